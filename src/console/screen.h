@@ -1,0 +1,22 @@
+// Text screen and keyboard primitives: every message of the program is
+// written at a fixed column and row of the 80 x 25 cell screen.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The attribute WriteAt gives to every character it writes.
+extern uint8_t CurrentAttribute;
+
+void SetCursor(uint8_t column, uint8_t row);
+void SetCursorShape(uint8_t startLine, uint8_t endLine);
+void ClearWindow(uint8_t attr, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
+void WriteAt(uint8_t column, uint8_t row, std::string_view text);
+uint8_t ReadKey();
+uint8_t WaitKey();
+void PressAKey();
+void Beep();
+std::string PadTo6(std::string_view text);
+
+// Decimal text without leading blanks or zeros, as every count is shown.
+std::string DecimalText(int64_t value);

@@ -1,0 +1,43 @@
+// The display and keyboard backends. The program runs headless when
+// HDRSIFT_KEYS is set (the key script drives it and screens go to the
+// HDRSIFT_SCREENS transcript), and in the user's terminal otherwise.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+enum class KeyWait { Key, Wait };
+
+// Chooses and starts the backend; must come before any other call here.
+void DisplayStart();
+bool Headless();
+
+// Cell memory, cursor or palette changed; the terminal shows it soon.
+void DisplayChanged();
+// The program starts to wait for a key: the terminal shows the screen, the
+// headless backend writes it to the transcript (and ends the program with
+// status 98 when the key script is used up).
+void DisplayKeyWait(KeyWait kind);
+// The last screen of the run, before the user's screen is put back.
+void DisplayFinalScreen();
+// Gives the user's terminal back; safe to call more than once.
+void DisplayClose();
+
+// DOS function 07h: the next byte of the key stream, waiting for it.
+uint8_t KeyboardReadByte();
+// DOS function 0Bh: a byte is waiting.
+bool KeyboardReady();
+// BIOS function 12h: shift states (bit 0 right Shift) and extended states.
+void KeyboardShiftStates(uint8_t& shift, uint8_t& extended);
+// The last byte from the keyboard controller (port 60h).
+uint8_t KeyboardPort60();
+// BIOS function 05h: a keystroke left for the program that runs next.
+void KeyboardPushKeystroke(uint8_t character, uint8_t scan);
+
+// BIOS function 86h.
+void MicroWait(uint32_t microseconds);
+// The PC speaker's tone: the terminal bell.
+void SpeakerBeep(uint32_t frequencyHz, uint32_t milliseconds);
+
+}  // namespace platform

@@ -1,0 +1,278 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+#include "platform/dos_names.h"
+
+namespace platform {
+
+Status StatusFromErrno(int err) {
+  switch (err) {
+    case 0: return kOk;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY: return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kWriteError;
+    case EROFS: return kWriteProtected;
+    default: return kGeneralFailure;
+  }
+}
+
+namespace {
+
+// DOS has no unreadable files and treats a missing write bit as read-only;
+// the owner's bits are checked here so that this holds for root too.
+Status CheckPermission(const struct stat& st, Access access) {
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (access != Access::Write && !(st.st_mode & S_IRUSR)) return kAccessDenied;
+  if (access != Access::Read && !(st.st_mode & S_IWUSR)) return kAccessDenied;
+  return kOk;
+}
+
+int OpenFlags(Access access) {
+  switch (access) {
+    case Access::Read: return O_RDONLY;
+    case Access::Write: return O_WRONLY;
+    case Access::ReadWrite: return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+}  // namespace
+
+Status OpenFile(DosFile& f, std::string_view name, Access access) {
+  f.fd = -1;
+  HostName host = ResolveDosName(name);
+  if (host.status) return host.status;
+  struct stat st;
+  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (Status s = CheckPermission(st, access)) return s;
+  int fd = open(host.path.c_str(), OpenFlags(access) | O_CLOEXEC);
+  if (fd < 0) return StatusFromErrno(errno);
+  f.fd = fd;
+  return kOk;
+}
+
+Status CreateFile(DosFile& f, std::string_view name) {
+  f.fd = -1;
+  HostName host = ResolveDosName(name);
+  if (host.status) return host.status;
+  struct stat st;
+  if (stat(host.path.c_str(), &st) == 0) {
+    if (Status s = CheckPermission(st, Access::Write)) return s;
+  }
+  int fd = open(host.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return StatusFromErrno(errno);
+  f.fd = fd;
+  return kOk;
+}
+
+Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got) {
+  got = 0;
+  char* p = static_cast<char*>(buf);
+  while (got < n) {
+    ssize_t r = read(f.fd, p + got, n - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return StatusFromErrno(errno);
+    }
+    if (r == 0) break;
+    got += size_t(r);
+  }
+  return kOk;
+}
+
+Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written) {
+  written = 0;
+  const char* p = static_cast<const char*>(buf);
+  while (written < n) {
+    ssize_t w = write(f.fd, p + written, n - written);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return StatusFromErrno(errno);
+    }
+    if (w == 0) return kWriteError;
+    written += size_t(w);
+  }
+  return kOk;
+}
+
+Status SeekTo(DosFile& f, uint64_t offset) {
+  if (offset > uint64_t(std::numeric_limits<off_t>::max())) return kGeneralFailure;
+  if (lseek(f.fd, off_t(offset), SEEK_SET) < 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
+Status SizeOf(DosFile& f, uint64_t& size) {
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return StatusFromErrno(errno);
+  size = uint64_t(st.st_size);
+  return kOk;
+}
+
+Status CloseFile(DosFile& f) {
+  if (f.fd < 0) return kOk;
+  int r = close(f.fd);
+  f.fd = -1;
+  return r == 0 ? kOk : StatusFromErrno(errno);
+}
+
+Status RenameFile(std::string_view from, std::string_view to) {
+  HostName a = ResolveDosName(from);
+  if (a.status) return a.status;
+  HostName b = ResolveDosName(to);
+  if (b.status) return b.status;
+  struct stat st;
+  if (stat(b.path.c_str(), &st) == 0) return kAccessDenied;  // DOS never overwrites
+  if (rename(a.path.c_str(), b.path.c_str()) != 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
+Status EraseFile(std::string_view name) {
+  HostName host = ResolveDosName(name);
+  if (host.status) return host.status;
+  struct stat st;
+  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return kAccessDenied;
+  if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // read-only attribute
+  if (unlink(host.path.c_str()) != 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
+Status GetAttributes(std::string_view name, uint8_t& attr) {
+  attr = 0;
+  HostName host = ResolveDosName(name);
+  if (host.status) return host.status;
+  struct stat st;
+  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
+  else attr |= kAttrArchive;
+  if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
+  return kOk;
+}
+
+Status SetAttributes(std::string_view name, uint8_t attr) {
+  HostName host = ResolveDosName(name);
+  if (host.status) return host.status;
+  struct stat st;
+  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  mode_t mode = st.st_mode & 07777;
+  if (attr & kAttrReadOnly) mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+  else mode |= S_IWUSR;
+  if (mode != (st.st_mode & 07777) && chmod(host.path.c_str(), mode) != 0)
+    return StatusFromErrno(errno);
+  return kOk;
+}
+
+Status GetStamp(DosFile& f, FileStamp& stamp) {
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return StatusFromErrno(errno);
+  stamp.seconds = st.st_mtim.tv_sec;
+  stamp.nanoseconds = st.st_mtim.tv_nsec;
+  return kOk;
+}
+
+Status SetStamp(DosFile& f, const FileStamp& stamp) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = time_t(stamp.seconds);
+  times[1].tv_nsec = long(stamp.nanoseconds);
+  if (futimens(f.fd, times) != 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
+namespace {
+
+bool IsDosNameChar(unsigned char c) {
+  if (c <= ' ' || c >= 0x7F) return false;
+  static constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]|";
+  return kForbidden.find(char(c)) == std::string_view::npos;
+}
+
+// A DOS name without an extension: one to eight valid characters.
+bool IsBareDosName(std::string_view name) {
+  if (name.empty() || name.size() > 8) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return IsDosNameChar((unsigned char)c); });
+}
+
+}  // namespace
+
+Status FindFirst(std::string_view pattern, uint8_t attr, DirSearch& search) {
+  search = DirSearch{};
+  // Only the pattern "*." is used: every name without an extension.
+  size_t slash = pattern.find_last_of("\\/");
+  std::string_view dir = slash == std::string_view::npos ? std::string_view{} : pattern.substr(0, slash + 1);
+  HostName host = ResolveDosName(dir.empty() ? std::string_view(".") : dir);
+  if (host.status) return host.status;
+  DIR* d = opendir(host.path.c_str());
+  if (!d) return (errno == ENOENT || errno == ENOTDIR) ? kPathNotFound : StatusFromErrno(errno);
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name == "." || name == "..") {
+      if (attr & kAttrDirectory) search.entries.push_back({std::string(name), kAttrDirectory});
+      continue;
+    }
+    if (!IsBareDosName(name)) continue;
+    std::string upper(name);
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = char(c - 32);
+    struct stat st;
+    std::string full = host.path + "/" + std::string(name);
+    if (stat(full.c_str(), &st) != 0) continue;
+    uint8_t a = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
+    if ((a & kAttrDirectory) && !(attr & kAttrDirectory)) continue;
+    search.entries.push_back({std::move(upper), a});
+  }
+  closedir(d);
+  std::sort(search.entries.begin(), search.entries.end(),
+            [](const DirEntry& x, const DirEntry& y) { return x.name < y.name; });
+  search.entries.erase(std::unique(search.entries.begin(), search.entries.end(),
+                                   [](const DirEntry& x, const DirEntry& y) { return x.name == y.name; }),
+                       search.entries.end());
+  return FindNext(search) == kOk ? kOk : kNoMoreFiles;
+}
+
+Status FindNext(DirSearch& search) {
+  if (search.next >= search.entries.size()) return kNoMoreFiles;
+  search.found = search.entries[search.next++];
+  return kOk;
+}
+
+Status FreeSectors(std::string_view dosName, uint32_t& sectors) {
+  sectors = 0;
+  std::string path;
+  if (dosName.size() >= 2 && dosName[1] == ':') {
+    path = DriveDirectory(dosName[0]);
+    if (path.empty()) return kInvalidDrive;
+  } else {
+    HostName host = ResolveDosName(dosName);
+    if (host.status) return host.status;
+    path = host.path;
+  }
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) != 0) return StatusFromErrno(errno);
+  uint64_t bytes = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
+  uint64_t s = bytes / 512;
+  sectors = s > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(s);
+  return kOk;
+}
+
+}  // namespace platform

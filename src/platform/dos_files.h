@@ -1,0 +1,66 @@
+// The DOS file services: handles, rename, erase, attributes, date and time,
+// directory search and free space. Every call returns a DOS status.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_status.h"
+
+namespace platform {
+
+inline constexpr uint8_t kAttrReadOnly = 0x01;
+inline constexpr uint8_t kAttrDirectory = 0x10;
+inline constexpr uint8_t kAttrArchive = 0x20;
+
+enum class Access { Read, Write, ReadWrite };
+
+struct DosFile {
+  int fd = -1;
+};
+
+// Opens an existing file. A directory, or a file without the owner's read
+// (or, for writing, write) permission bit, gives status 5 as on DOS.
+Status OpenFile(DosFile& f, std::string_view name, Access access);
+// Creates a file, or empties an existing one, open for reading and writing.
+Status CreateFile(DosFile& f, std::string_view name);
+// Reads up to n bytes; `got` tells how many came. End of file is not an error.
+Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got);
+// Writes n bytes; a full disk gives 101 with `written` below n.
+Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written);
+Status SeekTo(DosFile& f, uint64_t offset);
+Status SizeOf(DosFile& f, uint64_t& size);
+Status CloseFile(DosFile& f);
+
+Status RenameFile(std::string_view from, std::string_view to);
+Status EraseFile(std::string_view name);
+Status GetAttributes(std::string_view name, uint8_t& attr);
+Status SetAttributes(std::string_view name, uint8_t attr);
+
+struct FileStamp {
+  int64_t seconds = 0;
+  int64_t nanoseconds = 0;
+};
+Status GetStamp(DosFile& f, FileStamp& stamp);
+Status SetStamp(DosFile& f, const FileStamp& stamp);
+
+// Find first / find next over "DIR\*." : the entries of DIR whose names are
+// DOS names without an extension, upper-cased and in sorted order.
+struct DirEntry {
+  std::string name;
+  uint8_t attr = 0;
+};
+struct DirSearch {
+  std::vector<DirEntry> entries;
+  size_t next = 0;
+  DirEntry found;
+};
+Status FindFirst(std::string_view pattern, uint8_t attr, DirSearch& search);
+Status FindNext(DirSearch& search);
+
+// Free space of the file system that holds `dosName`, in 512-byte sectors.
+Status FreeSectors(std::string_view dosName, uint32_t& sectors);
+
+}  // namespace platform

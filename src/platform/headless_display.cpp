@@ -1,0 +1,124 @@
+// The headless backend: keys come from the HDRSIFT_KEYS script and every key
+// wait appends the screen to the HDRSIFT_SCREENS transcript. It never
+// touches a terminal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/backends.h"
+#include "platform/cp437.h"
+#include "platform/key_script.h"
+#include "platform/video.h"
+
+namespace platform::headless {
+namespace {
+
+std::deque<ScriptToken> gScript;
+std::deque<uint8_t> gCurrent;  // the rest of the keystroke being delivered
+bool gAnnounced = false;       // a key wait has already shown this keystroke
+int gScreenNumber = 0;
+
+const char* KindName(platform::KeyWait kind) {
+  return kind == platform::KeyWait::Key ? "key" : "wait";
+}
+
+void AppendToTranscript(const std::string& text) {
+  const char* path = std::getenv("HDRSIFT_SCREENS");
+  if (!path || !*path) return;
+  if (FILE* f = std::fopen(path, "ab")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+}
+
+void DumpScreen(const char* event) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "=== screen " + std::to_string(++gScreenNumber) + ": " + event + " ===\n";
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c)
+      AppendUtf8(out, Cp437ToUnicode(CellCharacter(r * kScreenColumns + c)));
+    out += '\n';
+  }
+  out += "--- attributes ---\n";
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      uint8_t a = CellAttribute(r * kScreenColumns + c);
+      out += kHex[a >> 4];
+      out += kHex[a & 15];
+    }
+    out += '\n';
+  }
+  out += "--- cursor " + std::to_string(Video.cursorColumn) + " " + std::to_string(Video.cursorRow) +
+         (CursorVisible() ? " visible" : " hidden") + " ---\n";
+  AppendToTranscript(out);
+}
+
+bool KeystrokeAhead() {
+  for (const ScriptToken& t : gScript)
+    if (!t.rightShift) return true;
+  return false;
+}
+
+[[noreturn]] void Exhausted(const char* event) {
+  DumpScreen(event);
+  std::fputs("key script exhausted\n", stderr);
+  std::fflush(stderr);
+  _exit(98);
+}
+
+}  // namespace
+
+void Start() {
+  std::string error;
+  std::vector<ScriptToken> tokens;
+  if (!ParseKeyScript(std::getenv("HDRSIFT_KEYS"), tokens, error)) {
+    std::fprintf(stderr, "hdr-sift: HDRSIFT_KEYS: %s\n", error.c_str());
+    std::exit(2);
+  }
+  gScript.assign(tokens.begin(), tokens.end());
+}
+
+void Changed() {}
+
+void KeyWait(platform::KeyWait kind) {
+  if (!gCurrent.empty() || gAnnounced) return;  // the key is already there
+  bool exhausted = kind == platform::KeyWait::Key ? !KeystrokeAhead() : gScript.empty();
+  if (exhausted) Exhausted(KindName(kind));
+  DumpScreen(KindName(kind));
+  gAnnounced = kind == platform::KeyWait::Wait && !gScript.front().rightShift;
+}
+
+void FinalScreen() { DumpScreen("end"); }
+
+void Close() {}
+
+uint8_t ReadByte() {
+  if (gCurrent.empty()) {
+    while (!gScript.empty() && gScript.front().rightShift) gScript.pop_front();
+    if (gScript.empty()) Exhausted("key");
+    gCurrent.assign(gScript.front().bytes.begin(), gScript.front().bytes.end());
+    gScript.pop_front();
+    gAnnounced = false;
+  }
+  uint8_t b = gCurrent.front();
+  gCurrent.pop_front();
+  return b;
+}
+
+bool Ready() { return !gCurrent.empty() || (!gScript.empty() && !gScript.front().rightShift); }
+
+void ShiftStates(uint8_t& shift, uint8_t& extended) {
+  shift = extended = 0;
+  if (gCurrent.empty() && !gScript.empty() && gScript.front().rightShift) {
+    gScript.pop_front();
+    shift = 0x01;
+  }
+}
+
+void Beep() { AppendToTranscript("=== beep ===\n"); }
+
+}  // namespace platform::headless

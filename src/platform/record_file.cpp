@@ -1,0 +1,116 @@
+#include "platform/record_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr size_t kBufferBytes = 1 << 16;
+
+void Prepare(RecordFile& r, size_t recordSize) {
+  r.recordSize = recordSize ? recordSize : 1;
+  size_t records = std::max<size_t>(1, kBufferBytes / r.recordSize);
+  r.buffer.assign(records * r.recordSize, 0);
+}
+
+Status FlushWrites(RecordFile& r) {
+  if (!r.dirty) return kOk;
+  size_t pending = r.bufferLen;
+  size_t written = 0;
+  Status s = WriteBytes(r.file, r.buffer.data(), pending, written);
+  r.dirty = false;
+  r.bufferLen = 0;
+  r.bufferPos = 0;
+  if (s) return s;
+  return written < pending ? kWriteError : kOk;
+}
+
+// Drops read-ahead so that the descriptor's offset is r.position again.
+Status Resync(RecordFile& r) {
+  if (r.dirty) return FlushWrites(r);
+  if (r.bufferLen == 0) return kOk;
+  r.bufferLen = r.bufferPos = 0;
+  return SeekTo(r.file, r.position);
+}
+
+}  // namespace
+
+Status RecordOpen(RecordFile& r, std::string_view name, size_t recordSize, Access access) {
+  r = RecordFile{};
+  if (Status s = OpenFile(r.file, name, access)) return s;
+  Prepare(r, recordSize);
+  if (Status s = SizeOf(r.file, r.byteSize)) {
+    CloseFile(r.file);
+    return s;
+  }
+  return kOk;
+}
+
+Status RecordCreate(RecordFile& r, std::string_view name, size_t recordSize) {
+  r = RecordFile{};
+  if (Status s = CreateFile(r.file, name)) return s;
+  Prepare(r, recordSize);
+  return kOk;
+}
+
+Status RecordRead(RecordFile& r, void* record) {
+  if (r.dirty) {
+    if (Status s = FlushWrites(r)) return s;
+  }
+  if (r.bufferLen - r.bufferPos < r.recordSize) {
+    // Keep a partial record at the front, then read more behind it.
+    size_t keep = r.bufferLen - r.bufferPos;
+    std::memmove(r.buffer.data(), r.buffer.data() + r.bufferPos, keep);
+    size_t got = 0;
+    Status s = ReadBytes(r.file, r.buffer.data() + keep, r.buffer.size() - keep, got);
+    r.bufferPos = 0;
+    r.bufferLen = keep + got;
+    if (s) return s;
+    if (r.bufferLen < r.recordSize) {
+      r.position += r.bufferLen;  // the short record is used up, as on DOS
+      r.bufferLen = r.bufferPos = 0;
+      return kReadError;
+    }
+  }
+  std::memcpy(record, r.buffer.data() + r.bufferPos, r.recordSize);
+  r.bufferPos += r.recordSize;
+  r.position += r.recordSize;
+  return kOk;
+}
+
+Status RecordWrite(RecordFile& r, const void* record) {
+  if (!r.dirty && r.bufferLen) {
+    if (Status s = Resync(r)) return s;
+  }
+  if (r.bufferLen + r.recordSize > r.buffer.size()) {
+    if (Status s = FlushWrites(r)) return s;
+  }
+  std::memcpy(r.buffer.data() + r.bufferLen, record, r.recordSize);
+  r.bufferLen += r.recordSize;
+  r.dirty = true;
+  r.position += r.recordSize;
+  r.byteSize = std::max(r.byteSize, r.position);
+  return kOk;
+}
+
+Status RecordSeek(RecordFile& r, uint64_t index) {
+  if (Status s = FlushWrites(r)) return s;
+  r.bufferLen = r.bufferPos = 0;
+  r.position = index * r.recordSize;
+  return SeekTo(r.file, r.position);
+}
+
+bool RecordAtEnd(const RecordFile& r) { return r.position >= r.byteSize; }
+
+uint64_t RecordCount(const RecordFile& r) { return r.byteSize / r.recordSize; }
+
+Status RecordClose(RecordFile& r) {
+  Status s = FlushWrites(r);
+  Status c = CloseFile(r.file);
+  r.buffer.clear();
+  r.buffer.shrink_to_fit();
+  return s ? s : c;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+// Files of fixed-size records: every read and write moves one record. A
+// short final record is a read failure (status 100). Transfers go through a
+// buffer; a write that cannot be flushed reports its status on that write,
+// and the last flush on RecordClose.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace platform {
+
+struct RecordFile {
+  DosFile file;
+  size_t recordSize = 1;
+  uint64_t byteSize = 0;     // size of the file as read, for the end test
+  uint64_t position = 0;     // byte offset of the next record
+  std::vector<char> buffer;  // read-ahead or write-behind
+  size_t bufferPos = 0;
+  size_t bufferLen = 0;
+  bool dirty = false;        // buffer holds unwritten records
+};
+
+// Opens an existing file (Reset); access as the caller needs it.
+Status RecordOpen(RecordFile& r, std::string_view name, size_t recordSize,
+                  Access access = Access::ReadWrite);
+// Creates or empties a file (Rewrite).
+Status RecordCreate(RecordFile& r, std::string_view name, size_t recordSize);
+Status RecordRead(RecordFile& r, void* record);
+Status RecordWrite(RecordFile& r, const void* record);
+// Moves to record `index`, counted from 0.
+Status RecordSeek(RecordFile& r, uint64_t index);
+bool RecordAtEnd(const RecordFile& r);
+// Number of whole records in the file.
+uint64_t RecordCount(const RecordFile& r);
+Status RecordClose(RecordFile& r);
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/text_file.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kBufferSize = 16384;
+constexpr char kCtrlZ = 0x1A;
+
+// Makes at least one byte available unless the file has ended.
+Status Fill(TextFile& t) {
+  if (t.pos < t.len || t.physicalEnd) return kOk;
+  size_t got = 0;
+  Status s = ReadBytes(t.file, t.buffer.data(), t.buffer.size(), got);
+  t.pos = 0;
+  t.len = got;
+  if (s) return s;
+  if (got == 0) t.physicalEnd = true;
+  return kOk;
+}
+
+Status Flush(TextFile& t) {
+  if (!t.writing || t.len == 0) return kOk;
+  size_t written = 0;
+  Status s = WriteBytes(t.file, t.buffer.data(), t.len, written);
+  t.len = 0;
+  if (s) return s;
+  return written == 0 ? kWriteError : kOk;
+}
+
+}  // namespace
+
+Status TextOpenRead(TextFile& t, std::string_view name) {
+  t = TextFile{};
+  Status s = OpenFile(t.file, name, Access::Read);
+  if (s == kOk) t.buffer.resize(kBufferSize);
+  return s;
+}
+
+Status TextCreate(TextFile& t, std::string_view name) {
+  t = TextFile{};
+  Status s = CreateFile(t.file, name);
+  if (s == kOk) {
+    t.buffer.resize(kBufferSize);
+    t.writing = true;
+  }
+  return s;
+}
+
+bool TextAtEnd(TextFile& t) {
+  if (Fill(t) != kOk) return false;  // let the read report the failure
+  if (t.pos >= t.len) return true;
+  return t.buffer[t.pos] == kCtrlZ;
+}
+
+Status TextReadLine(TextFile& t, std::string& line, size_t capacity) {
+  line.clear();
+  for (;;) {
+    if (Status s = Fill(t)) return s;
+    if (t.pos >= t.len) return kOk;  // physical end
+    char c = t.buffer[t.pos];
+    if (c == kCtrlZ) return kOk;  // stays in place: the file ends here
+    ++t.pos;
+    if (c == '\r') {
+      if (Status s = Fill(t)) return s;
+      if (t.pos < t.len && t.buffer[t.pos] == '\n') ++t.pos;
+      return kOk;
+    }
+    if (line.size() < capacity) line.push_back(c);
+  }
+}
+
+Status TextWrite(TextFile& t, std::string_view text) {
+  for (char c : text) {
+    if (t.len == t.buffer.size()) {
+      if (Status s = Flush(t)) return s;
+    }
+    t.buffer[t.len++] = c;
+  }
+  return kOk;
+}
+
+Status TextWriteLine(TextFile& t, std::string_view line) {
+  if (Status s = TextWrite(t, line)) return s;
+  return TextWrite(t, "\r\n");
+}
+
+Status TextClose(TextFile& t) {
+  Status s = Flush(t);
+  Status c = CloseFile(t.file);
+  t.buffer.clear();
+  t.writing = false;
+  return s ? s : c;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+// DOS text files: a line ends at CR and a following LF is skipped; Ctrl-Z or
+// the physical end ends the file; a line longer than the caller's capacity
+// is cut and the rest of it skipped. Lines written end with CR LF.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace platform {
+
+struct TextFile {
+  DosFile file;
+  std::vector<char> buffer;
+  size_t pos = 0;
+  size_t len = 0;
+  bool physicalEnd = false;
+  bool writing = false;
+};
+
+Status TextOpenRead(TextFile& t, std::string_view name);
+Status TextCreate(TextFile& t, std::string_view name);
+// True at the physical end or at a Ctrl-Z. A failing read shows as the end
+// of the file here; the next TextReadLine reports its status.
+bool TextAtEnd(TextFile& t);
+Status TextReadLine(TextFile& t, std::string& line, size_t capacity);
+Status TextWrite(TextFile& t, std::string_view text);
+Status TextWriteLine(TextFile& t, std::string_view line);
+Status TextClose(TextFile& t);
+
+}  // namespace platform
