@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the program and runs it on a fresh copy of the demo installation in
+# examples/demo/. The bundled originals are never touched.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/prerequisites.sh"
+hdrsift_prerequisites
+hdrsift_build "$top"
+
+copy=$(mktemp -d "${TMPDIR:-/tmp}/hdr-sift-demo.XXXXXX")
+cp -a "$top/examples/demo/." "$copy/"
+cd "$copy"
+export HDRSIFT_DRIVE_C="$copy"
+export HDRSIFT_DATE="${HDRSIFT_DATE:-2026-12-20}"
+status=0
+"$top/build/hdr-sift" "$@" || status=$?
+echo "The demo ran in $copy (drive C: is that directory); its files are left there to look at."
+exit $status

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the program and runs every test.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/prerequisites.sh"
+hdrsift_prerequisites
+hdrsift_build "$top"
+ctest --test-dir "$top/build" --output-on-failure -j "$(nproc)"

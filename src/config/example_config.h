@@ -1,0 +1,7 @@
+// The example configuration file written when the program's own is missing.
+#pragma once
+#include <string>
+
+// The whole text of HDR_SIFT.CFG, 54 lines with CR LF.
+std::string ExampleConfigText();
+void WriteExampleConfig();

@@ -1,0 +1,42 @@
+// The program's own configuration file: where TPK and its files live, the
+// first line of the BBS's list output, the date format and the columns of
+// each field of a captured header line.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct FieldSpec {
+  uint8_t position = 0;  // 1-based column of the capture line
+  uint8_t length = 0;
+};
+
+struct ProgramConfigRecord {
+  std::string TerminalConfigName = "CONFIG.TPK";  // at most 12
+  std::string MainDir = "C:\\TPK\\";              // at most 40, trailing backslash
+  std::string ListsDir = "C:\\TPK\\LISTS\\";
+  std::string CaptureDir = "C:\\TPK\\CAPTURE\\";
+  std::string PrivateListName = "MSG_PRIV";
+  std::string FirstLinePattern = "Msg#   TSLD  Dim  To    @ BBS   From   D";  // at most 40
+  std::string DateFormat = "MMDD";  // at most 10, upper case
+  std::string MonthLine;            // at most 80
+  std::array<std::string, 13> MonthNames = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // Entries 1-8: Msg#, B$, Size, To, @BBS, From, Date, Text; index 0 unused.
+  std::array<FieldSpec, 9> FieldTable = {
+      FieldSpec{0, 0}, {1, 6}, {8, 3}, {12, 6}, {19, 6}, {25, 6}, {33, 6}, {40, 4}, {50, 40}};
+
+  // Derived by DeriveDateFormat.
+  bool MmddFormat = false;
+  uint8_t MonthLetterCount = 0;
+  uint8_t DayPos = 0;
+  uint8_t MonthPos = 0;
+  uint8_t YearPos = 0;
+};
+
+extern ProgramConfigRecord ProgramConfig;
+
+inline constexpr uint32_t kFreeSpaceMinimum = 586;  // sectors of 512 bytes
+
+void LoadProgramConfig();
+void DeriveDateFormat();

@@ -1,0 +1,58 @@
+#include "driver/end_run.h"
+
+#include <cstring>
+
+#include "config/terminal_config.h"
+#include "console/screen.h"
+#include "driver/file_ops.h"
+#include "driver/program.h"
+#include "driver/run_state.h"
+#include "platform/display.h"
+#include "platform/runtime_error.h"
+#include "platform/video.h"
+
+namespace {
+
+struct Keystroke {
+  uint8_t character;
+  uint8_t scan;
+};
+
+// Alt+L, Enter, Down, Enter: TPK then shows the updated list.
+constexpr Keystroke kKeysForTpk[] = {{0x00, 0x26}, {0x0D, 0x00}, {0x00, 0x50}, {0x0D, 0x00}};
+
+void DeleteRunFiles() {
+  for (int i = 1; i <= Run.RollbackCount; ++i)
+    if (!FileOps.RollbackTable[i].RollbackCopy.empty()) DeleteFile(FileOps.RollbackTable[i].RollbackCopy);
+  DeleteFile("MSG-PRIV.TM_");
+  DeleteFile("MSG-PRIV.TMP");
+  // RXMSG.TPK had no previous version: its kept backup must not pretend one.
+  uint16_t rxStatus = FileOps.RollbackTable[4].CopyStatus;
+  if (Run.BackupsMade && (rxStatus == platform::kFileNotFound || rxStatus == platform::kPathNotFound))
+    DeleteFile(FileOps.KeptBackups[5]);
+}
+
+void RestoreUserScreen() {
+  platform::DisplayFinalScreen();
+  if (Driver.VideoStateSaved) {
+    platform::RestoreVideoState(Driver.VideoStateBuffer);
+    platform::SelectDisplayPage0();
+    platform::SetVideoMode(Driver.SavedVideoMode);
+    platform::LoadRomFont(Driver.EndFont);
+  }
+  std::memcpy(platform::Video.memory.data(), Driver.SavedScreen.data(), Driver.SavedScreen.size());
+  SetCursor(Driver.SavedCursor[0], Driver.SavedCursor[1]);
+}
+
+}  // namespace
+
+void EndRun() {
+  if (Run.SelectedBbs != "###") PressAKey();
+  DeleteRunFiles();
+  RestoreUserScreen();
+  // Only a run that reached a choice in the menu can have processed the home
+  // BBS; at the early ends both names are still empty.
+  if (!Run.SelectedBbs.empty() && Run.SelectedBbs == TerminalConfig.HomeBbs && !Run.ErrorExit)
+    for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
+  platform::ProgramExit(0);
+}

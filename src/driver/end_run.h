@@ -1,0 +1,4 @@
+// The single ordinary way out of the program.
+#pragma once
+
+[[noreturn]] void EndRun();

@@ -1,0 +1,104 @@
+#include "driver/file_ops.h"
+
+#include "config/program_config.h"
+#include "driver/fatal_error.h"
+#include "driver/run_state.h"
+#include "platform/runtime_error.h"
+#include "platform/text_file.h"
+
+FileOpsState FileOps;
+
+namespace {
+
+constexpr size_t kCopyBufferSize = 2048;
+
+std::string CutName(std::string name) {
+  if (name.size() > kFileNameCapacity) name.resize(kFileNameCapacity);
+  return name;
+}
+
+// Closing is an unguarded step: a failure ends the program at once.
+void CloseOrStop(platform::TextFile& t, const char* place) {
+  if (platform::Status s = platform::TextClose(t)) platform::RunTimeError(s, place);
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text.substr(0, kFileNameCapacity));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return out;
+}
+
+std::string MarkedName(std::string_view name, char mark) {
+  std::string out(name);
+  if (!out.empty()) out.back() = mark;
+  return out;
+}
+
+void DeleteFile(std::string_view name) {
+  platform::TextFile t;
+  if (platform::TextOpenRead(t, name) != platform::kOk) return;
+  CloseOrStop(t, "DeleteFile");
+  platform::SetAttributes(name, platform::kAttrArchive);
+  platform::EraseFile(name);
+}
+
+uint16_t ReplaceFile(std::string_view source, std::string_view target) {
+  platform::TextFile t;
+  if (platform::Status s = platform::TextOpenRead(t, source)) return s;
+  CloseOrStop(t, "ReplaceFile");
+  platform::SetAttributes(source, platform::kAttrArchive);
+  DeleteFile(target);
+  platform::RenameFile(source, target);
+  return 0;
+}
+
+bool CreateFile(platform::RecordFile& file, uint8_t recordSize, std::string_view name) {
+  Run.IoStatus = platform::RecordCreate(file, name, recordSize);
+  if (Run.IoStatus) FatalError(name);
+  return true;
+}
+
+uint16_t CopyFile(std::string_view source, std::string_view target) {
+  platform::DosFile in;
+  if (platform::Status s = platform::OpenFile(in, source, platform::Access::ReadWrite)) return s;
+  platform::FileStamp stamp;
+  platform::GetStamp(in, stamp);
+  platform::RecordFile out;
+  CreateFile(out, 1, target);
+
+  char buffer[kCopyBufferSize];
+  for (;;) {
+    size_t got = 0;
+    if (platform::Status s = platform::ReadBytes(in, buffer, sizeof buffer, got))
+      platform::RunTimeError(s, "CopyFile read");
+    if (got == 0) break;
+    size_t written = 0;
+    platform::Status s = platform::WriteBytes(out.file, buffer, got, written);
+    if (s && s != platform::kWriteError) platform::RunTimeError(s, "CopyFile write");
+    if (written < got) {
+      platform::CloseFile(in);
+      platform::RecordClose(out);
+      DeleteFile(target);
+      FatalError("Write error during file copy.");
+    }
+  }
+  if (platform::Status s = platform::CloseFile(in)) platform::RunTimeError(s, "CopyFile close");
+  platform::SetStamp(out.file, stamp);
+  if (platform::Status s = platform::RecordClose(out)) platform::RunTimeError(s, "CopyFile close");
+  return 0;
+}
+
+void BuildRunFiles() {
+  const ProgramConfigRecord& c = ProgramConfig;
+  FileOps.RunFiles[1] = CutName(c.MainDir + "EXECAUTO.TPK");
+  FileOps.RunFiles[2] = CutName(c.ListsDir + Run.SelectedBbs + ".LST");
+  FileOps.RunFiles[4] = CutName(c.ListsDir + Run.SelectedBbs + ".NUM");
+  FileOps.RunFiles[5] = CutName(c.ListsDir + "RXMSG.TPK");
+  FileOps.RunFiles[6] = CutName(c.ListsDir + c.PrivateListName + ".LST");
+  FileOps.RunFiles[7] = CutName(c.ListsDir + c.PrivateListName + ".NUM");
+  FileOps.KeptBackups[0] = MarkedName(Run.SelectedBbs, '_');
+  for (int i = 1; i <= 5; ++i) FileOps.KeptBackups[i] = MarkedName(FileOps.RunFiles[i], '_');
+}

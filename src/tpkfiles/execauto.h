@@ -1,0 +1,5 @@
+// Registration of the program in TPK's EXECAUTO.TPK, the file of external
+// commands that TPK can start.
+#pragma once
+
+void RegisterExecAuto();

@@ -1,0 +1,83 @@
+// Runs the real program headless in a temporary tree and reads back what it
+// left: its screens, exit status and files.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+struct Screen {
+  std::string event;                   // key, wait or end
+  std::vector<std::string> rows;       // 25 rows of 80 code page 437 bytes
+  std::vector<std::vector<uint8_t>> attributes;
+  int cursorColumn = 0;
+  int cursorRow = 0;
+  bool cursorVisible = false;
+
+  // The `length` characters from (column, row).
+  std::string Text(int column, int row, int length) const;
+  // The row without its trailing blanks.
+  std::string Row(int row) const;
+  uint8_t Attribute(int column, int row) const;
+};
+
+struct RunResult {
+  int exitCode = -1;
+  std::string errorOutput;
+  std::vector<Screen> screens;
+  std::vector<std::string> events;  // "screen" or "beep", in order
+  std::string keyBuffer;            // bytes left for TPK
+
+  const Screen& Last() const { return screens.back(); }
+  int Beeps() const;
+};
+
+// A temporary tree: C/ is drive C, cwd/ the current directory of the run.
+struct Tree {
+  fs::path root;
+
+  Tree();
+  ~Tree();
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+
+  fs::path C() const { return root / "C"; }
+  fs::path Cwd() const { return root / "cwd"; }
+  // Paths are relative to the root ("C/TPK/CONFIG.TPK", "cwd/HDR-SIFT.CFG").
+  void Write(const std::string& path, const std::string& bytes) const;
+  void MakeDir(const std::string& path) const;
+  std::string Read(const std::string& path) const;
+  bool Exists(const std::string& path) const;
+  // Every file under the root but the transcript and key buffer, with its bytes.
+  std::map<std::string, std::string> Files() const;
+};
+
+struct RunOptions {
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> environment;  // added to, or overriding, the defaults
+  std::string date = "2026-12-22";
+};
+
+RunResult RunProgram(const Tree& tree, const std::string& keys, const RunOptions& options = {});
+// The same with another copy of the program file.
+RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::string& keys,
+                       const RunOptions& options = {});
+
+// Lines each ended with CR LF.
+std::string CrLf(const std::vector<std::string>& lines);
+
+// A minimal installation: CONFIG.TPK with a call sign and home BBS, a lists
+// directory with the given BBS directories, and a capture directory.
+void MakeInstallation(const Tree& tree, const std::vector<std::string>& bbsDirs,
+                      const std::vector<std::string>& configLines = {});
+
+// The example configuration file as the program writes it, installed as the
+// configuration so that no start-up notice appears.
+void InstallConfig(const Tree& tree);
+
+}  // namespace scenario

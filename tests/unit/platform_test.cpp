@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/key_script.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "test_support.h"
+
+namespace {
+
+using platform::Status;
+
+TEST(DosNames, DriveLettersComponentsAndCase) {
+  unit::TempDrive drive;
+  drive.Write("tpk/Lists/abc.lst", "x");
+  setenv("HDRSIFT_DRIVE_D", drive.root.c_str(), 1);
+  struct Case {
+    const char* dos;
+    Status status;
+    std::string path;  // relative to the drive, "" when the status is not 0
+  } cases[] = {
+      {"C:\\TPK\\LISTS\\ABC.LST", 0, "tpk/Lists/abc.lst"},
+      {"d:\\tpk\\lists\\ABC.LST", 0, "tpk/Lists/abc.lst"},
+      {"C:\\TPK\\LISTS\\NEW.LST", 0, "tpk/Lists/NEW.LST"},
+      {"C:\\TPK\\NOWHERE\\X.LST", 3, ""},
+      {"C:\\TPK\\LISTS\\ABC.LST\\X", 3, ""},
+      {"Q:\\TPK\\X", 15, ""},
+  };
+  for (const Case& c : cases) {
+    platform::HostName h = platform::ResolveDosName(c.dos);
+    EXPECT_EQ(h.status, c.status) << c.dos;
+    if (c.status == 0) {
+      EXPECT_EQ(h.path, (drive.root / c.path).string()) << c.dos;
+    }
+  }
+  // A host path, upper-cased as a configuration line is, still finds its files.
+  std::string upper = drive.root.string();
+  for (char& ch : upper) ch = char(toupper((unsigned char)ch));
+  EXPECT_EQ(platform::ResolveDosName(upper + "/TPK/LISTS/ABC.LST").path, (drive.root / "tpk/Lists/abc.lst").string());
+  EXPECT_EQ(platform::ResolveDosName("MSG-PRIV.TMP").path, "MSG-PRIV.TMP");
+  unsetenv("HDRSIFT_DRIVE_D");
+}
+
+TEST(DosFiles, StatusesOfOpenCreateAndErase) {
+  unit::TempDrive drive;
+  drive.Write("RO", "r");
+  chmod((drive.root / "RO").c_str(), 0444);
+  drive.Write("DIR/F", "f");
+  platform::DosFile f;
+  EXPECT_EQ(platform::OpenFile(f, "C:\\NONE", platform::Access::Read), 2);
+  EXPECT_EQ(platform::OpenFile(f, "C:\\NODIR\\NONE", platform::Access::Read), 3);
+  EXPECT_EQ(platform::OpenFile(f, "C:\\DIR", platform::Access::Read), 5);
+  EXPECT_EQ(platform::OpenFile(f, "C:\\RO", platform::Access::ReadWrite), 5);
+  EXPECT_EQ(platform::CreateFile(f, "C:\\RO"), 5);
+  EXPECT_EQ(platform::EraseFile("C:\\RO"), 5);
+  EXPECT_EQ(platform::OpenFile(f, "C:\\RO", platform::Access::Read), 0);
+  platform::CloseFile(f);
+  EXPECT_EQ(platform::SetAttributes("C:\\RO", platform::kAttrArchive), 0);
+  EXPECT_EQ(platform::EraseFile("C:\\RO"), 0);
+  EXPECT_EQ(platform::CreateFile(f, "C:\\NODIR\\NEW"), 3);
+}
+
+TEST(DosFiles, DirectorySearchDeliversBareNamesSortedAndUpperCased) {
+  unit::TempDrive drive;
+  for (const char* d : {"zed", "Alpha", "OLD.BAK", "TOOLONGNAME", "MSG_PRIV"}) std::filesystem::create_directories(drive.root / "L" / d);
+  drive.Write("L/README", "");
+  platform::DirSearch s;
+  std::vector<std::string> names;
+  for (Status st = platform::FindFirst("C:\\L\\*.", platform::kAttrDirectory, s); st == 0; st = platform::FindNext(s))
+    names.push_back(s.found.name + ((s.found.attr & platform::kAttrDirectory) ? "/" : ""));
+  EXPECT_EQ(names, (std::vector<std::string>{"./", "../", "ALPHA/", "MSG_PRIV/", "README", "ZED/"}));
+  EXPECT_EQ(platform::FindFirst("C:\\NONE\\*.", platform::kAttrDirectory, s), 3);
+}
+
+std::vector<std::string> ReadLines(const unit::TempDrive& drive, const std::string& bytes, size_t capacity) {
+  drive.Write("T.TXT", bytes);
+  platform::TextFile t;
+  EXPECT_EQ(platform::TextOpenRead(t, "C:\\T.TXT"), 0);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!platform::TextAtEnd(t)) {
+    EXPECT_EQ(platform::TextReadLine(t, line, capacity), 0);
+    lines.push_back(line);
+  }
+  platform::TextClose(t);
+  return lines;
+}
+
+TEST(TextFile, LineEndsCtrlZAndLongLines) {
+  unit::TempDrive drive;
+  using V = std::vector<std::string>;
+  EXPECT_EQ(ReadLines(drive, "", 80), V{});
+  EXPECT_EQ(ReadLines(drive, "a\r\nb\r\n", 80), (V{"a", "b"}));
+  EXPECT_EQ(ReadLines(drive, "a\r\nb", 80), (V{"a", "b"}));
+  EXPECT_EQ(ReadLines(drive, "a\r\n\r\nb\r\n", 80), (V{"a", "", "b"}));
+  EXPECT_EQ(ReadLines(drive, "a\rb\r", 80), (V{"a", "b"}));
+  EXPECT_EQ(ReadLines(drive, "a\nb\nc\r\n", 80), (V{"a\nb\nc"}));
+  EXPECT_EQ(ReadLines(drive, "a\r\n\x1A" "b\r\n", 80), (V{"a"}));
+  EXPECT_EQ(ReadLines(drive, "abcdef\r\nxy\r\n", 4), (V{"abcd", "xy"}));
+  EXPECT_EQ(ReadLines(drive, std::string("a\0b\r\n", 5), 80), (V{std::string("a\0b", 3)}));
+}
+
+TEST(RecordFile, ShortFinalRecordIsStatus100) {
+  unit::TempDrive drive;
+  drive.Write("L.LST", std::string(80 * 3 + 1, 'r'));
+  platform::RecordFile f;
+  ASSERT_EQ(platform::RecordOpen(f, "C:\\L.LST", 80), 0);
+  char rec[80];
+  int whole = 0;
+  Status last = 0;
+  while (!platform::RecordAtEnd(f)) {
+    last = platform::RecordRead(f, rec);
+    if (last) break;
+    ++whole;
+  }
+  EXPECT_EQ(whole, 3);
+  EXPECT_EQ(last, 100);
+  platform::RecordClose(f);
+
+  drive.Write("E.LST", "");
+  ASSERT_EQ(platform::RecordOpen(f, "C:\\E.LST", 80), 0);
+  EXPECT_TRUE(platform::RecordAtEnd(f));
+  platform::RecordClose(f);
+}
+
+TEST(RecordFile, WritesSeekAndReadBack) {
+  unit::TempDrive drive;
+  platform::RecordFile f;
+  ASSERT_EQ(platform::RecordCreate(f, "C:\\N.NUM", 4), 0);
+  for (char c : {'a', 'b', 'c'}) {
+    char rec[4] = {c, c, c, c};
+    ASSERT_EQ(platform::RecordWrite(f, rec), 0);
+  }
+  ASSERT_EQ(platform::RecordSeek(f, 1), 0);
+  char rec[4];
+  ASSERT_EQ(platform::RecordRead(f, rec), 0);
+  EXPECT_EQ(std::string(rec, 4), "bbbb");
+  ASSERT_EQ(platform::RecordClose(f), 0);
+  EXPECT_EQ(drive.Read("N.NUM"), "aaaabbbbcccc");
+}
+
+TEST(KeyScript, CharactersNamedKeysAndBraces) {
+  std::vector<platform::ScriptToken> t;
+  std::string error;
+  ASSERT_TRUE(platform::ParseKeyScript("a{Enter}{F1}{AltX}{x41}{{}{RShift}{pgdn}", t, error)) << error;
+  std::vector<std::vector<uint8_t>> bytes;
+  for (const auto& k : t) bytes.push_back(k.bytes);
+  EXPECT_EQ(bytes, (std::vector<std::vector<uint8_t>>{
+                       {'a'}, {0x0D}, {0x00, 0x3B}, {0x00, 0x2D}, {0x41}, {'{'}, {'}'}, {}, {0x00, 0x51}}));
+  EXPECT_TRUE(t[7].rightShift);
+  EXPECT_FALSE(platform::ParseKeyScript("{Bogus}", t, error));
+  EXPECT_FALSE(platform::ParseKeyScript("{Enter", t, error));
+}
+
+}  // namespace
