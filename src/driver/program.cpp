@@ -10,8 +10,13 @@
 #include "console/screen.h"
 #include "driver/end_run.h"
 #include "driver/file_ops.h"
+#include "driver/pipeline.h"
 #include "driver/run_state.h"
 #include "lists/dates.h"
+#include "lists/header_convert.h"
+#include "lists/header_record.h"
+#include "lists/merge.h"
+#include "tpkfiles/tagging.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
@@ -115,6 +120,12 @@ void ResetProgramState() {
   ProgramConfig = ProgramConfigRecord{};
   TerminalConfig = TerminalConfigRecord{};
   Menu = MenuState{};
+  Pipeline = PipelineState{};
+  ClearHeaderList();
+  ListRecords = ListRecordState{};
+  Merge = MergeState{};
+  Convert = ConvertState{};
+  Tagging = TaggingState{};
   CurrentAttribute = 0;
   CurrentMonth = CurrentYear2 = 0;
 }
@@ -144,8 +155,5 @@ int RunProgram(int argc, char** argv) {
 
   Run.NewPrivateMail = false;
   SelectBbs();
-  // The processing of the chosen list comes next; until then a run ends
-  // after its set-up, and EndRun removes the rollback copies.
-  ClearWindow(0x3F, 0, 6, 79, 24);
-  EndRun();
+  RunPipeline();
 }

@@ -1,6 +1,14 @@
 #include "lists/header_record.h"
 
+#include <algorithm>
+
+#include "driver/fatal_error.h"
+#include "driver/file_ops.h"
+#include "driver/run_state.h"
 #include "platform/memory.h"
+
+HeaderListState HeaderList;
+ListRecordState ListRecords;
 
 NumberReading TextToNumber(std::string_view text) {
   size_t i = 0;
@@ -31,4 +39,81 @@ NumberReading TextToNumber(std::string_view text) {
 
 int64_t HeaderCapacity() {
   return (platform::LargestFreeBlock() - kMemoryReserve) / kHeaderNodeBytes;
+}
+
+// The order rule: a number at or below the head's goes first (before a head
+// of the same number); any other goes after every node of its number.
+void InsertHeader(const HeaderNode& node) {
+  if (platform::LargestFreeBlock() < kMemoryReserve) {
+    Run.IoStatus = 203;
+    FatalError("!");
+  }
+  HeaderListState& list = HeaderList;
+  HeaderNode held = node;
+  if (list.nodes.empty() || node.number < list.headNumber) {
+    held.order = ++list.backOrder;
+    list.headNumber = node.number;
+  } else if (node.number == list.headNumber) {
+    held.order = --list.frontOrder;
+  } else {
+    held.order = ++list.backOrder;
+  }
+  list.nodes.push_back(held);
+  list.numbers.insert(node.number);
+  list.sorted = false;
+  platform::TakeMemory(kHeaderNodeBytes);
+}
+
+bool HeaderListHolds(int32_t number) { return HeaderList.numbers.count(number) != 0; }
+
+const std::vector<HeaderNode>& OrderedHeaders() {
+  HeaderListState& list = HeaderList;
+  if (!list.sorted) {
+    std::sort(list.nodes.begin(), list.nodes.end(), [](const HeaderNode& a, const HeaderNode& b) {
+      return a.number != b.number ? a.number < b.number : a.order < b.order;
+    });
+    list.sorted = true;
+  }
+  return list.nodes;
+}
+
+void ClearHeaderList() {
+  platform::ReturnMemory(kHeaderNodeBytes * int64_t(HeaderList.nodes.size()));
+  HeaderList = HeaderListState{};
+}
+
+NumberReading RecordNumber(const HeaderRecord& record) {
+  const char* blank = std::find(record.begin(), record.end(), ' ');
+  size_t at = size_t(blank - record.begin());
+  if (at <= 1) return {};  // blank in column 1 or 2, or (at == 80) none at all
+  if (at == kRecordBytes) return {};
+  return TextToNumber(std::string_view(record.data() + 1, at - 1));
+}
+
+// An invalid number text reads as 0, so such a record stays among the ones
+// copied in place.
+int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName) {
+  if (platform::Status s = platform::RecordRead(file, ListRecords.CurrentRecord.data())) {
+    Run.IoStatus = s;
+    FatalError(fileName);
+  }
+  ListRecords.RecordStatus = uint8_t(ListRecords.CurrentRecord[0]);
+  NumberReading n = RecordNumber(ListRecords.CurrentRecord);
+  if (!n.valid) return 0;
+  if (ListRecords.RecordStatus != NewMailMark && ListRecords.RecordStatus != kKilledMark)
+    Run.LastLiveNumber = n.value;
+  return n.value;
+}
+
+void WriteListRecord() {
+  if (platform::Status s = platform::RecordWrite(ListRecords.NewList, ListRecords.CurrentRecord.data())) {
+    Run.IoStatus = s;
+    FatalError(FileOps.RunFiles[2]);
+  }
+  if (ListRecords.RecordStatus != NewMailMark) ++Run.CopiedRecordCount;
+  if (!ListRecords.FirstMarked) {
+    Run.DownloadScanStart = int32_t(Run.CopiedRecordCount);
+    if (ListRecords.RecordStatus == NewMailMark || ListRecords.RecordStatus == TaggedMark)
+      ListRecords.FirstMarked = true;
+  }
 }

@@ -1,8 +1,24 @@
-// The header record of a TPK list file and the rule by which every number is
-// read from text.
+// The header record of a TPK list file, the list file's record transfers,
+// the rule by which every number is read from text, and the ordered list of
+// headers held in memory while a list is merged.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/record_file.h"
+
+inline constexpr size_t kRecordBytes = 80;
+using HeaderRecord = std::array<char, kRecordBytes>;
+
+// Status bytes in column 1.
+inline constexpr uint8_t kPlainMark = 0x00;
+inline constexpr uint8_t TaggedMark = 0x04;
+inline constexpr uint8_t NewMailMark = 0x10;
+inline constexpr uint8_t kKilledMark = 'K';
+inline constexpr uint8_t kPlusMark = '+';
 
 struct NumberReading {
   int32_t value = 0;  // 0 when the text is invalid
@@ -18,3 +34,44 @@ inline constexpr int64_t kMemoryReserve = 1024;
 
 // The menu's "Enough memory for" figure.
 int64_t HeaderCapacity();
+
+struct HeaderNode {
+  int32_t number = 0;
+  // Places nodes of equal number: where the list's order rule puts them.
+  int64_t order = 0;
+  HeaderRecord record{};
+};
+
+// The headers of a pass in message-number order. Nodes are kept in arrival
+// order with an order key and sorted once when the list is written; the set
+// of numbers answers the duplicate test without walking the list.
+struct HeaderListState {
+  std::vector<HeaderNode> nodes;
+  std::unordered_set<int32_t> numbers;
+  int32_t headNumber = 0;
+  int64_t frontOrder = 0;  // falls: a node placed before every equal one
+  int64_t backOrder = 0;   // rises: a node placed after every equal one
+  bool sorted = true;
+};
+
+struct ListRecordState {
+  HeaderRecord CurrentRecord{};
+  uint8_t RecordStatus = 0;
+  bool FirstMarked = false;        // DownloadScanStart has frozen
+  platform::RecordFile NewList;    // the list being written
+  platform::RecordFile OldBackup;  // the old list under its kept-backup name
+};
+
+extern HeaderListState HeaderList;
+extern ListRecordState ListRecords;
+
+void InsertHeader(const HeaderNode& node);
+bool HeaderListHolds(int32_t number);
+// The nodes in the list's order.
+const std::vector<HeaderNode>& OrderedHeaders();
+void ClearHeaderList();
+
+int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName);
+void WriteListRecord();
+// The number a record carries in columns 2 up to the first blank.
+NumberReading RecordNumber(const HeaderRecord& record);

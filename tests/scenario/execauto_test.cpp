@@ -20,6 +20,7 @@ struct ExecCase {
   std::string message;
   int column;
   std::optional<std::string> backup;  // EXECAUTO.TP_ afterwards
+  friend std::ostream& operator<<(std::ostream& o, const ExecCase& c) { return o << c.name; }
 };
 
 class ExecAutoTest : public ::testing::TestWithParam<ExecCase> {};

@@ -52,7 +52,7 @@ TEST(Menu, LayoutCellByCell) {
   EXPECT_EQ(m.Attribute(32, 12), 0x3F);
   EXPECT_EQ(m.Attribute(47, 12), 0x3F);
   // The configuration line at row n + 12.
-  EXPECT_EQ(m.Text(21, 16, 38), " Using VK2BBS.CFG   Home BBS = VK2BBS  ");
+  EXPECT_EQ(m.Text(21, 16, 38), " Using VK2BBS.CFG   Home BBS = VK2BBS ");
   EXPECT_EQ(m.Attribute(21, 16), 0x2E);
   EXPECT_EQ(m.Attribute(58, 16), 0x2E);
   EXPECT_EQ(m.Attribute(59, 16), 0x3F);
@@ -77,6 +77,7 @@ struct DaysCase {
   const char* keys;
   const char* shown;
   int cursorColumn;
+  friend std::ostream& operator<<(std::ostream& o, const DaysCase& c) { return o << c.keys; }
 };
 
 class MenuDaysTest : public ::testing::TestWithParam<DaysCase> {};
@@ -103,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuDaysTest,
 struct SelectionCase {
   const char* keys;
   int row;  // of the highlighted item
+  friend std::ostream& operator<<(std::ostream& o, const SelectionCase& c) { return o << c.keys; }
 };
 
 class MenuSelectionTest : public ::testing::TestWithParam<SelectionCase> {};
@@ -128,9 +130,9 @@ TEST(Menu, HelpFromTheMenuOpensOnThePageLastShown) {
   BasicTree(tree);
   RunResult r = RunProgram(tree, "{F1}{PgDn}{PgDn}x{F1}x{AltX}");
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
-  EXPECT_EQ(r.screens[1].Text(1, 24, 8), "Page   1");
-  EXPECT_EQ(r.screens[3].Text(1, 24, 8), "Page   3");
-  EXPECT_EQ(r.screens[5].Text(1, 24, 8), "Page   3");
+  EXPECT_EQ(r.screens[1].Text(1, 24, 7), "Page 1 ");
+  EXPECT_EQ(r.screens[3].Text(1, 24, 7), "Page 3 ");
+  EXPECT_EQ(r.screens[5].Text(1, 24, 7), "Page 3 ");
 }
 
 TEST(Menu, BbsSpecificConfigurationRefusesOtherBbsWithABeep) {
@@ -161,30 +163,38 @@ TEST(Menu, MissingCaptureWithoutCleaningIsAFatalErrorAndChangesNothing) {
   EXPECT_EQ(r.keyBuffer, "");
 }
 
-// A key script that runs out stops the program where it waits, so the
-// rollback copies of the set-up are still there to look at.
+// A key script that runs out stops the program where it waits: at the
+// tagging question the rollback copies of the set-up are there to look at.
 TEST(Menu, SetUpCopiesEveryFileTheRunMayChange) {
   Tree tree;
-  BasicTree(tree, {"MSG_PRIV", "VK2BBS"});
-  tree.Write("C/TPK/LISTS/VK2BBS.LST", std::string(160, 'L'));
+  MakeInstallation(tree, {"MSG_PRIV", "VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"});
+  InstallConfig(tree);
+  const std::string capture = CrLf({"Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title"});
+  tree.Write("C/TPK/CAPTURE/VK2BBS", capture);
   tree.Write("C/TPK/LISTS/VK2BBS.NUM", std::string(12, 'N'));
   tree.Write("C/TPK/LISTS/MSG_PRIV.LST", std::string(80, 'P'));
-  RunResult r = RunProgram(tree, "07{Down}{Down}{Enter}");
+  auto before = tree.Files();
+  RunResult r = RunProgram(tree, "{Down}{Down}{Enter}");
   EXPECT_EQ(r.exitCode, 98);
-  EXPECT_EQ(tree.Read("C/TPK/LISTS/VK2BBS.LS#"), std::string(160, 'L'));
+  EXPECT_EQ(r.Last().Text(17, 11, 30), "Automatically tag bulletins? [");
+  EXPECT_EQ(tree.Read("C/TPK/CAPTURE/VK2BB#"), capture);
   EXPECT_EQ(tree.Read("C/TPK/LISTS/VK2BBS.NU#"), std::string(12, 'N'));
   EXPECT_EQ(tree.Read("C/TPK/LISTS/MSG_PRIV.LS#"), std::string(80, 'P'));
-  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/RXMSG.TP#"));   // no file, no copy
-  EXPECT_FALSE(tree.Exists("C/TPK/CAPTURE/VK2BB#"));
+  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/VK2BBS.LS#"));  // no file, no copy
+  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/RXMSG.TP#"));
   EXPECT_FALSE(tree.Exists("C/TPK/LISTS/MSG_PRIV.NU#"));
 
-  // A whole run removes them again and leaves the files as they were.
-  auto before = tree.Files();
-  for (const auto& name : {"C/TPK/LISTS/VK2BBS.LS#", "C/TPK/LISTS/VK2BBS.NU#", "C/TPK/LISTS/MSG_PRIV.LS#"})
-    before.erase(name);
-  RunResult done = RunProgram(tree, "07{Down}{Down}{Enter}x");
-  ASSERT_EQ(done.exitCode, 0) << done.errorOutput;
-  EXPECT_EQ(tree.Files(), before);
+  // Quitting there gives the capture its name back and removes the copies.
+  Tree again;
+  MakeInstallation(again, {"MSG_PRIV", "VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"});
+  InstallConfig(again);
+  again.Write("C/TPK/CAPTURE/VK2BBS", capture);
+  again.Write("C/TPK/LISTS/VK2BBS.NUM", std::string(12, 'N'));
+  again.Write("C/TPK/LISTS/MSG_PRIV.LST", std::string(80, 'P'));
+  RunResult quit = RunProgram(again, "{Down}{Down}{Enter}qx");
+  ASSERT_EQ(quit.exitCode, 0) << quit.errorOutput;
+  EXPECT_EQ(again.Files(), before);
+  EXPECT_EQ(quit.keyBuffer, std::string("\x00\x26\x0D\x00\x00\x50\x0D\x00", 8));
 }
 
 TEST(Menu, AltXEndsAtOnceAndRemovesTheTemporaryFiles) {
@@ -206,8 +216,9 @@ TEST(Menu, AltXEndsAtOnceAndRemovesTheTemporaryFiles) {
 TEST(Menu, KeystrokesForTpkOnlyAfterARunOfTheHomeBbs) {
   Tree tree;
   BasicTree(tree);
-  tree.Write("C/TPK/CAPTURE/VK2BBS", "capture");
-  tree.Write("C/TPK/CAPTURE/VK3BBS", "capture");
+  const std::string capture = CrLf({"Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title"});
+  tree.Write("C/TPK/CAPTURE/VK2BBS", capture);
+  tree.Write("C/TPK/CAPTURE/VK3BBS", capture);
   RunResult home = RunProgram(tree, "{Down}{Enter}x");
   ASSERT_EQ(home.exitCode, 0) << home.errorOutput;
   EXPECT_EQ(home.keyBuffer, std::string("\x00\x26\x0D\x00\x00\x50\x0D\x00", 8));

@@ -58,7 +58,7 @@ TEST(Startup, MissingTerminalConfigurationShowsReportHelpPageAndError) {
   EXPECT_EQ(r.screens[0].Text(41, 10, 10), "CONFIG.TPK");
   EXPECT_EQ(r.screens[0].Row(11), "");
   EXPECT_EQ(r.screens[0].Text(25, 12, 29), "Please check the installation");
-  EXPECT_EQ(r.screens[1].Text(1, 24, 8), "Page   5");
+  EXPECT_EQ(r.screens[1].Text(1, 24, 7), "Page 5 ");
   const std::string line = "Error! File not found C:\\TPK\\CONFIG.TPK";
   EXPECT_EQ(r.screens[2].Text(40 - int(line.size()) / 2, 9, int(line.size())), line);
   EXPECT_EQ(r.screens[2].Attribute(40 - int(line.size()) / 2, 9), 0x4F);
@@ -68,11 +68,12 @@ TEST(Startup, MissingTerminalConfigurationShowsReportHelpPageAndError) {
 TEST(Startup, UnmappedDriveInTheMainDirectoryIsAnError) {
   Tree tree;
   std::string cfg = ExampleConfigText();
-  cfg.replace(cfg.find("\r\nC:\\TPK\\\r\n"), 10, "\r\nQ:\\TPK\\\r\n");
+  const std::string mainDir = "\r\nC:\\TPK\\\r\n";
+  cfg.replace(cfg.find(mainDir), mainDir.size(), "\r\nQ:\\TPK\\\r\n");
   tree.Write("cwd/HDR-SIFT.CFG", cfg);
   RunResult r = RunProgram(tree, "x");
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
-  EXPECT_EQ(r.Last().Text(27, 9, 24), "Error! No such drive! Q:");
+  EXPECT_EQ(r.Last().Text(28, 9, 24), "Error! No such drive! Q:");
 }
 
 struct DiscoveryCase {
@@ -80,6 +81,7 @@ struct DiscoveryCase {
   std::vector<std::string> dirs;
   std::vector<std::string> files;
   std::vector<std::string> expectedItems;  // rows 11 .. of the menu box
+  friend std::ostream& operator<<(std::ostream& o, const DiscoveryCase& c) { return o << c.name; }
 };
 
 class BbsDiscoveryTest : public ::testing::TestWithParam<DiscoveryCase> {};
@@ -132,7 +134,7 @@ TEST(Startup, NoBbsDirectoryShowsNoticeAndInstallationPage) {
   EXPECT_EQ(r.screens[0].Text(51, 10, 13), "C:\\TPK\\LISTS\\");
   EXPECT_EQ(r.screens[0].Text(25, 12, 29), "Please check the installation");
   EXPECT_EQ(r.screens[0].Text(34, 14, 13), " Press a key ");
-  EXPECT_EQ(r.screens[1].Text(1, 24, 8), "Page   5");
+  EXPECT_EQ(r.screens[1].Text(1, 24, 7), "Page 5 ");
   // The menu of two items: the box spans rows 9-12.
   EXPECT_EQ(r.screens[2].Text(36, 10, 8), "Clean 00");
   EXPECT_EQ(r.screens[2].Text(36, 11, 8), "ADD_EXEC");

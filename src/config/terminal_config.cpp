@@ -1,0 +1,109 @@
+#include "config/terminal_config.h"
+
+#include <string>
+#include <string_view>
+
+#include "config/program_config.h"
+#include "console/help.h"
+#include "console/screen.h"
+#include "driver/fatal_error.h"
+#include "driver/file_ops.h"
+#include "driver/run_state.h"
+#include "lists/header_record.h"
+#include "platform/runtime_error.h"
+#include "platform/text_file.h"
+
+TerminalConfigRecord TerminalConfig;
+
+namespace {
+
+// Every keyword and value stands within the first 40 columns of a line.
+constexpr size_t kTerminalLineCapacity = 40;
+constexpr uint8_t kInstallationHelpPage = 5;
+
+// Up to `count` characters from 1-based `column`; nothing past the end.
+std::string_view Columns(std::string_view line, size_t column, size_t count) {
+  if (column > line.size()) return {};
+  return line.substr(column - 1, count);
+}
+
+bool StartsWith(std::string_view line, std::string_view keyword) {
+  return line.substr(0, keyword.size()) == keyword;
+}
+
+void StoreTagValue(std::string_view line) {
+  char kind = line.size() >= 10 ? line[9] : ' ';
+  size_t column;
+  switch (kind) {
+    case 'T': column = 13; break;  // BR RXMSG TO
+    case 'B': column = 14; break;  // BR RXMSG BBS
+    case 'F': column = 15; break;  // BR RXMSG FROM
+    default: return;               // some other kind: not a tagging line
+  }
+  TerminalConfig.TagValues[++TerminalConfig.TagValueCount] = PadTo6(Columns(line, column, 6));
+}
+
+// A home BBS name never reads as a number; an "FE" line whose name field
+// does is a different kind of FE line and is passed over.
+bool StoreHomeBbs(std::string_view line) {
+  std::string_view candidate = Columns(line, 4, 6);
+  if (TextToNumber(candidate).valid) return false;
+  while (!candidate.empty() && candidate.back() == ' ') candidate.remove_suffix(1);
+  TerminalConfig.HomeBbs = std::string(candidate);
+  return true;
+}
+
+void ExamineLine(std::string_view line, bool& homeFound) {
+  if (StartsWith(line, "MYCALL ")) {
+    TerminalConfig.MyCall = PadTo6(Columns(line, 8, 6));  // the last one counts
+  } else if (StartsWith(line, "# NOMSG")) {
+    if (TerminalConfig.ExclusionCount < kMaxExclusionValues)
+      TerminalConfig.ExclusionValues[++TerminalConfig.ExclusionCount] =
+          PadTo6(Columns(line, 9, 6));
+  } else if (StartsWith(line, "BR RXMSG")) {
+    if (TerminalConfig.TagValueCount < kMaxTagValues) StoreTagValue(line);
+  } else if (StartsWith(line, "FE")) {
+    if (!homeFound) homeFound = StoreHomeBbs(line);
+  }
+}
+
+// Without a call sign and a home BBS no run can be made; the user is sent
+// to the installation page of the help before the run ends.
+[[noreturn]] void ReportUnusableConfig(platform::Status status, const std::string& fullName) {
+  WriteAt(28, 10, "Problem with");
+  WriteAt(41, 10, ProgramConfig.TerminalConfigName);
+  if (status == platform::kOk) WriteAt(25, 11, "Can't find home BBS or MYCALL");
+  WriteAt(25, 12, "Please check the installation");
+  PressAKey();
+  Run.HelpPage = kInstallationHelpPage;
+  ShowHelp();
+  Run.IoStatus = status;
+  FatalError(fullName);
+}
+
+}  // namespace
+
+void ReadTerminalConfig() {
+  TerminalConfig.ExclusionCount = 0;
+  TerminalConfig.TagValueCount = 0;
+  bool homeFound = false;
+  std::string fullName = ProgramConfig.MainDir + ProgramConfig.TerminalConfigName;
+
+  platform::TextFile file;
+  platform::Status status = platform::TextOpenRead(file, fullName);
+  Run.IoStatus = status;
+  if (status != platform::kOk) ReportUnusableConfig(status, fullName);
+
+  std::string line;
+  while (!platform::TextAtEnd(file)) {
+    if (platform::Status readStatus = platform::TextReadLine(file, line, kTerminalLineCapacity)) {
+      Run.IoStatus = readStatus;
+      FatalError(ProgramConfig.TerminalConfigName);
+    }
+    ExamineLine(UpperCase(line), homeFound);
+  }
+  if (platform::Status closeStatus = platform::TextClose(file))
+    platform::RunTimeError(closeStatus, "ReadTerminalConfig");
+
+  if (TerminalConfig.MyCall.empty() || !homeFound) ReportUnusableConfig(platform::kOk, fullName);
+}

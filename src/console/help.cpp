@@ -1,0 +1,164 @@
+#include "console/help.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/help_text.h"
+#include "console/screen.h"
+#include "driver/run_state.h"
+
+namespace {
+
+constexpr uint8_t kPageAttribute = 0x3C;     // page area, help line 1, titles, page number
+constexpr uint8_t kTextAttribute = 0x3F;     // every other help line
+constexpr uint8_t kKeyLineAttribute = 0x3E;
+constexpr uint8_t kWarningAttribute = 0xB5;  // blinking
+constexpr uint8_t kPageCount = 10;
+constexpr uint8_t kLastPageRow = 23;         // row 24 keeps the key line and page number
+
+constexpr uint8_t kScanUp = 0x48;
+constexpr uint8_t kScanPgUp = 0x49;
+constexpr uint8_t kScanDown = 0x50;
+constexpr uint8_t kScanPgDn = 0x51;
+
+// Line i of a page stands on row i - RowBase plus the blank rows added so
+// far on that page.
+struct HelpPageRow {
+  uint8_t FirstLine;
+  uint8_t LastLine;
+  uint8_t RowBase;
+};
+
+constexpr HelpPageRow HelpPageTable[kPageCount] = {
+    {1, 19, 1},      {20, 38, 18},    {39, 59, 39},    {60, 78, 60},    {79, 97, 79},
+    {98, 116, 98},   {117, 135, 117}, {136, 153, 136}, {154, 173, 153}, {174, 190, 174},
+};
+
+// One blank row follows each of these lines.
+constexpr uint8_t BlankRowLines[] = {1,   42,  47,  53,  71,  72,  96, 99,
+                                     102, 106, 111, 120, 173, 179, 180};
+
+// A title is written after its help line, on a row that the row base or the
+// blank rows it adds leave free; WARNING alone lies over the word in line 13.
+struct HelpTitle {
+  uint8_t AfterLine;
+  uint8_t BlankRows;
+  uint8_t Column;
+  uint8_t Row;
+  uint8_t Attribute;
+  std::string_view Text;
+};
+
+constexpr HelpTitle HelpTitles[] = {
+    {14, 3, 3, 16, kPageAttribute, "Contents by page"},
+    {14, 0, 4, 13, kWarningAttribute, "WARNING"},
+    {20, 0, 2, 1, kPageAttribute, "Brief description"},
+    {33, 2, 2, 17, kPageAttribute, "Some programme details"},
+    {66, 2, 2, 8, kPageAttribute, "Capture file"},
+    {82, 2, 2, 5, kPageAttribute, "Installation"},
+    {91, 2, 2, 16, kPageAttribute, "Using HDR-SIFT for BBSname.LST files"},
+    {125, 2, 2, 11, kPageAttribute, "Private mail list"},
+    {131, 2, 2, 19, kPageAttribute, "File errors"},
+    {138, 3, 2, 4, kPageAttribute, "Trying HRD-SIFT"},
+    {154, 0, 2, 0, kPageAttribute, "Other notes"},
+    {166, 2, 1, 15, kPageAttribute, "Private mail problem"},
+    {184, 2, 2, 14, kPageAttribute, "Distribution"},
+    {190, 0, 15, 22, kPageAttribute, HelpContactStrip},
+};
+
+// The tables must describe every help line exactly once and keep every page
+// off row 24; checked here so that an edit of the text or the tables that
+// breaks the layout does not build.
+constexpr bool PageTablesFit() {
+  int nextLine = 1;
+  for (const HelpPageRow& page : HelpPageTable) {
+    if (page.FirstLine != nextLine || page.LastLine < page.FirstLine) return false;
+    nextLine = page.LastLine + 1;
+    int added = 0;
+    for (int i = page.FirstLine; i <= page.LastLine; ++i) {
+      int row = i - page.RowBase + added;
+      if (row < 0 || row > kLastPageRow) return false;
+      for (uint8_t line : BlankRowLines)
+        if (line == i) ++added;
+      for (const HelpTitle& title : HelpTitles)
+        if (title.AfterLine == i) added += title.BlankRows;
+    }
+  }
+  for (const HelpTitle& title : HelpTitles)
+    if (title.Row > kLastPageRow || title.Column + title.Text.size() > 80) return false;
+  return nextLine == kHelpLineCount + 1;
+}
+static_assert(PageTablesFit());
+
+bool IsBlankRowLine(int line) {
+  for (uint8_t blank : BlankRowLines)
+    if (blank == line) return true;
+  return false;
+}
+
+// Writes the titles that follow `line` and returns the blank rows they add.
+int WriteTitlesAfter(int line) {
+  int added = 0;
+  for (const HelpTitle& title : HelpTitles) {
+    if (title.AfterLine != line) continue;
+    added += title.BlankRows;
+    CurrentAttribute = title.Attribute;
+    WriteAt(title.Column, title.Row, title.Text);
+  }
+  return added;
+}
+
+void DrawHelpPage(uint8_t pageNumber) {
+  const HelpPageRow& page = HelpPageTable[pageNumber - 1];
+  ClearWindow(kPageAttribute, 0, 0, 79, kLastPageRow);
+  // "Page   " first, so that a one-digit number leaves no digit of a
+  // two-digit one behind.
+  WriteAt(1, 24, "Page   ");
+  WriteAt(6, 24, DecimalText(pageNumber));
+  int added = 0;
+  for (int i = page.FirstLine; i <= page.LastLine; ++i) {
+    CurrentAttribute = i == 1 ? kPageAttribute : kTextAttribute;
+    WriteAt(1, uint8_t(i - page.RowBase + added), HelpLines[i]);
+    if (IsBlankRowLine(i)) ++added;
+    added += WriteTitlesAfter(i);
+  }
+}
+
+// Waits for the next key and works out the page it asks for; false when the
+// key (or a held shift key) leaves the viewer.
+bool NextHelpPage(uint8_t& pageNumber) {
+  if (WaitKey() != 0xFF) return false;
+  int next = pageNumber;
+  uint8_t key = ReadKey();
+  if (key == ' ') {
+    ++next;
+  } else if (key >= '0' && key <= '9') {
+    next = key - '0';  // 0 wraps round to page 10 below
+  } else if (key == 0x00) {
+    uint8_t scan = ReadKey();
+    if (scan == kScanUp || scan == kScanPgUp) --next;
+    else if (scan == kScanDown || scan == kScanPgDn) ++next;
+    else return false;
+  } else {
+    return false;
+  }
+  if (next > kPageCount) next = 1;
+  if (next < 1) next = kPageCount;
+  pageNumber = uint8_t(next);
+  return true;
+}
+
+}  // namespace
+
+void ShowHelp() {
+  SetCursorShape(0x20, 0);
+  CurrentAttribute = kKeyLineAttribute;
+  WriteAt(13, 24, "Use 0-9, Page Up/Down, \x18\x19 or Space Bar, other key to exit");
+  // A page number from outside 1-10 would index past the page table.
+  if (Run.HelpPage < 1 || Run.HelpPage > kPageCount) Run.HelpPage = 1;
+  do {
+    DrawHelpPage(Run.HelpPage);
+  } while (NextHelpPage(Run.HelpPage));
+  ClearWindow(kTextAttribute, 0, 0, 79, 24);
+  SetCursor(30, 10);
+}

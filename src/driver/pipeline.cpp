@@ -1,0 +1,200 @@
+#include "driver/pipeline.h"
+
+#include "config/program_config.h"
+#include "config/terminal_config.h"
+#include "console/screen.h"
+#include "driver/end_run.h"
+#include "driver/fatal_error.h"
+#include "driver/file_ops.h"
+#include "driver/run_state.h"
+#include "lists/capture_reader.h"
+#include "lists/header_record.h"
+#include "lists/merge.h"
+#include "platform/runtime_error.h"
+#include "tpkfiles/prescan.h"
+#include "tpkfiles/tagging.h"
+
+PipelineState Pipeline;
+
+namespace {
+
+constexpr size_t kSelectedCapacity = 10;
+constexpr size_t kNumRecordBytes = 4;
+
+uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
+
+// Asks until one of the answers is given; every other byte, each byte of an
+// extended key too, asks again.
+uint8_t Ask(uint8_t column, uint8_t row, const char* question, std::string_view answers) {
+  for (;;) {
+    CurrentAttribute = 0x3F;
+    WriteAt(column, row, question);
+    uint8_t key = UpperKey(ReadKey());
+    if (key == 'Y' && answers.find('Q') != std::string_view::npos) Run.AutoTag = true;
+    if (answers.find(char(key)) != std::string_view::npos) return key;
+  }
+}
+
+void AskQuestions() {
+  if (Run.SelectedBbs != ProgramConfig.PrivateListName && TerminalConfig.TagValueCount > 0) {
+    if (Run.CaptureValid) {
+      uint8_t answer = Ask(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ", "NQY");
+      if (answer == 'Q') {
+        // Nothing but the capture file has been touched: it gets its name back.
+        ReplaceFile(FileOps.KeptBackups[3], FileOps.RunFiles[3]);
+        EndRun();
+      }
+    }
+    Run.DownloadBbs = Run.SelectedBbs;
+    if (Run.NewPrivateMail) {
+      if (Run.SelectedBbs != TerminalConfig.HomeBbs &&
+          Ask(11, 13, "You have new P mail at this BBS; download here? [Y]es/[N]o ", "NY") == 'N')
+        Run.NewPrivateMail = false;
+      ClearWindow(0x3F, 0, 13, 79, 13);
+    }
+  } else if (!Run.QuietPass) {
+    Run.DownloadBbs = TerminalConfig.HomeBbs;
+  }
+}
+
+void WriteHeaderList() {
+  for (const HeaderNode& node : OrderedHeaders()) {
+    uint8_t status = uint8_t(node.record[0]);
+    if (status == kKilledMark) {
+      ++Run.RemovedHeaderCount;
+      continue;
+    }
+    if (platform::Status s = platform::RecordWrite(ListRecords.NewList, node.record.data())) {
+      Run.IoStatus = s;
+      FatalError(FileOps.RunFiles[2]);
+    }
+    if (status != NewMailMark) Run.LastLiveNumber = node.number;
+  }
+}
+
+// The list is written through a buffer: a failure to flush it at the close
+// is a failed write of the list, not a mere close.
+void CloseNewList() {
+  if (platform::Status s = platform::RecordClose(ListRecords.NewList)) {
+    Run.IoStatus = s;
+    FatalError(FileOps.RunFiles[2]);
+  }
+}
+
+void ShowResults() {
+  CurrentAttribute = 0x3F;
+  const std::string list = Run.SelectedBbs + ".LST file.  ";
+  if (Run.CleanMode == 'C' || Run.RemovedHeaderCount > 0) {
+    WriteAt(17, Run.ResultRow, DecimalText(Run.RemovedHeaderCount) + " header line(s) removed from " + list);
+    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+  }
+  if (Run.CaptureValid) {
+    WriteAt(17, Run.ResultRow, DecimalText(Run.NewHeaderCount) + " new header line(s) added to " + list);
+    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+  }
+  if (Run.CaptureValid && !Run.QuietPass) {
+    CurrentAttribute = 0x2E;
+    WriteAt(24, Run.ResultRow, "Capture file renamed to ");
+    WriteAt(48, Run.ResultRow, FileOps.KeptBackups[0]);
+    CurrentAttribute = 0x3F;
+    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+  }
+}
+
+void ReadNumFile() {
+  if (ReplaceFile(FileOps.RunFiles[4], FileOps.KeptBackups[4]) != 0) return;  // none yet
+  platform::RecordFile num;
+  if (platform::Status s = platform::RecordOpen(num, FileOps.KeptBackups[4], kNumRecordBytes))
+    platform::RunTimeError(s, ".NU_ open");
+  for (int i = 1; i <= 3; ++i) {
+    unsigned char bytes[kNumRecordBytes];
+    if (platform::Status s = platform::RecordRead(num, bytes)) {
+      Run.IoStatus = s;
+      FatalError(FileOps.KeptBackups[4]);
+    }
+    Pipeline.NumValues[i] = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                                    uint32_t(bytes[3]) << 24);
+  }
+  if (platform::Status s = platform::RecordClose(num)) platform::RunTimeError(s, ".NU_ close");
+}
+
+void WriteNumFile() {
+  platform::RecordFile num;
+  CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles[4]);
+  platform::Status first = 0;
+  for (int i = 1; i <= 3; ++i) {
+    uint32_t u = uint32_t(Pipeline.NumValues[i]);
+    unsigned char bytes[kNumRecordBytes] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    platform::Status s = platform::RecordWrite(num, bytes);
+    if (!first) first = s;
+  }
+  platform::Status closed = platform::RecordClose(num);
+  if (!first) first = closed;
+  if (first) {
+    Run.IoStatus = first;
+    FatalError(FileOps.RunFiles[4]);
+  }
+}
+
+void UpdateNumFile() {
+  ReadNumFile();
+  if (Run.SelectedBbs != ProgramConfig.PrivateListName) {
+    if (Run.HighestNewNumber > Pipeline.NumValues[1]) Pipeline.NumValues[1] = Run.HighestNewNumber;
+  } else {
+    Pipeline.NumValues[1] = Run.LastLiveNumber;
+  }
+  // The file's second field takes the count as TPK's 16-bit value.
+  uint32_t copied = Run.CopiedRecordCount & 0xFFFFu;
+  Pipeline.NumValues[2] = int32_t(uint32_t(Pipeline.NumValues[1]) - copied);
+  WriteNumFile();
+}
+
+void RunPass() {
+  if (Run.QuietPass) BuildRunFiles();
+  Run.NewHeaderCount = 0;
+  PrescanCapture();
+  AskQuestions();
+  FillTagEntryTemplate(Run.DownloadBbs, Run.SelectedBbs);
+  MergeOldList();
+  if (!Run.NoCapture) {
+    ReadCaptureFile();
+  } else if (Merge.OldListStatus == 0) {
+    if (platform::Status s = platform::RecordClose(ListRecords.OldBackup)) platform::RunTimeError(s, "old list close");
+  }
+  // Without a capture the held records are old ones numbered 1000001 and
+  // up; they belong in the new list all the same.
+  WriteHeaderList();
+  CloseNewList();
+  ShowResults();
+  if (Run.NewHeaderCount > 0 || Run.CleanMode == 'C') UpdateTagFile();
+  if (!(Run.SelectedBbs == ProgramConfig.PrivateListName && Run.CleanMode != 'C')) UpdateNumFile();
+}
+
+void PreparePrivateMailPass() {
+  ClearHeaderList();
+  Run.HighestNewNumber = 0;
+  Run.LowestNewNumber = kNoNewNumber;
+  Run.LastLiveNumber = 0;
+  Run.DownloadScanStart = 0;
+  Run.NewPrivateMail = false;
+  Run.QuietPass = true;
+  FileOps.RunFiles[3] = "MSG-PRIV.TMP";
+  Pipeline.FirstPassBbs = Run.SelectedBbs;
+  Run.SelectedBbs = ProgramConfig.PrivateListName.substr(0, kSelectedCapacity);
+  Run.CleanMode = 'X';
+}
+
+}  // namespace
+
+void RunPipeline() {
+  ClearWindow(0x3F, 0, 6, 79, 24);
+  Run.ResultRow = 9;
+  Run.QuietPass = false;
+  for (;;) {
+    RunPass();
+    if (!Run.NewPrivateMail) break;
+    PreparePrivateMailPass();
+  }
+  if (Run.QuietPass) Run.SelectedBbs = Pipeline.FirstPassBbs;
+  EndRun();
+}

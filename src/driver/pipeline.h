@@ -1,0 +1,15 @@
+// The work of a run after the menu's choice: one pass over the chosen list
+// and, when new private mail turned up, a second over the private-mail list.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct PipelineState {
+  std::array<int32_t, 4> NumValues{};  // 1-3: the .NUM file's three fields
+  std::string FirstPassBbs;
+};
+
+extern PipelineState Pipeline;
+
+[[noreturn]] void RunPipeline();

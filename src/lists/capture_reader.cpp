@@ -1,0 +1,70 @@
+#include "lists/capture_reader.h"
+
+#include <optional>
+#include <unordered_set>
+
+#include "console/screen.h"
+#include "driver/fatal_error.h"
+#include "driver/file_ops.h"
+#include "driver/run_state.h"
+#include "lists/header_convert.h"
+#include "lists/header_record.h"
+#include "lists/merge.h"
+#include "platform/runtime_error.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// The numbers of the old private-mail list from record CopiedRecordCount on.
+// The tail is read once, on the first header line, instead of once per line:
+// the reads give the same numbers and leave the same LastLiveNumber.
+std::unordered_set<int32_t> ReadPrivateTail() {
+  std::unordered_set<int32_t> numbers;
+  platform::RecordFile& backup = ListRecords.OldBackup;
+  if (platform::Status s = platform::RecordSeek(backup, Run.CopiedRecordCount))
+    platform::RunTimeError(s, "old list seek");
+  while (!platform::RecordAtEnd(backup)) numbers.insert(ReadListRecord(backup, FileOps.KeptBackups[2]));
+  return numbers;
+}
+
+}  // namespace
+
+void ReadCaptureFile() {
+  CurrentAttribute = 0x3F;
+  WriteAt(22, 9, "Header lines in capture file =");
+  uint32_t count = 0;
+  bool firstLineSeen = false;
+  const bool oldList = Merge.OldListStatus == 0;
+  if (oldList) {
+    if (platform::Status s = platform::RecordSeek(ListRecords.OldBackup, 0))
+      platform::RunTimeError(s, "old list seek");
+  }
+  platform::TextFile capture;
+  if (platform::Status s = platform::TextOpenRead(capture, FileOps.KeptBackups[3]))
+    platform::RunTimeError(s, "capture open");
+
+  const bool privateTail = PrivateMailMode() && oldList;
+  std::optional<std::unordered_set<int32_t>> tail;
+  while (!platform::TextAtEnd(capture)) {
+    if (platform::Status s = platform::TextReadLine(capture, Convert.CaptureLine, kCaptureLineCapacity)) {
+      Run.IoStatus = s;
+      FatalError(FileOps.RunFiles[3]);
+    }
+    if (MatchesFirstLine(Convert.CaptureLine)) firstLineSeen = true;
+    if (!firstLineSeen) continue;
+    if (ParseMsgNumber(Convert.CaptureLine)) {
+      ++count;
+      int32_t n = Convert.CurrentMsgNumber;
+      if (privateTail && !tail) tail = ReadPrivateTail();
+      bool duplicate = HeaderListHolds(n) || (tail && tail->count(n) != 0);
+      if (!duplicate) ConvertHeaderLine();
+    }
+    if (!Run.QuietPass) WriteAt(53, 9, DecimalText(count));
+  }
+  if (platform::Status s = platform::TextClose(capture)) platform::RunTimeError(s, "capture close");
+  if (oldList) {
+    if (platform::Status s = platform::RecordClose(ListRecords.OldBackup))
+      platform::RunTimeError(s, "old list close");
+  }
+  if (!Run.QuietPass) Run.ResultRow = uint8_t(Run.ResultRow + 2);
+}

@@ -1,0 +1,92 @@
+#include "tpkfiles/prescan.h"
+
+#include "config/program_config.h"
+#include "config/terminal_config.h"
+#include "console/help.h"
+#include "console/screen.h"
+#include "driver/fatal_error.h"
+#include "driver/file_ops.h"
+#include "driver/run_state.h"
+#include "lists/header_convert.h"
+#include "platform/dos_files.h"
+#include "platform/runtime_error.h"
+#include "platform/text_file.h"
+
+namespace {
+
+constexpr const char* kPrivateMailFile = "MSG-PRIV.TMP";
+
+void Check(platform::Status s, const char* place) {
+  if (s) platform::RunTimeError(s, place);
+}
+
+// TPK's upload queue may hold replies that refer to the private-mail list's
+// records; the list is not rewritten under it.
+void RefuseWhileUploadsWait() {
+  if (!PrivateMailMode()) return;
+  platform::TextFile queue;
+  if (platform::TextOpenRead(queue, ProgramConfig.ListsDir + "TXMSG.TPK") != platform::kOk) return;
+  Check(platform::TextClose(queue), "TXMSG.TPK close");
+  Run.IoStatus = 0;
+  FatalError("Messages for upload. Can't update " + ProgramConfig.PrivateListName);
+}
+
+bool IsNewPrivateMail(const std::string& line) {
+  const FieldSpec& type = ProgramConfig.FieldTable[2];
+  size_t at = size_t(type.position);  // the column after the type letter, 0-based
+  if (at >= line.size() || line[at] != 'N') return false;
+  return PadTo6(CutField(line, 4)) == TerminalConfig.MyCall;
+}
+
+[[noreturn]] void RejectCapture() {
+  if (platform::Status s = platform::RenameFile(FileOps.KeptBackups[3], FileOps.RunFiles[3]))
+    platform::RunTimeError(s, "capture rename");
+  Beep();
+  CurrentAttribute = 0x3F;
+  WriteAt(24, 9, "Invalid capture file. Press a key");
+  if (ReadKey() == 0x00) ReadKey();
+  Run.HelpPage = 4;
+  ShowHelp();
+  Run.IoStatus = 0;
+  FatalError(FileOps.RunFiles[3]);
+}
+
+}  // namespace
+
+void PrescanCapture() {
+  RefuseWhileUploadsWait();
+  Run.CaptureValid = false;
+  if (ReplaceFile(FileOps.RunFiles[3], FileOps.KeptBackups[3]) != 0) return;
+
+  platform::TextFile mail;
+  bool collecting = false;
+  if (!Run.QuietPass && platform::TextCreate(mail, kPrivateMailFile) == platform::kOk) {
+    collecting = true;
+    Check(platform::TextWriteLine(mail, ProgramConfig.FirstLinePattern), "MSG-PRIV.TMP write");
+  }
+  collecting = collecting && !PrivateMailMode();
+
+  platform::TextFile capture;
+  Check(platform::TextOpenRead(capture, FileOps.KeptBackups[3]), "capture open");
+  std::string line;
+  while (!platform::TextAtEnd(capture)) {
+    if (platform::Status s = platform::TextReadLine(capture, line, kCaptureLineCapacity)) {
+      Run.IoStatus = s;
+      FatalError(FileOps.KeptBackups[3]);
+    }
+    if (MatchesFirstLine(line)) Run.CaptureValid = true;
+    if (!Run.CaptureValid) continue;
+    if (ParseMsgNumber(line)) {
+      int32_t n = Convert.CurrentMsgNumber;
+      if (n < Run.LowestNewNumber) Run.LowestNewNumber = n;
+      if (n > Run.HighestNewNumber) Run.HighestNewNumber = n;
+    }
+    if (collecting && IsNewPrivateMail(line)) {
+      Run.NewPrivateMail = true;
+      Check(platform::TextWriteLine(mail, line), "MSG-PRIV.TMP write");
+    }
+  }
+  Check(platform::TextClose(capture), "capture close");
+  if (!Run.QuietPass && mail.file.fd >= 0) Check(platform::TextClose(mail), "MSG-PRIV.TMP close");
+  if (!Run.CaptureValid) RejectCapture();
+}

@@ -1,0 +1,6 @@
+// The first look at a pass's capture file: the upload-queue refusal, the
+// move to its kept-backup name, the validity check, the range of message
+// numbers and the collection of new private mail.
+#pragma once
+
+void PrescanCapture();

@@ -1,0 +1,157 @@
+#include "tpkfiles/tagging.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "config/terminal_config.h"
+#include "console/screen.h"
+#include "driver/fatal_error.h"
+#include "driver/file_ops.h"
+#include "driver/run_state.h"
+#include "lists/header_convert.h"
+#include "lists/header_record.h"
+#include "platform/runtime_error.h"
+
+TaggingState Tagging;
+
+namespace {
+
+constexpr size_t kListNameOffset = 1 + kTagNameBytes;
+constexpr size_t kTemplateBytes = 1 + 2 * kTagNameBytes;
+
+void PutName(TagEntry& e, size_t offset, const std::string& name) {
+  for (size_t i = 0; i < kTagNameBytes; ++i) e[offset + i] = i < name.size() ? name[i] : ' ';
+}
+
+void PutInt32(TagEntry& e, size_t offset, int32_t v) {
+  uint32_t u = uint32_t(v);
+  for (int i = 0; i < 4; ++i) e[offset + i] = char((u >> (8 * i)) & 0xFF);
+}
+
+bool SameList(const TagEntry& e) {
+  return std::memcmp(e.data() + kListNameOffset, Tagging.TagEntryTemplate.data() + kListNameOffset,
+                     kTagNameBytes) == 0;
+}
+
+void Append(platform::RecordFile& file, const TagEntry& e, int& count) {
+  if (platform::Status s = platform::RecordWrite(file, e.data())) {
+    Run.IoStatus = s;
+    FatalError(FileOps.RunFiles[5]);
+  }
+  ++count;
+}
+
+// Entries of the current list by message number, in file order: in the
+// private-mail list they keep their flag and download BBS when rebuilt. Only
+// this list's entries are looked at, so no entry of another list is written
+// a second time.
+using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
+
+void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries) {
+  platform::RecordFile old;
+  if (platform::Status s = platform::RecordOpen(old, FileOps.KeptBackups[5], kTagEntryBytes))
+    platform::RunTimeError(s, "RXMSG.TP_ open");
+  TagEntry e;
+  while (!platform::RecordAtEnd(old)) {
+    if (platform::Status s = platform::RecordRead(old, e.data())) {
+      Run.IoStatus = s;
+      FatalError(FileOps.KeptBackups[5]);
+    }
+    if (SameList(e)) {
+      ownEntries[TagEntryNumber(e)].push_back(e);
+      continue;
+    }
+    if (e[0] == 1) continue;
+    Append(out, e, count);
+  }
+  if (platform::Status s = platform::RecordClose(old)) platform::RunTimeError(s, "RXMSG.TP_ close");
+}
+
+void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
+                        bool reuseOld) {
+  platform::RecordFile list;
+  if (platform::Status s = platform::RecordOpen(list, FileOps.RunFiles[2], kRecordBytes)) {
+    Run.IoStatus = s;
+    FatalError(FileOps.RunFiles[2]);
+  }
+  int32_t p = Run.DownloadScanStart == 0 ? 1 : Run.DownloadScanStart;
+  if (platform::Status s = platform::RecordSeek(list, uint64_t(p - 1))) platform::RunTimeError(s, "list seek");
+  while (!platform::RecordAtEnd(list)) {
+    int32_t n = ReadListRecord(list, FileOps.RunFiles[2]);
+    uint8_t s = ListRecords.RecordStatus;
+    if (s == TaggedMark || s == NewMailMark) {
+      bool appended = false;
+      if (reuseOld) {
+        auto it = ownEntries.find(n);
+        if (it != ownEntries.end())
+          for (TagEntry e : it->second) {
+            SetTagEntryNumbers(e, n, p);
+            Append(out, e, count);
+            appended = true;
+          }
+      }
+      if (!appended) {
+        TagEntry e{};
+        std::memcpy(e.data(), Tagging.TagEntryTemplate.data(), kTemplateBytes);
+        SetTagEntryNumbers(e, n, p);
+        Append(out, e, count);
+      }
+    }
+    ++p;
+  }
+  if (platform::Status s = platform::RecordClose(list)) platform::RunTimeError(s, "list close");
+}
+
+}  // namespace
+
+int32_t TagEntryNumber(const TagEntry& e) {
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | uint8_t(e[19 + i]);
+  return int32_t(u);
+}
+
+void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record) {
+  PutInt32(e, 19, message);
+  PutInt32(e, 23, record);
+}
+
+bool TagTest(const std::string& to, const std::string& from, const std::string& atBbs) {
+  for (int i = 1; i <= TerminalConfig.TagValueCount; ++i) {
+    const std::string& v = TerminalConfig.TagValues[i];
+    if (v == to && from != TerminalConfig.MyCall) return true;
+    if (v == from || v == atBbs) return true;
+  }
+  return false;
+}
+
+void FillTagEntryTemplate(const std::string& downloadBbs, const std::string& listName) {
+  PutName(Tagging.TagEntryTemplate, 1, downloadBbs);
+  PutName(Tagging.TagEntryTemplate, kListNameOffset, listName);
+}
+
+void UpdateTagFile() {
+  bool oldPresent = ReplaceFile(FileOps.RunFiles[5], FileOps.KeptBackups[5]) == 0;
+  platform::RecordFile out;
+  CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles[5]);
+  int count = 0;
+  EntriesByNumber ownEntries;
+  if (oldPresent) CarryOver(out, count, ownEntries);
+  EnterMarkedRecords(out, count, ownEntries, PrivateMailMode() && oldPresent);
+  // Entries are written through a buffer: a failure to flush them is a
+  // failed write of the tag file.
+  if (platform::Status s = platform::RecordClose(out)) {
+    Run.IoStatus = s;
+    FatalError(FileOps.RunFiles[5]);
+  }
+  if (count == 0) {
+    DeleteFile(FileOps.RunFiles[5]);
+  } else if (!Run.NewPrivateMail) {
+    CurrentAttribute = 0x3F;
+    WriteAt(17, Run.ResultRow, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. ");
+    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+  }
+  // The kept backup is to hold the file as it was before the run, not the
+  // first pass's version.
+  if (Run.QuietPass) CopyFile(FileOps.RollbackTable[4].RollbackCopy, FileOps.KeptBackups[5]);
+}

@@ -1,0 +1,462 @@
+// The three configuration readers, run in-process in a temporary directory
+// with drive C mapped to a temporary TPK tree and the headless console.
+// Paths that end the run are death tests; the error line is then read back
+// from the screen transcript.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/example_config.h"
+#include "config/program_config.h"
+#include "config/terminal_config.h"
+#include "driver/run_state.h"
+#include "platform/display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Screen = std::vector<std::string>;  // 25 rows of text
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A reader that ends the run where a test expects it to return would end
+// the whole test program with status 0, which would read as a pass.
+bool gMustReturn = false;
+
+void FailIfEndedEarly() {
+  if (!gMustReturn) return;
+  std::fputs("config_test: a configuration reader ended the run\n", stderr);
+  _exit(1);
+}
+
+constexpr const char* kEnvironment[] = {"HDRSIFT_DRIVE_C", "HDRSIFT_DRIVE_D", "HDRSIFT_KEYS",
+                                        "HDRSIFT_SCREENS"};
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  fs::path root_;
+  fs::path startDir_;
+  struct SavedVariable {
+    bool set;
+    std::string value;
+  };
+  std::vector<SavedVariable> savedEnvironment_;  // given back to later tests
+
+  void SetUp() override {
+    static bool guarded = (std::atexit(FailIfEndedEarly), true);
+    (void)guarded;
+    gMustReturn = true;
+    startDir_ = fs::current_path();
+    for (const char* name : kEnvironment) {
+      const char* value = std::getenv(name);
+      savedEnvironment_.push_back({value != nullptr, value ? value : ""});
+    }
+    std::string pattern = (fs::temp_directory_path() / "config_test.XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    fs::create_directories(root_ / "cwd");
+    fs::create_directories(root_ / "c" / "TPK");
+    fs::current_path(root_ / "cwd");
+    setenv("HDRSIFT_DRIVE_C", (root_ / "c").c_str(), 1);
+    unsetenv("HDRSIFT_DRIVE_D");
+    setenv("HDRSIFT_KEYS", "xxxxxx", 1);
+    setenv("HDRSIFT_SCREENS", Transcript().c_str(), 1);
+    Fresh();
+  }
+
+  // Start values, a new key script and an empty transcript, for each case.
+  void Fresh() {
+    fs::remove(Transcript());
+    platform::DisplayStart();
+    ProgramConfig = ProgramConfigRecord{};
+    TerminalConfig = TerminalConfigRecord{};
+    ResetRunState();
+  }
+
+  void TearDown() override {
+    gMustReturn = false;
+    fs::current_path(startDir_);
+    fs::remove_all(root_);
+    for (size_t i = 0; i < savedEnvironment_.size(); ++i) {
+      if (savedEnvironment_[i].set) setenv(kEnvironment[i], savedEnvironment_[i].value.c_str(), 1);
+      else unsetenv(kEnvironment[i]);
+    }
+  }
+
+  std::string Transcript() const { return (root_ / "screens.txt").string(); }
+  fs::path ConfigFile() const { return root_ / "cwd" / "HDR-SIFT.CFG"; }
+  fs::path TerminalFile() const { return root_ / "c" / "TPK" / "CONFIG.TPK"; }
+
+  std::vector<Screen> Screens() const {
+    std::vector<Screen> screens;
+    std::istringstream in(ReadWhole(Transcript()));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("=== screen ", 0) != 0) continue;
+      Screen s;
+      for (int r = 0; r < 25 && std::getline(in, line); ++r) s.push_back(line);
+      screens.push_back(s);
+    }
+    return screens;
+  }
+
+  // The error line of the last screen, which must stand centred on row 9.
+  std::string ErrorRow() const {
+    std::vector<Screen> screens = Screens();
+    if (screens.empty()) return "(no screen)";
+    std::string row = screens.back()[9];
+    size_t first = row.find_first_not_of(' ');
+    size_t last = row.find_last_not_of(' ');
+    if (first == std::string::npos) return "";
+    std::string text = row.substr(first, last - first + 1);
+    size_t expectedColumn = std::max<int>(1, 40 - int(text.size() / 2));
+    EXPECT_EQ(first, expectedColumn) << text;
+    return text;
+  }
+
+  // A program configuration of all 24 parameter lines, the FBB 7.00 set.
+  static std::vector<std::string> ParameterLines() {
+    return {"CONFIG.TPK", "C:\\TPK\\", "C:\\TPK\\LISTS\\", "C:\\TPK\\CAPTURE\\", "MSG_PRIV",
+            "Msg#   TSLD  Dim  To", "MMDD", "Jan/Feb/Mar/Apr/May/Jun/Jul/Aug/Sep/Oct/Nov/Dec",
+            "1", "6", "8", "4", "12", "6", "19", "6", "25", "7", "33", "6", "40", "4", "50", "35"};
+  }
+};
+
+class ConfigDeathTest : public ConfigTest {
+ protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    gMustReturn = false;
+  }
+};
+
+bool Shows(const Screen& s, size_t column, size_t row, const std::string& text) {
+  return row < s.size() && column <= s[row].size() && s[row].compare(column, text.size(), text) == 0;
+}
+
+// ---------------------------------------------------------------- example
+
+TEST(ExampleConfigText, IsByteExact) {
+  std::string text = ExampleConfigText();
+  EXPECT_EQ(text.size(), 1697u);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+  ASSERT_EQ(lines.size(), 54u);
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+
+  struct Case {
+    size_t number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "#  Configuration file for HDR-SIFT.  Rename to HDR-SIFT.CFG before use."},
+      {2, "#"},
+      {9, "C:\\TPK\\"},
+      {17, "# N.B. Directory names above must have trailing \\  (40 characters maximum)"},
+      {22, "# Example 6: Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)"},
+      {23, "Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)"},
+      {35, "# parts of a message header.  Numbers run position, number of characters. "},
+      {38, "#^      ^   ^      ^     ^       ^      ^         ^"},
+      {39, "1  Msg#"},
+      {54, "35"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lines[c.number - 1], c.text) << "line " << c.number;
+}
+
+TEST_F(ConfigTest, ExampleReadBackGivesBuiltInValues) {
+  WriteWhole(ConfigFile(), ExampleConfigText());
+  LoadProgramConfig();
+  const ProgramConfigRecord defaults;
+  EXPECT_FALSE(::Run.ConfigMissing);
+  EXPECT_EQ(ProgramConfig.TerminalConfigName, defaults.TerminalConfigName);
+  EXPECT_EQ(ProgramConfig.MainDir, defaults.MainDir);
+  EXPECT_EQ(ProgramConfig.ListsDir, defaults.ListsDir);
+  EXPECT_EQ(ProgramConfig.CaptureDir, defaults.CaptureDir);
+  EXPECT_EQ(ProgramConfig.PrivateListName, defaults.PrivateListName);
+  EXPECT_EQ(ProgramConfig.FirstLinePattern, defaults.FirstLinePattern);  // 75 cut to 40
+  EXPECT_EQ(ProgramConfig.DateFormat, defaults.DateFormat);
+  EXPECT_EQ(ProgramConfig.MonthNames, defaults.MonthNames);
+  const int numbers[8][2] = {{1, 6}, {8, 4}, {12, 6}, {19, 6}, {25, 7}, {33, 6}, {40, 4}, {50, 35}};
+  for (int e = 1; e <= 8; ++e) {
+    EXPECT_EQ(ProgramConfig.FieldTable[e].position, numbers[e - 1][0]) << "entry " << e;
+    EXPECT_EQ(ProgramConfig.FieldTable[e].length, numbers[e - 1][1]) << "entry " << e;
+  }
+}
+
+// A configuration that cannot be opened leaves the defaults and writes the
+// example, replacing an older one; a read-only example only loses the notice.
+TEST_F(ConfigTest, MissingConfigWritesExample) {
+  struct Case {
+    const char* name;
+    bool configIsDirectory;
+    bool exampleReadOnly;
+  };
+  const Case cases[] = {{"absent", false, false},
+                        {"a directory", true, false},
+                        {"example cannot be replaced", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    fs::path example = root_ / "cwd" / "HDR_SIFT.CFG";
+    fs::remove_all(ConfigFile());
+    fs::remove(example);
+    WriteWhole(example, "old");
+    if (c.configIsDirectory) fs::create_directories(ConfigFile());
+    if (c.exampleReadOnly) fs::permissions(example, fs::perms::owner_read);
+
+    LoadProgramConfig();
+
+    EXPECT_TRUE(::Run.ConfigMissing);
+    const ProgramConfigRecord defaults;
+    EXPECT_EQ(ProgramConfig.MainDir, defaults.MainDir);
+    EXPECT_EQ(ProgramConfig.MonthNames, defaults.MonthNames);
+    EXPECT_EQ(ReadWhole(example), c.exampleReadOnly ? "old" : ExampleConfigText());
+    std::vector<Screen> screens = Screens();
+    ASSERT_EQ(screens.size(), 1u);  // the one key wait
+    EXPECT_TRUE(Shows(screens[0], 25, 3, "HDR-SIFT.CFG file is missing!"));
+    EXPECT_TRUE(Shows(screens[0], 21, 5, "FBB 7.00 and C:\\ defaults will be used"));
+    EXPECT_EQ(Shows(screens[0], 19, 7, "Made a HDR_SIFT.CFG file. Must be renamed"),
+              !c.exampleReadOnly);
+    EXPECT_NE(ReadWhole(Transcript()).find("=== beep ==="), std::string::npos);
+  }
+}
+
+// ----------------------------------------------------------- parameters
+
+TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
+  std::vector<std::string> lines = ParameterLines();
+  lines[0] = "config-2.tpk_and_more";
+  lines[1] = "c:\\tpk\\";
+  lines[4] = "msg_priv";
+  lines[5] = std::string("Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)");
+  lines[6] = "dd-mmm/yyyy-long";
+  lines[7] = "jan.feb.mar";
+  lines.insert(lines.begin() + 3, "# a comment between parameter lines");
+  WriteWhole(ConfigFile(), CrLfLines(lines) + "ignored after the numbers\r\n");
+  LoadProgramConfig();
+  EXPECT_EQ(ProgramConfig.TerminalConfigName, "config-2.tpk");
+  EXPECT_EQ(ProgramConfig.MainDir, "C:\\TPK\\");
+  EXPECT_EQ(ProgramConfig.PrivateListName, "MSG_PRIV");
+  EXPECT_EQ(ProgramConfig.FirstLinePattern, "Msg#   TSLD  Dim  To    @ BBS   From   D");
+  EXPECT_EQ(ProgramConfig.DateFormat, "DD-MMM/YYY");
+  EXPECT_EQ(ProgramConfig.MonthLine, "jan.feb.mar");
+  EXPECT_EQ(ProgramConfig.MonthNames[1], "jan");
+  EXPECT_EQ(ProgramConfig.MonthNames[3], "mar");
+  EXPECT_EQ(ProgramConfig.MonthNames[4], "");
+}
+
+TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
+  WriteWhole(ConfigFile(), CrLfLines({"# only", "CONFIG", "C:\\OTHER\\", ""}));
+  LoadProgramConfig();
+  const ProgramConfigRecord defaults;
+  EXPECT_EQ(ProgramConfig.TerminalConfigName, "CONFIG");
+  EXPECT_EQ(ProgramConfig.MainDir, "C:\\OTHER\\");
+  EXPECT_EQ(ProgramConfig.ListsDir, "");  // an empty line is an empty parameter
+  EXPECT_EQ(ProgramConfig.CaptureDir, defaults.CaptureDir);
+  EXPECT_EQ(ProgramConfig.FieldTable[8].length, defaults.FieldTable[8].length);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(ProgramConfig.MonthNames[i], "") << i;
+}
+
+// A main directory given as a path is upper-cased like any other and still
+// found, so the free-space check measures it instead of ending the run.
+TEST_F(ConfigTest, PathMainDirPassesTheFreeSpaceCheck) {
+  std::vector<std::string> lines = ParameterLines();
+  lines[1] = (root_ / "c" / "tpk").string() + "/";
+  ASSERT_LE(lines[1].size(), 40u) << "temporary directory too deep for a main directory";
+  WriteWhole(ConfigFile(), CrLfLines(lines));
+  LoadProgramConfig();
+  std::string expected = lines[1];
+  for (char& ch : expected) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(ProgramConfig.MainDir, expected);
+}
+
+TEST_F(ConfigTest, NumberLinesKeepTheLowByte) {
+  struct Case {
+    const char* line;
+    uint8_t value;
+  };
+  const Case cases[] = {{"1  Msg#", 1}, {"  6", 6}, {"$12", 18}, {"300", 44}, {"-5", 251}};
+  for (const Case& c : cases) {
+    Fresh();
+    std::vector<std::string> lines = ParameterLines();
+    lines[8 + 5] = c.line;  // the sixth number: the size field's length
+    WriteWhole(ConfigFile(), CrLfLines(lines));
+    LoadProgramConfig();
+    EXPECT_EQ(ProgramConfig.FieldTable[3].length, c.value) << c.line;
+  }
+}
+
+TEST_F(ConfigDeathTest, FaultyLinesEndTheRun) {
+  struct Case {
+    int lineIndex;
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {8, "256", "Error!  Numbers HDR-SIFT.CFG"}, {9, "x", "Error!  Numbers HDR-SIFT.CFG"},
+      {23, "$0C", "Error!  Numbers HDR-SIFT.CFG"}, {12, "", "Error!  Numbers HDR-SIFT.CFG"},
+      {0, "TPK.CFG", "Error!  HDR-SIFT.CFG"},         {0, "CONFI", "Error!  HDR-SIFT.CFG"},
+      {1, "D:\\TPK\\", "Error! No such drive! D:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Fresh();
+    std::vector<std::string> lines = ParameterLines();
+    lines[c.lineIndex] = c.line;
+    WriteWhole(ConfigFile(), CrLfLines(lines));
+    EXPECT_EXIT(LoadProgramConfig(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ErrorRow(), c.error);
+  }
+}
+
+TEST(ConfigDateFormat, DeriveDateFormatFindsTheLetters) {
+  struct Case {
+    const char* format;
+    bool mmdd;
+    uint8_t letters, day, month, year;
+  };
+  const Case cases[] = {{"MMDD", true, 0, 0, 0, 0},
+                        {"DD-MMM", false, 3, 1, 4, 0},
+                        {"DD/MM/YY", false, 2, 1, 4, 7},
+                        {"YYMMDD", false, 2, 5, 3, 1}};
+  for (const Case& c : cases) {
+    ProgramConfig = ProgramConfigRecord{};
+    ProgramConfig.DateFormat = c.format;
+    DeriveDateFormat();
+    EXPECT_EQ(ProgramConfig.MmddFormat, c.mmdd) << c.format;
+    EXPECT_EQ(ProgramConfig.MonthLetterCount, c.letters) << c.format;
+    EXPECT_EQ(ProgramConfig.DayPos, c.day) << c.format;
+    EXPECT_EQ(ProgramConfig.MonthPos, c.month) << c.format;
+    EXPECT_EQ(ProgramConfig.YearPos, c.year) << c.format;
+  }
+  ProgramConfig = ProgramConfigRecord{};
+}
+
+// ------------------------------------------------------------ CONFIG.TPK
+
+std::vector<std::string> Numbered(const std::string& prefix, int count,
+                                  const std::string& suffix = "") {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(100 + i) + suffix);
+  return lines;
+}
+
+std::vector<std::string> StoredValues(const std::string* first, int count) {
+  return std::vector<std::string>(first + 1, first + 1 + count);  // the tables are 1-based
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(ConfigTest, TerminalConfigLines) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string myCall, homeBbs;
+    std::vector<std::string> exclusions, tags;
+  };
+  const std::string longLine = "BR RXMSG TO " + std::string(4988, 'n');
+  const Case cases[] = {
+      {"call cut to 6", {"MYCALL VK2XYZ-1", "FE XX9AB"}, "VK2XYZ", "XX9AB", {}, {}},
+      {"call padded", {"MYCALL AB1", "FE XX9AB"}, "AB1   ", "XX9AB", {}, {}},
+      {"empty call", {"MYCALL ", "FE XX9AB"}, "      ", "XX9AB", {}, {}},
+      {"last call wins, others not calls",
+       {"MYCALL AB1", "MYCALL CD2", "MYCALL=X", "MYCALLX", "FE XX9AB"}, "CD2   ", "XX9AB", {}, {}},
+      {"lower case", {"mycall ab1", "fe xx9ab", "br rxmsg to news", "# nomsg ab cd"},
+       "AB1   ", "XX9AB", {"AB CD "}, {"NEWS  "}},
+      {"tag kinds",
+       {"MYCALL AB1", "FE XX9AB", "BR RXMSG TO TPK", "BR RXMSG FROM VK2XYZ", "BR RXMSG BBS WW",
+        "BR RXMSG AT X", "BR RXMSG"},
+       "AB1   ", "XX9AB", {}, {"TPK   ", "VK2XYZ", "WW    "}},
+      {"numbers passed over", {"MYCALL AB1", "FE 2", "FE  $1F", "FE XX9AB", "FE YY1"}, "AB1   ",
+       "XX9AB", {}, {}},
+      {"blank spoils a number", {"MYCALL AB1", "FE 12 X"}, "AB1   ", "12 X", {}, {}},
+      {"bare FE", {"MYCALL AB1", "FE"}, "AB1   ", "", {}, {}},
+      {"trailing blanks of the home BBS", {"MYCALL AB1", "FE AB   "}, "AB1   ", "AB", {}, {}},
+      {"beyond column 40",
+       {"MYCALL AB1", "FE XX9AB", std::string(40, '-') + "MYCALL ZZ9ZZ",
+        "BR RXMSG FROM" + std::string(27, ' ') + "X"},
+       "AB1   ", "XX9AB", {}, {"      "}},
+      {"binary and long lines",
+       {std::string("MYCALL A\0B\xff", 11), std::string("\0\0FE Q", 6), longLine, "FE XX9AB"},
+       std::string("A\0B\xff  ", 6), "XX9AB", {}, {"NNNNNN"}},
+      {"19 exclusions", Join({"MYCALL AB1", "FE XX9AB"}, Numbered("# NOMSG E", 20)), "AB1   ",
+       "XX9AB", Numbered("E", 19, "  "), {}},
+      {"50 tags", Join({"MYCALL AB1", "FE XX9AB"}, Numbered("BR RXMSG TO T", 51)), "AB1   ",
+       "XX9AB", {}, Numbered("T", 50, "  ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    WriteWhole(TerminalFile(), CrLfLines(c.lines));
+    ReadTerminalConfig();
+    EXPECT_EQ(TerminalConfig.MyCall, c.myCall);
+    EXPECT_EQ(TerminalConfig.HomeBbs, c.homeBbs);
+    EXPECT_EQ(StoredValues(TerminalConfig.ExclusionValues.data(), TerminalConfig.ExclusionCount),
+              c.exclusions);
+    EXPECT_EQ(StoredValues(TerminalConfig.TagValues.data(), TerminalConfig.TagValueCount), c.tags);
+  }
+}
+
+TEST_F(ConfigDeathTest, UnusableTerminalConfigEndsTheRun) {
+  struct Case {
+    const char* name;
+    bool present;
+    std::vector<std::string> lines;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"missing", false, {}, "Error! File not found C:\\TPK\\CONFIG.TPK"},
+      {"no call sign", true, {"FE XX9AB", "MYCALL"}, "Error!  C:\\TPK\\CONFIG.TPK"},
+      {"no home BBS", true, {"MYCALL AB1", "FE 2"}, "Error!  C:\\TPK\\CONFIG.TPK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    fs::remove(TerminalFile());
+    if (c.present) WriteWhole(TerminalFile(), CrLfLines(c.lines));
+    EXPECT_EXIT(ReadTerminalConfig(), ::testing::ExitedWithCode(0), "");
+    std::vector<Screen> screens = Screens();
+    ASSERT_GE(screens.size(), 3u);  // the report, the help, the error line
+    const Screen& report = screens.front();
+    EXPECT_TRUE(Shows(report, 28, 10, "Problem with"));
+    EXPECT_TRUE(Shows(report, 41, 10, "CONFIG.TPK"));
+    EXPECT_EQ(Shows(report, 25, 11, "Can't find home BBS or MYCALL"), c.present);
+    EXPECT_TRUE(Shows(report, 25, 12, "Please check the installation"));
+    EXPECT_TRUE(Shows(screens[1], 2, 5, "Installation"));  // help page 5
+    EXPECT_EQ(ErrorRow(), c.error);
+  }
+}
+
+}  // namespace
