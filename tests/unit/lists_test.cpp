@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "config/program_config.h"
+#include "config/terminal_config.h"
+#include "driver/file_ops.h"
+#include "driver/run_state.h"
+#include "lists/dates.h"
+#include "lists/header_convert.h"
+#include "lists/header_record.h"
+#include "platform/record_file.h"
+#include "test_support.h"
+#include "tpkfiles/tagging.h"
+
+namespace {
+
+TEST(TextToNumber, TheOneRuleForNumbers) {
+  struct Case {
+    const char* text;
+    bool valid;
+    int32_t value;
+  } cases[] = {
+      {"1234", true, 1234},   {"  12", true, 12},        {"-5", true, -5},
+      {"+7", true, 7},        {"$12", true, 18},         {"$fF", true, 255},
+      {"$0", true, 0},        {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0}, {"99999999999", false, 0}, {"12a", false, 0},
+      {"12 ", false, 0},      {"", false, 0},            {"   ", false, 0},
+      {"-", false, 0},        {"$", false, 0},           {"1 2", false, 0},
+      {"$FFFFFFFF", false, 0},
+  };
+  for (const Case& c : cases) {
+    NumberReading n = TextToNumber(c.text);
+    EXPECT_EQ(n.valid, c.valid) << '"' << c.text << '"';
+    EXPECT_EQ(n.value, c.value) << '"' << c.text << '"';
+  }
+}
+
+HeaderNode Node(int32_t number, char tag) {
+  HeaderNode n;
+  n.number = number;
+  n.record.fill(' ');
+  n.record[0] = tag;
+  return n;
+}
+
+std::string Order() {
+  std::string out;
+  for (const HeaderNode& n : OrderedHeaders()) out += std::to_string(n.number) + n.record[0] + ' ';
+  return out;
+}
+
+TEST(HeaderList, OrderRuleOfInsertion) {
+  struct Case {
+    std::vector<std::pair<int32_t, char>> inserts;
+    std::string expected;
+  } cases[] = {
+      {{{5, 'a'}}, "5a "},
+      {{{5, 'a'}, {3, 'b'}, {9, 'c'}, {7, 'd'}}, "3b 5a 7d 9c "},
+      {{{0, 'a'}, {-4, 'b'}}, "-4b 0a "},
+      // Equal to the head: goes first. Equal to a later node: after all of them.
+      {{{5, 'a'}, {5, 'b'}, {5, 'c'}}, "5c 5b 5a "},
+      {{{3, 'a'}, {5, 'b'}, {5, 'c'}, {5, 'd'}}, "3a 5b 5c 5d "},
+      // A group that was the head's keeps its order when it no longer is.
+      {{{5, 'a'}, {5, 'b'}, {2, 'c'}, {5, 'd'}}, "2c 5b 5a 5d "},
+  };
+  for (const Case& c : cases) {
+    ClearHeaderList();
+    for (auto [number, tag] : c.inserts) InsertHeader(Node(number, tag));
+    EXPECT_EQ(Order(), c.expected);
+    for (auto [number, tag] : c.inserts) EXPECT_TRUE(HeaderListHolds(number));
+    EXPECT_FALSE(HeaderListHolds(4));
+  }
+  ClearHeaderList();
+}
+
+TEST(HeaderList, OutOfMemoryStopsBeforeTheInsertion) {
+  unit::TempDrive drive;
+  auto fill = [] {
+    setenv("HDRSIFT_HEAP", std::to_string(1024 + 88 - 1).c_str(), 1);
+    unit::StartHeadless("x");
+    if (HeaderCapacity() != 0) std::exit(4);
+    InsertHeader(Node(1, 'a'));  // 1111 bytes free: fits
+    if (HeaderCapacity() != 0) std::exit(5);  // truncated towards zero
+    InsertHeader(Node(2, 'b'));  // 1023 free: out of memory
+    std::exit(3);
+  };
+  EXPECT_EXIT(fill(), ::testing::ExitedWithCode(0), "");
+  unsetenv("HDRSIFT_HEAP");
+}
+
+HeaderRecord RecordOf(const std::string& text) {
+  HeaderRecord r;
+  r.fill(' ');
+  std::copy(text.begin(), text.begin() + std::min<size_t>(80, text.size()), r.begin());
+  return r;
+}
+
+TEST(ListRecords, NumberTextRunsFromColumnTwoToTheFirstBlank) {
+  struct Case {
+    std::string text;
+    bool valid;
+    int32_t value;
+  } cases[] = {
+      {std::string(1, '\0') + "542869 B", true, 542869},
+      {"R12 ", true, 12},
+      {" 123 ", false, 0},       // blank in column 1
+      {"x 123", false, 0},       // blank in column 2
+      {"x12a ", false, 0},
+      {std::string(80, 'x'), false, 0},  // no blank at all
+  };
+  for (const Case& c : cases) {
+    NumberReading n = RecordNumber(RecordOf(c.text));
+    EXPECT_EQ(n.valid, c.valid) << c.text.substr(0, 10);
+    EXPECT_EQ(n.value, c.value) << c.text.substr(0, 10);
+  }
+}
+
+TEST(ListRecords, CopiedCountAndDownloadScanStart) {
+  unit::TempDrive drive;
+  struct Case {
+    std::vector<uint8_t> statuses;
+    uint32_t copied;
+    int32_t scanStart;
+  } cases[] = {
+      {{0x00, 0x00, 0x10, 0x04}, 3, 2},
+      {{0x00, 0x04, 0x00}, 3, 2},
+      {{0x00, 0x00, 0x00}, 3, 3},
+  };
+  for (const Case& c : cases) {
+    ResetRunState();
+    ListRecords = ListRecordState{};
+    FileOps.RunFiles[2] = "C:\\NEW.LST";
+    ASSERT_EQ(platform::RecordCreate(ListRecords.NewList, "C:\\NEW.LST", 80), 0);
+    for (uint8_t s : c.statuses) {
+      ListRecords.RecordStatus = s;
+      ListRecords.CurrentRecord.fill(char(s));
+      WriteListRecord();
+    }
+    platform::RecordClose(ListRecords.NewList);
+    EXPECT_EQ(::Run.CopiedRecordCount, c.copied);
+    EXPECT_EQ(::Run.DownloadScanStart, c.scanStart);
+    EXPECT_EQ(drive.Read("NEW.LST").size(), 80 * c.statuses.size());
+  }
+  ResetRunState();
+  ListRecords = ListRecordState{};
+}
+
+TEST(ListRecords, ReadSetsTheLastLiveNumberOnlyForLiveRecords) {
+  unit::TempDrive drive;
+  std::string file;
+  for (const char* r : {"\x00" "10 ", "P11 ", "\x10" "12 ", "K13 "}) {
+    std::string rec(r, 4);
+    if (rec[0] != '\0') rec = std::string(r);
+    rec.resize(80, ' ');
+    file += rec;
+  }
+  drive.Write("L.LST", file);
+  ResetRunState();
+  platform::RecordFile f;
+  ASSERT_EQ(platform::RecordOpen(f, "C:\\L.LST", 80), 0);
+  std::vector<int32_t> last;
+  while (!platform::RecordAtEnd(f)) {
+    ReadListRecord(f, "C:\\L.LST");
+    last.push_back(::Run.LastLiveNumber);
+  }
+  platform::RecordClose(f);
+  EXPECT_EQ(last, (std::vector<int32_t>{10, 11, 11, 11}));
+}
+
+// The converter with the built-in field layout and a January 2006 clock.
+struct ConvertFixture : ::testing::Test {
+  void SetUp() override {
+    ResetRunState();
+    ProgramConfig = ProgramConfigRecord{};
+    TerminalConfig = TerminalConfigRecord{};
+    TerminalConfig.MyCall = "VK2XYZ";
+    ClearHeaderList();
+    CurrentMonth = 1;
+    CurrentYear2 = 6;
+    DeriveDateFormat();
+    ::Run.SelectedBbs = "VK2BBS";
+  }
+  void TearDown() override {
+    ClearHeaderList();
+    ResetRunState();
+    ProgramConfig = ProgramConfigRecord{};
+    TerminalConfig = TerminalConfigRecord{};
+  }
+  // Converts one line; returns the record inserted, or "" when none was.
+  std::string Convert(const std::string& line) {
+    size_t before = HeaderList.nodes.size();
+    Convert_.CaptureLine = line;
+    if (!ParseMsgNumber(line)) return "invalid";
+    ConvertHeaderLine();
+    if (HeaderList.nodes.size() == before) return "";
+    const HeaderRecord& r = HeaderList.nodes.back().record;
+    return std::string(r.begin(), r.end());
+  }
+  ConvertState& Convert_ = ::Convert;
+};
+
+// Built-in layout: Msg# 1/6, B$ 8/3, Size 12/6, To 19/6, @BBS 25/6, From 33/6,
+// Date 40/4, Text 50/40.
+std::string Line(const std::string& num, const std::string& type, const std::string& to, const std::string& at,
+                 const std::string& from, const std::string& date, const std::string& title = "A title") {
+  std::string l(49, ' ');
+  l.replace(0, num.size(), num);
+  l.replace(7, type.size(), type);
+  l.replace(11, 6, "102730");
+  l.replace(18, to.size(), to);
+  l.replace(24, at.size(), at);
+  l.replace(32, from.size(), from);
+  l.replace(39, date.size(), date);
+  return l + title;
+}
+
+TEST_F(ConvertFixture, BuildsTheRecordColumnByColumn) {
+  std::string r = Convert(Line("542869", "B$", "NEWS", "@WW", "SENDER", "1223/1655", "Re: MAIN NEWS"));
+  ASSERT_EQ(r.size(), 80u);
+  EXPECT_EQ(r[0], '\0');
+  EXPECT_EQ(r.substr(1, 6), "542869");
+  EXPECT_EQ(r[8], 'B');
+  EXPECT_EQ(r.substr(10, 6), "102730");
+  EXPECT_EQ(r.substr(17, 4), "NEWS");
+  EXPECT_EQ(r.substr(23, 3), "@WW");
+  EXPECT_EQ(r.substr(31, 6), "SENDER");
+  EXPECT_EQ(r.substr(38, 6), "051223");
+  EXPECT_EQ(r.substr(45, 13), "Re: MAIN NEWS");
+  for (int blank : {7, 9, 16, 37, 44}) EXPECT_EQ(r[blank], ' ') << blank;
+  EXPECT_EQ(::Run.NewHeaderCount, 1u);
+}
+
+TEST_F(ConvertFixture, YearRuleAroundNewYear) {
+  struct Case {
+    uint8_t clockMonth;
+    const char* month;
+    const char* year;
+  } cases[] = {
+      {1, "08", "05"}, {1, "12", "05"}, {1, "07", "06"}, {1, "01", "06"}, {2, "09", "05"},
+      {2, "08", "06"}, {11, "04", "07"}, {11, "05", "06"}, {12, "05", "07"}, {12, "06", "06"},
+      {6, "12", "06"}, {6, "01", "06"}, {12, "xx", "07"},
+  };
+  int number = 1;
+  for (const Case& c : cases) {
+    CurrentMonth = c.clockMonth;
+    std::string r = Convert(Line(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", std::string(c.month) + "15"));
+    EXPECT_EQ(r.substr(38, 6), std::string(c.year) + c.month + "15") << int(c.clockMonth) << " " << c.month;
+  }
+}
+
+TEST_F(ConvertFixture, DateFormatsWithMonthNamesAndYears) {
+  struct Case {
+    const char* format;
+    const char* date;
+    const char* expected;
+  } cases[] = {
+      {"DD-MMM", "05-Dec", "061205"},
+      {"DD-MMM", "05-DEC", "060505"},  // no month name matches: the text stays 05
+      {"DD/MM/YY", "31/12/05", "051231"},
+  };
+  ProgramConfig.FieldTable[7] = {40, 9};
+  int number = 1;
+  for (const Case& c : cases) {
+    ProgramConfig.DateFormat = c.format;
+    ProgramConfig.MmddFormat = false;
+    DeriveDateFormat();
+    CurrentMonth = 6;
+    std::string r = Convert(Line(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", c.date));
+    EXPECT_EQ(r.substr(38, 6), c.expected) << c.format << " " << c.date;
+  }
+}
+
+TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
+  TerminalConfig.TagValues[1] = "NEWS  ";
+  TerminalConfig.TagValues[2] = "WW    ";
+  TerminalConfig.TagValueCount = 2;
+  TerminalConfig.ExclusionValues[1] = "SALE  ";
+  TerminalConfig.ExclusionCount = 1;
+  struct Case {
+    bool autoTag;
+    bool privateMode;
+    std::string line;
+    int status;  // -1: not added
+  } cases[] = {
+      {true, false, Line("1", "B", "NEWS", "@AUS", "VK3DEF", "1201"), 0x04},
+      {true, false, Line("2", "B", "NEWS", "@AUS", "VK2XYZ", "1201"), 0x00},  // sent by the station
+      {true, false, Line("3", "B", "ALL", "@WW", "VK2XYZ", "1201"), 0x04},    // routing matches
+      {true, false, Line("4", "B", "ALL", "@AUS", "WW", "1201"), 0x04},       // sender matches
+      {true, false, Line("5", "B", "news", "@AUS", "VK3DEF", "1201"), 0x00},  // case counts
+      {false, false, Line("6", "B", "NEWS", "@AUS", "VK3DEF", "1201"), 0x00},
+      {true, false, Line("7", "P", "VK2XYZ", "", "VK3DEF", "1201"), -1},
+      {true, false, Line("8", "A", "ALL", "@AUS", "VK3DEF", "1201"), -1},
+      {true, false, Line("9", "B", "SALE", "@AUS", "VK3DEF", "1201"), -1},
+      {true, false, Line("10", "B", "NEWS", "@SALE", "VK3DEF", "1201"), -1},  // exclusion wins
+      {true, true, Line("11", "PN", "VK2XYZ", "", "VK3DEF", "1201"), 0x10},
+      {true, true, Line("12", "PN", "VK2ABC", "", "VK3DEF", "1201"), -1},
+  };
+  for (const Case& c : cases) {
+    ::Run.AutoTag = c.autoTag;
+    ::Run.SelectedBbs = c.privateMode ? "MSG_PRIV" : "VK2BBS";
+    std::string r = Convert(c.line);
+    if (c.status < 0) EXPECT_EQ(r, "") << c.line;
+    else {
+      ASSERT_EQ(r.size(), 80u) << c.line;
+      EXPECT_EQ(uint8_t(r[0]), c.status) << c.line;
+    }
+  }
+}
+
+TEST_F(ConvertFixture, MessageNumberField) {
+  ProgramConfig.FieldTable[1] = {1, 8};
+  EXPECT_TRUE(ParseMsgNumber("  1234  B"));
+  EXPECT_EQ(::Convert.CurrentMsgNumber, 1234);
+  EXPECT_FALSE(ParseMsgNumber("1234a   B"));
+  EXPECT_FALSE(ParseMsgNumber("        B"));
+  EXPECT_FALSE(ParseMsgNumber(""));
+  ProgramConfig.FieldTable[1] = {1, 12};
+  EXPECT_TRUE(ParseMsgNumber("1234567890xy"));  // only the first ten are read
+  ProgramConfig.FieldTable[1] = {90, 6};
+  EXPECT_FALSE(ParseMsgNumber(std::string(80, '1')));  // wholly past the end
+}
+
+}  // namespace
