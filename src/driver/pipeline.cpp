@@ -30,7 +30,6 @@ uint8_t Ask(uint8_t column, uint8_t row, const char* question, std::string_view 
     CurrentAttribute = 0x3F;
     WriteAt(column, row, question);
     uint8_t key = UpperKey(ReadKey());
-    if (key == 'Y' && answers.find('Q') != std::string_view::npos) Run.AutoTag = true;
     if (answers.find(char(key)) != std::string_view::npos) return key;
   }
 }
@@ -39,6 +38,7 @@ void AskQuestions() {
   if (Run.SelectedBbs != ProgramConfig.PrivateListName && TerminalConfig.TagValueCount > 0) {
     if (Run.CaptureValid) {
       uint8_t answer = Ask(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ", "NQY");
+      if (answer == 'Y') Run.AutoTag = true;
       if (answer == 'Q') {
         // Nothing but the capture file has been touched: it gets its name back.
         ReplaceFile(FileOps.KeptBackups[3], FileOps.RunFiles[3]);
