@@ -177,3 +177,38 @@ TEST(Startup, ChangedProgramFileIsRefused) {
 
 }  // namespace
 }  // namespace scenario
+
+namespace scenario {
+namespace {
+
+// A configuration file that cannot be used gets a message and loses nothing.
+TEST(Startup, BadConfigurationFiles) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool unreadable;
+    std::string expected;  // on the screen that waits first
+    int column, row;
+  } cases[] = {
+      {"unreadable", ExampleConfigText(), true, "HDR-SIFT.CFG file is missing!", 25, 3},
+      {"binary", std::string("\x7f" "ELF\0\0\x01\x02\r\n\xff\xfe", 12), false, "Error!  HDR-SIFT.CFG", 30, 9},
+      // The first line is cut to 80 characters and then to the 12 of a file name.
+      {"over-long lines", "CONFIG.TPK" + std::string(5000, 'x') + "\r\n" + std::string(300, '#') + "\r\n", false,
+       "Problem with CONFIG.TPKxx", 28, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    MakeInstallation(tree, {});
+    tree.Write("cwd/HDR-SIFT.CFG", c.bytes);
+    if (c.unreadable) std::filesystem::permissions(tree.Cwd() / "HDR-SIFT.CFG", std::filesystem::perms::none);
+    RunResult r = RunProgram(tree, "xxxx{AltX}");
+    ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    EXPECT_EQ(r.screens[0].Text(c.column, c.row, int(c.expected.size())), c.expected);
+    std::filesystem::permissions(tree.Cwd() / "HDR-SIFT.CFG", std::filesystem::perms::owner_all);
+    EXPECT_EQ(tree.Read("cwd/HDR-SIFT.CFG"), c.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace scenario
