@@ -1,19 +1,447 @@
-// Placeholder until the ncurses backend lands: refuses to run without a script.
+// The terminal backend: the top-left 80 x 25 cells of the video buffer shown
+// in the user's terminal through ncursesw, in the alternate screen, and the
+// keys read from it as the DOS key stream. The user's screen and modes come
+// back on every way out: Close, exit, and the fatal signals.
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backends.h"
+#include "platform/cp437.h"
+#include "platform/terminal_colours.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_restore.h"
+#include "platform/video.h"
 
 namespace platform::terminal {
-void Start() {
-  std::fputs("hdr-sift: the terminal display is not built yet; set HDRSIFT_KEYS\n", stderr);
+namespace {
+
+constexpr long kPaintIntervalNs = 30'000'000;  // at most one repaint per 30 ms from Changed
+constexpr int kReadTimeoutMs = 200;            // a lost KEY_RESIZE is caught this often
+constexpr char kMetaSendsEscapeOn[] = "\x1b[?1036s\x1b[?1036h";
+constexpr char kMetaSendsEscapeBack[] = "\x1b[?1036r";
+
+struct TerminalState {
+  SCREEN* screen = nullptr;
+  FILE* file = nullptr;  // the terminal, for input and output
+  int fd = -1;
+  bool active = false;  // curses owns the terminal
+  bool markFrames = false;
+  unsigned frame = 0;
+  bool dirty = true;
+  bool fresh = false;  // the terminal's cells are unknown: draw every cell
+  timespec lastPaint{};
+  ColourDepth depth = ColourDepth::None;
+  int indexedBelow = 8;
+  std::map<std::pair<int, int>, int> pairs;  // (foreground, background) -> pair
+  int nextPair = 1;
+  int cursorShown = -1;  // what curs_set was last asked for
+  int rows = 0;          // the size the last repaint was made for
+  int columns = 0;
+  std::array<wchar_t, 256> glyphs{};
+  std::deque<uint8_t> pending;  // the rest of a keystroke already read
+};
+
+TerminalState gTerm;
+
+long NanosecondsSince(const timespec& then) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - then.tv_sec) * 1'000'000'000L + (now.tv_nsec - then.tv_nsec);
+}
+
+// ---- start-up ----
+
+bool CodesetIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Only the character type comes from the user's locale, so that numbers and
+// comparisons behave as they do in a headless run.
+void ChooseLocale() {
+  std::setlocale(LC_ALL, "");
+  if (!CodesetIsUtf8() && !std::setlocale(LC_CTYPE, "C.UTF-8"))
+    std::setlocale(LC_CTYPE, "C.utf8");
+  std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_ALL, "C");
+  std::setlocale(LC_CTYPE, ctype.c_str());
+}
+
+// A stand-in for a glyph that the locale cannot show.
+wchar_t AsciiGlyph(uint8_t b) {
+  switch (b) {
+    case 0x18: case 0x1E: return L'^';
+    case 0x19: case 0x1F: return L'v';
+    case 0x1A: case 0x10: return L'>';
+    case 0x1B: case 0x11: return L'<';
+    case 0xB3: case 0xBA: return L'|';
+    case 0xC4: case 0xCD: return L'-';
+    case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+      return L'#';
+    default:
+      break;
+  }
+  if (b >= 0xB4 && b <= 0xDA) return L'+';
+  return L'?';
+}
+
+void BuildGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    wchar_t wc = wchar_t(Cp437ToUnicode(uint8_t(b)));
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    bool shows = std::wcrtomb(bytes, wc, &state) != size_t(-1) && wcwidth(wc) == 1;
+    gTerm.glyphs[size_t(b)] = shows ? wc : AsciiGlyph(uint8_t(b));
+  }
+}
+
+[[noreturn]] void NoTerminal(const char* why) {
+  std::fprintf(stderr,
+               "hdr-sift: %s; the screen needs a terminal (set HDRSIFT_KEYS to run with a key "
+               "script instead)\n",
+               why);
   std::exit(2);
 }
-void Changed() {}
-void KeyWait(platform::KeyWait) {}
-void FinalScreen() {}
-void Close() {}
-uint8_t ReadByte() { return 0x1B; }
-bool Ready() { return false; }
-void Beep() {}
+
+void OpenTerminal() {
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    gTerm.file = fdopen(fd, "r+");
+    if (!gTerm.file) close(fd);
+  }
+  if (!gTerm.file) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) NoTerminal("there is no terminal");
+    gTerm.file = stdout;
+  }
+  gTerm.fd = fileno(gTerm.file);
+}
+
+// newterm rather than initscr: an unknown TERM must not end the process
+// inside curses. A type missing from terminfo falls back to the common ones.
+SCREEN* OpenScreen() {
+  FILE* in = gTerm.file == stdout ? stdin : gTerm.file;
+  const char* wanted = std::getenv("TERM");
+  if (wanted && *wanted) {
+    if (SCREEN* s = newterm(wanted, gTerm.file, in)) return s;
+  }
+  for (const char* fallback : {"xterm-256color", "xterm", "vt100"}) {
+    if (SCREEN* s = newterm(fallback, gTerm.file, in)) {
+      if (wanted && *wanted)
+        std::fprintf(stderr, "hdr-sift: terminal type \"%s\" is not known here; using %s\n",
+                     wanted, fallback);
+      else
+        std::fprintf(stderr, "hdr-sift: TERM is not set; using %s\n", fallback);
+      return s;
+    }
+  }
+  NoTerminal("no terminal description could be loaded (is ncurses-base installed?)");
+}
+
+std::string Capability(const char* name) {
+  char* s = tigetstr(name);
+  if (!s || s == reinterpret_cast<char*>(-1)) return "";
+  return s;
+}
+
+void WriteToTerminal(const char* text, size_t length) {
+  while (length > 0) {
+    ssize_t n = write(gTerm.fd, text, length);
+    if (n <= 0) return;
+    text += n;
+    length -= size_t(n);
+  }
+}
+
+void CloseAtExit() { Close(); }
+
+// ---- drawing ----
+
+int PairFor(int foreground, int background) {
+  auto key = std::make_pair(foreground, background);
+  auto found = gTerm.pairs.find(key);
+  if (found != gTerm.pairs.end()) return found->second;
+  if (gTerm.nextPair >= COLOR_PAIRS) return 0;  // all used: the terminal's defaults
+  int pair = gTerm.nextPair++;
+  if (init_extended_pair(pair, foreground, background) == ERR) pair = 0;
+  gTerm.pairs.emplace(key, pair);
+  return pair;
+}
+
+struct Look {
+  attr_t attributes = A_NORMAL;
+  int pair = 0;
+};
+
+Look LookFor(uint8_t foregroundColour, uint8_t backgroundColour, bool blink, bool bright) {
+  Look look;
+  if (blink) look.attributes |= A_BLINK;
+  if (gTerm.depth == ColourDepth::None) {
+    if (bright) look.attributes |= A_BOLD;
+    return look;
+  }
+  ShownColour fg = ShownFor(PaletteColour(foregroundColour), gTerm.depth, true, gTerm.indexedBelow);
+  ShownColour bg =
+      ShownFor(PaletteColour(backgroundColour), gTerm.depth, false, gTerm.indexedBelow);
+  if (fg.bold) look.attributes |= A_BOLD;
+  look.pair = PairFor(fg.number, bg.number);
+  return look;
+}
+
+// Attribute byte: bits 0-3 foreground index, 4-6 background index, 7 blink;
+// each index goes through the palette.
+Look LookForAttribute(uint8_t attr) {
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  return LookFor(Video.palette[size_t(fg)], Video.palette[size_t(bg)], attr & 0x80, fg >= 8);
+}
+
+void SetCell(cchar_t& cell, wchar_t glyph, const Look& look) {
+  wchar_t text[2] = {glyph, 0};
+  int pair = look.pair;
+  setcchar(&cell, text, look.attributes, 0, &pair);
+}
+
+void ShowCursor(int visibility) {
+  if (gTerm.cursorShown == visibility) return;
+  curs_set(visibility);
+  gTerm.cursorShown = visibility;
+}
+
+void DrawCells() {
+  std::array<Look, 256> looks;
+  std::array<bool, 256> known{};
+  cchar_t line[kScreenColumns];
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      int index = r * kScreenColumns + c;
+      uint8_t attr = CellAttribute(index);
+      if (!known[attr]) {
+        looks[attr] = LookForAttribute(attr);
+        known[attr] = true;
+      }
+      SetCell(line[c], gTerm.glyphs[CellCharacter(index)], looks[attr]);
+    }
+    mvadd_wchnstr(r, 0, line, kScreenColumns);
+  }
+  if (COLS > kScreenColumns || LINES > kScreenRows) {
+    Look border = LookFor(Video.border, Video.border, false, false);
+    size_t width = size_t(COLS);
+    std::vector<cchar_t> blank(width);
+    for (cchar_t& cell : blank) SetCell(cell, L' ', border);
+    for (int r = 0; r < kScreenRows; ++r)
+      mvadd_wchnstr(r, kScreenColumns, blank.data(), COLS - kScreenColumns);
+    for (int r = kScreenRows; r < LINES; ++r) mvadd_wchnstr(r, 0, blank.data(), COLS);
+  }
+  int column = Video.cursorColumn < kScreenColumns ? Video.cursorColumn : kScreenColumns - 1;
+  int row = Video.cursorRow < kScreenRows ? Video.cursorRow : kScreenRows - 1;
+  move(row, column);
+  ShowCursor(CursorVisible() ? 1 : 0);
+}
+
+void DrawEnlargeRequest() {
+  char text[96];
+  std::snprintf(text, sizeof text, "Please enlarge this window to 80 x 25 or more (now %d x %d)",
+                COLS, LINES);
+  if (int(std::strlen(text)) > COLS)
+    std::snprintf(text, sizeof text, "Enlarge to 80 x 25 (now %d x %d)", COLS, LINES);
+  int length = int(std::strlen(text));
+  erase();
+  mvaddnstr(LINES / 2, length < COLS ? (COLS - length) / 2 : 0, text, COLS);
+  move(0, 0);
+  ShowCursor(0);
+}
+
+// After a stop the screen must be drawn again even when nothing changed.
+void NoticeResume() {
+  if (TakeResumed()) gTerm.fresh = gTerm.dirty = true;
+}
+
+bool TooSmall() { return COLS < kScreenColumns || LINES < kScreenRows; }
+
+// A SIGWINCH can be lost just before curses reads; the size is asked of the
+// terminal itself too.
+bool SizeChanged() {
+  winsize size{};
+  if (ioctl(gTerm.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS))
+    resizeterm(size.ws_row, size.ws_col);
+  return LINES != gTerm.rows || COLS != gTerm.columns;
+}
+
+// `waiting`: the program waits for a key, so the screen is complete.
+void Paint(bool waiting) {
+  if (!gTerm.active) return;
+  SizeChanged();
+  bool fresh = TakeResumed() || gTerm.fresh || LINES != gTerm.rows || COLS != gTerm.columns;
+  gTerm.fresh = false;
+  if (fresh) {
+    // After a resize or a stop the terminal's cells are not what curses
+    // believes; and curs_set only speaks when it thinks the state changes.
+    clearok(curscr, TRUE);
+    if (gTerm.cursorShown >= 0) curs_set(gTerm.cursorShown ? 0 : 1);
+    gTerm.cursorShown = -1;
+  }
+  gTerm.rows = LINES;
+  gTerm.columns = COLS;
+  if (TooSmall()) DrawEnlargeRequest();
+  else DrawCells();
+  wnoutrefresh(stdscr);
+  doupdate();
+  std::fflush(gTerm.file);
+  gTerm.dirty = false;
+  clock_gettime(CLOCK_MONOTONIC, &gTerm.lastPaint);
+  if (gTerm.markFrames) {
+    char marker[48];
+    int n = std::snprintf(marker, sizeof marker, "\x1b]7777;%u;%s\x07", ++gTerm.frame,
+                          waiting ? "wait" : "busy");
+    WriteToTerminal(marker, size_t(n));
+  }
+}
+
+// ---- keys ----
+
+// One result of curses within `timeoutMs` (0: only what is there already),
+// decoded into `pending`. Keys typed while the window is too small are
+// dropped: the user cannot see what they would act on.
+bool ReadInput(int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  wint_t value = 0;
+  int result = wget_wch(stdscr, &value);
+  if (result == ERR) return false;
+  if (result == KEY_CODE_YES && value == KEY_RESIZE) {
+    Paint(true);
+    return true;
+  }
+  if (TooSmall()) return true;
+  DecodeInput(result == KEY_CODE_YES, uint32_t(value), gTerm.pending);
+  return true;
+}
+
+// ---- start-up, continued ----
+
+// The modes and keys of the DOS console: Ctrl-C and Enter arrive as bytes.
+// Returns the number of colours the terminal has.
+int ConfigureCurses() {
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(50);
+  intrflush(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  RegisterAltKeys();
+  int colours = 0;
+  if (has_colors() && start_color() == OK) colours = COLORS;
+  gTerm.depth = DepthFor(colours, tigetflag("RGB") > 0 || tigetnum("RGB") > 0);
+  int indexed = tigetnum("CO");
+  gTerm.indexedBelow = indexed > 8 ? indexed : 8;
+  return colours;
+}
+
+// What a signal handler writes to leave the program's screen, and to come
+// back after a stop.
+void PrepareRestore(const termios& user) {
+  termios program{};
+  tcgetattr(gTerm.fd, &program);
+  std::string leave = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
+                      Capability("rmcup") + kMetaSendsEscapeBack;
+  std::string resume = Capability("smcup") + Capability("smkx") + kMetaSendsEscapeOn;
+  ArmRestore(gTerm.fd, user, program, leave, resume);
+  static bool atExitRegistered = false;
+  if (!atExitRegistered) {
+    std::atexit(CloseAtExit);
+    atExitRegistered = true;
+  }
+}
+
+}  // namespace
+
+void Start() {
+  ChooseLocale();
+  OpenTerminal();
+  termios user{};
+  tcgetattr(gTerm.fd, &user);
+  InstallSignalHandlers();
+  gTerm.screen = OpenScreen();
+  set_term(gTerm.screen);
+  int colours = ConfigureCurses();
+  BuildGlyphs();
+  gTerm.markFrames = std::getenv("HDRSIFT_FRAME_MARKER") != nullptr;
+  PrepareRestore(user);
+  // Never meta(): it makes xterm send Alt+letter as an 8-bit character.
+  WriteToTerminal(kMetaSendsEscapeOn, sizeof kMetaSendsEscapeOn - 1);
+  gTerm.active = true;
+  gTerm.dirty = true;
+  // What start-up asks of the display: colour or not, and the screen's rows.
+  Video.displayCode = colours >= 8 ? 0x08 : 0x01;
+  int rows = LINES < 50 ? LINES : 50;
+  Video.rowsMinus1 = uint8_t(rows > 0 ? rows - 1 : 0);
+}
+
+void Changed() {
+  if (!gTerm.active) return;
+  gTerm.dirty = true;
+  if (NanosecondsSince(gTerm.lastPaint) >= kPaintIntervalNs) Paint(false);
+}
+
+void KeyWait(platform::KeyWait) {
+  if (!gTerm.active || !gTerm.pending.empty()) return;
+  Paint(true);
+}
+
+void FinalScreen() {
+  if (gTerm.active && gTerm.dirty) Paint(false);
+}
+
+void Close() {
+  if (!gTerm.active) return;
+  gTerm.active = false;
+  DisarmRestore();
+  endwin();
+  std::fflush(gTerm.file);
+  WriteToTerminal(kMetaSendsEscapeBack, sizeof kMetaSendsEscapeBack - 1);
+}
+
+uint8_t ReadByte() {
+  while (gTerm.pending.empty()) {
+    if (!gTerm.active) return 0x1B;  // nothing to read from once the terminal is given back
+    NoticeResume();
+    if (gTerm.dirty) Paint(true);
+    if (!ReadInput(kReadTimeoutMs) && SizeChanged()) Paint(true);
+  }
+  uint8_t b = gTerm.pending.front();
+  gTerm.pending.pop_front();
+  return b;
+}
+
+bool Ready() {
+  if (!gTerm.pending.empty()) return true;
+  if (!gTerm.active) return false;
+  NoticeResume();
+  if (gTerm.dirty) Paint(true);
+  if (!ReadInput(0) && SizeChanged()) Paint(true);
+  return !gTerm.pending.empty();
+}
+
+void Beep() {
+  if (gTerm.active) beep();
+}
+
 }  // namespace platform::terminal

@@ -1,0 +1,129 @@
+// The real program in a terminal: the missing-configuration notice, the
+// menu, help page 1, back to the menu, and Alt+X with the user's screen back;
+// and the refusal of a terminal without colours.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "test_support.h"
+#include "vterm_session.h"
+
+namespace {
+
+// xterm-256color shows the palette's colours as their nearest in the cube:
+// #0055AA as 25 (#005FAF), #00AA00 as 34 (#00AF00), #FFFFFF as 231, #FF5555
+// (index 12) as 203 (#FF5F5F), #FF0000 (index 5 = 24h) as 196.
+constexpr int kBlue = 25, kGreen = 34, kWhite = 231, kLightRed = 203, kRed = 196;
+
+::testing::AssertionResult Looks(const Session& s, int column, int row, int fg, int bg) {
+  Cell c = CellAt(s, column, row);
+  if (c.fgIndexed && c.fgIndex == fg && c.bgIndexed && c.bgIndex == bg)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cell (" << column << "," << row << ") shows colours "
+                                       << c.fgIndex << " on " << c.bgIndex << ", expected " << fg
+                                       << " on " << bg;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = MakeTempDir("run");
+    drive_ = MakeTempDir("drive-c");
+    ASSERT_FALSE(work_.empty() || drive_.empty()) << "cannot make temporary folders";
+    ASSERT_EQ(mkdir((drive_ + "/TPK").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((drive_ + "/TPK/LISTS").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((drive_ + "/TPK/LISTS/ABC").c_str(), 0755), 0);
+    WriteWholeFile(drive_ + "/TPK/CONFIG.TPK", "MYCALL VK2XYZ\r\nFE VK2BBS\r\n");
+  }
+  void TearDown() override {
+    EndSession(s_);
+    RemoveTree(work_);
+    RemoveTree(drive_);
+  }
+
+  // Types a key and waits for the screen of the next key wait.
+  ::testing::AssertionResult Press(VTermKey key, uint32_t ch, VTermModifier mod) {
+    int frames = s_.waitFrames;
+    if (key != VTERM_KEY_NONE) SendKey(s_, key, mod);
+    else SendChar(s_, ch, mod);
+    if (WaitForWaitFrame(s_, frames)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no new key wait; the terminal shows:\n"
+                                         << ScreenText(s_);
+  }
+
+  void ExpectMenu() {
+    EXPECT_EQ(TextAt(s_, 34, 9, 12), "╔══════════╗") << ScreenText(s_);
+    EXPECT_TRUE(Looks(s_, 34, 9, kWhite, kGreen));
+    EXPECT_EQ(TextAt(s_, 11, 3, 59), "F1 for help and information.  Please read this before using");
+    EXPECT_TRUE(Looks(s_, 11, 3, kLightRed, kBlue));
+    // The cleaning line is selected: the cursor stands on its first digit.
+    int column = -1, row = -1;
+    CursorAt(s_, column, row);
+    EXPECT_TRUE(s_.cursorVisible);
+    EXPECT_EQ(column, 42);
+    EXPECT_EQ(row, 10);
+  }
+
+  std::string work_, drive_;
+  Session s_;
+};
+
+TEST_F(ProgramTest, NoticeMenuHelpAndAltXInARealTerminal) {
+  Launch launch;
+  launch.argv = {HDRSIFT_PROGRAM};
+  launch.directory = work_;
+  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
+  ASSERT_EQ(StartSession(s_, launch), "");
+
+  // No HDR-SIFT.CFG in the current folder: the notice, a beep and " Press a key ".
+  ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
+  EXPECT_EQ(s_.bells, 1);
+  EXPECT_EQ(TextAt(s_, 25, 3, 29), "HDR-SIFT.CFG file is missing!") << ScreenText(s_);
+  EXPECT_EQ(TextAt(s_, 34, 9, 13), " Press a key ");
+  EXPECT_TRUE(Looks(s_, 25, 3, kWhite, kBlue));
+  EXPECT_TRUE(Looks(s_, 34, 9, kWhite, kBlue));
+
+  ASSERT_TRUE(Press(VTERM_KEY_NONE, ' ', VTERM_MOD_NONE));
+  ExpectMenu();
+
+  ASSERT_TRUE(Press(FunctionKey(1), 0, VTERM_MOD_NONE));
+  // "Page   " at column 1, then the number over its last blank at column 6.
+  EXPECT_EQ(TextAt(s_, 1, 24, 5), "Page ") << ScreenText(s_);
+  EXPECT_EQ(TextAt(s_, 6, 24, 2), "1 ");
+  EXPECT_EQ(TextAt(s_, 4, 13, 7), "WARNING");
+  EXPECT_TRUE(CellAt(s_, 4, 13).blink);
+  EXPECT_TRUE(CellAt(s_, 10, 13).blink);
+  EXPECT_FALSE(CellAt(s_, 11, 13).blink);
+  EXPECT_TRUE(Looks(s_, 4, 13, kRed, kBlue));
+  EXPECT_FALSE(s_.cursorVisible) << "the help viewer hides the cursor";
+
+  ASSERT_TRUE(Press(VTERM_KEY_ESCAPE, 0, VTERM_MOD_NONE));
+  ExpectMenu();
+
+  SendChar(s_, 'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(WaitForExit(s_)) << "still running; the terminal shows:\n" << ScreenText(s_);
+  EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+  EXPECT_FALSE(s_.altScreen);
+  EXPECT_EQ(RowText(s_, 0).substr(0, 13), "USER SCREEN $") << ScreenText(s_);
+}
+
+// A terminal without colours stands for a display that is not VGA colour:
+// the program refuses with its own message and ends after a key.
+TEST_F(ProgramTest, TerminalWithoutColoursIsRefused) {
+  Launch launch;
+  launch.argv = {HDRSIFT_PROGRAM};
+  launch.directory = work_;
+  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
+  launch.term = "vt100";
+  ASSERT_EQ(StartSession(s_, launch), "");
+  ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
+  const std::string refusal = " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ";
+  EXPECT_EQ(TextAt(s_, 14, 5, int(refusal.size())), refusal) << ScreenText(s_);
+  SendChar(s_, ' ');
+  ASSERT_TRUE(WaitForExit(s_)) << "still running; the terminal shows:\n" << ScreenText(s_);
+  EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+}
+
+}  // namespace
