@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "platform/cp437.h"
 
 namespace {
 
@@ -80,24 +81,6 @@ void Reap(Session& s, bool block) {
   if (r == s.pid) {
     s.exited = true;
     s.status = status;
-  }
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
   }
 }
 
@@ -286,7 +269,7 @@ Cell CellAt(const Session& s, int column, int row) {
 
 std::string TextAt(const Session& s, int column, int row, int length) {
   std::string out;
-  for (int c = column; c < column + length; ++c) AppendUtf8(out, CellAt(s, c, row).ch);
+  for (int c = column; c < column + length; ++c) platform::AppendUtf8(out, CellAt(s, c, row).ch);
   return out;
 }
 

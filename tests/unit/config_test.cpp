@@ -20,6 +20,7 @@
 #include "config/terminal_config.h"
 #include "driver/run_state.h"
 #include "platform/display.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,7 @@ namespace {
 
 using Screen = std::vector<std::string>;  // 25 rows of text
 
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadWhole(const fs::path& path) { return unit::ReadFile(path); }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
