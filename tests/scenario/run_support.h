@@ -1,0 +1,192 @@
+// Builders for whole-run scenarios: capture lines in the example layout, list
+// records, tag entries and number files, written out byte by byte, and checks
+// of the files and screen rows a run leaves.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/example_config.h"
+#include "harness.h"
+
+namespace scenario::run {
+
+// The BBS's list heading; the configuration keeps its first 40 characters.
+inline const std::string kPattern =
+    "Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)";
+// Alt+L, Enter, Down, Enter: character code, then scan code.
+inline const std::string kTpkKeys = std::string("\x00\x26\x0D\x00\x00\x50\x0D\x00", 8);
+
+inline const std::string kLists = "C/TPK/LISTS/";
+inline const std::string kCapture = "C/TPK/CAPTURE/";
+
+// The text cut or blank-filled to n characters.
+inline std::string Pad(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+inline std::string Le32(int64_t v) {
+  uint32_t u = uint32_t(v);
+  return {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char((u >> 24) & 0xFF)};
+}
+
+// An 80-byte list record in the converter's layout: status, number and a
+// blank, type letter and a blank, size in 7, To in 6, routing in 8, From in 7,
+// YYMMDD, a blank, title in 35.
+inline std::string Record(uint8_t status, const std::string& number, char type, const std::string& size,
+                          const std::string& to, const std::string& at, const std::string& from,
+                          const std::string& yymmdd, const std::string& title) {
+  std::string r(1, char(status));
+  r += Pad(number, 7) + type + ' ' + Pad(size, 7) + Pad(to, 6) + Pad(at, 8) + Pad(from, 7) + Pad(yymmdd, 6) +
+       ' ' + Pad(title, 35);
+  return r;
+}
+
+// A header as the BBS lists it with the example configuration's columns:
+// Msg# 1/6, B$ 8/4, Size 12/6, To 19/6, @BBS 25/7, From 33/6, Date 40, Text 50/35.
+struct Header {
+  std::string number, type, size, to, at, from, date, title;
+
+  std::string Line() const {
+    return Pad(number, 6) + ' ' + Pad(type, 4) + Pad(size, 6) + ' ' + Pad(to, 6) + Pad(at, 7) + ' ' +
+           Pad(from, 6) + ' ' + Pad(date, 10) + title;
+  }
+  // The record this line becomes, with the given status and date.
+  std::string Rec(uint8_t status, const std::string& yymmdd) const {
+    return Record(status, number, type.empty() ? ' ' : type[0], size, to, at, from, yymmdd, title);
+  }
+};
+
+// A 27-byte entry of RXMSG.TPK.
+inline std::string Entry(uint8_t flag, const std::string& downloadBbs, const std::string& list, int32_t number,
+                         int32_t record) {
+  return std::string(1, char(flag)) + Pad(downloadBbs, 9) + Pad(list, 9) + Le32(number) + Le32(record);
+}
+
+// A 12-byte .NUM file.
+inline std::string Num(int64_t a, int64_t b, int64_t c) { return Le32(a) + Le32(b) + Le32(c); }
+
+inline std::string Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out += p;
+  return out;
+}
+
+// A capture: a prompt, the heading, the given lines and a closing prompt.
+inline std::string Capture(const std::vector<std::string>& lines) {
+  std::vector<std::string> all = {"VK2BBS> L", kPattern};
+  all.insert(all.end(), lines.begin(), lines.end());
+  all.push_back("VK2BBS>");
+  return CrLf(all);
+}
+
+inline void InstallTree(const Tree& tree, const std::vector<std::string>& dirs,
+                  const std::vector<std::string>& configLines = {}) {
+  MakeInstallation(tree, dirs, configLines);
+  InstallConfig(tree);
+}
+
+// The example configuration with another date format and date length.
+inline std::string ConfigWithDate(const std::string& format, int length) {
+  std::string text = ExampleConfigText();
+  auto replace = [&](const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  };
+  replace("\r\nMMDD\r\n", "\r\n" + format + "\r\n");
+  replace("40 Date\r\n4\r\n", "40 Date\r\n" + std::to_string(length) + "\r\n");
+  return text;
+}
+
+// The example configuration with other field positions (16 numbers).
+inline std::string ConfigWithFields(const std::vector<int>& numbers) {
+  std::string text = ExampleConfigText();
+  size_t at = text.find("1  Msg#\r\n");
+  EXPECT_NE(at, std::string::npos);
+  text.resize(at);
+  for (int n : numbers) text += std::to_string(n) + "\r\n";
+  return text;
+}
+
+// Bytes with control and high characters shown as \xHH, records on their own lines.
+inline std::string Show(const std::string& bytes, size_t recordSize = 0) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (recordSize && i % recordSize == 0) out += "\n  |";
+    unsigned char c = (unsigned char)bytes[i];
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += char(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+inline size_t RecordSizeOf(const std::string& path) {
+  auto ends = [&](const char* e) { return path.size() >= 4 && path.compare(path.size() - 4, 4, e) == 0; };
+  if (ends(".LST") || ends(".LS_") || ends(".LS#")) return 80;
+  if (ends(".TPK") || ends(".TP_") || ends(".TP#")) return 27;
+  return 0;
+}
+
+// Every file under the tree, and nothing else, with exactly these bytes.
+inline void ExpectFiles(const Tree& tree, const std::map<std::string, std::string>& expected) {
+  const std::map<std::string, std::string> actual = tree.Files();
+  for (const auto& [path, bytes] : expected) {
+    auto it = actual.find(path);
+    if (it == actual.end()) {
+      ADD_FAILURE() << "missing file " << path;
+      continue;
+    }
+    size_t rs = RecordSizeOf(path);
+    EXPECT_EQ(it->second, bytes) << path << "\n actual:  " << Show(it->second, rs) << "\n expected:"
+                                 << Show(bytes, rs);
+  }
+  for (const auto& [path, bytes] : actual)
+    if (!expected.count(path)) ADD_FAILURE() << "unexpected file " << path << ": " << Show(bytes, RecordSizeOf(path));
+}
+
+// The screen's rows 6-24 as given (without trailing blanks); unnamed rows blank.
+inline void ExpectRows(const Screen& screen, const std::map<int, std::string>& rows) {
+  for (int r = 6; r < 25; ++r) {
+    auto it = rows.find(r);
+    EXPECT_EQ(screen.Row(r), it == rows.end() ? "" : it->second) << "row " << r;
+  }
+}
+
+inline std::string At(int column, const std::string& text) { return std::string(column, ' ') + text; }
+inline std::string PressAKeyRow() { return At(35, "Press a key"); }
+
+// The final screen of a run that ended through the end of the run.
+inline const Screen& Final(const RunResult& r) {
+  EXPECT_FALSE(r.screens.empty());
+  EXPECT_EQ(r.screens.back().event, "end");
+  return r.screens.back();
+}
+
+// The first screen whose text at (column, row) begins with the text, or null.
+inline const Screen* FindScreen(const RunResult& r, int column, int row, const std::string& text) {
+  for (const Screen& s : r.screens)
+    if (s.Text(column, row, int(text.size())) == text) return &s;
+  return nullptr;
+}
+
+// The error line as the end of a run shows it: centred on row 9.
+inline void ExpectErrorLine(const RunResult& r, const std::string& line) {
+  const Screen& s = Final(r);
+  int column = std::max(1, 40 - int(line.size()) / 2);
+  ExpectRows(s, {{9, At(column, line)}, {11, PressAKeyRow()}});
+  EXPECT_EQ(s.Attribute(column, 9), 0x4F);
+}
+
+}  // namespace scenario::run
