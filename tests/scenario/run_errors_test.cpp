@@ -11,12 +11,6 @@ namespace {
 
 using namespace run;
 
-const std::string kLst = kLists + "VK2BBS.LST";
-const std::string kNum = kLists + "VK2BBS.NUM";
-const std::string kRx = kLists + "RXMSG.TPK";
-const std::string kCfg = "cwd/HDR-SIFT.CFG";
-const std::string kTpkCfg = "C/TPK/CONFIG.TPK";
-
 const Header kNews{"542869", "B$", "102730", "NEWS", "@WW", "VK3AA", "1223/1655", "Re: MAIN NEWS"};
 
 struct InvalidCase {

@@ -24,6 +24,11 @@ inline const std::string kTpkKeys = std::string("\x00\x26\x0D\x00\x00\x50\x0D\x0
 
 inline const std::string kLists = "C/TPK/LISTS/";
 inline const std::string kCapture = "C/TPK/CAPTURE/";
+inline const std::string kLst = kLists + "VK2BBS.LST";
+inline const std::string kNum = kLists + "VK2BBS.NUM";
+inline const std::string kRx = kLists + "RXMSG.TPK";
+inline const std::string kCfg = "cwd/HDR-SIFT.CFG";
+inline const std::string kTpkCfg = "C/TPK/CONFIG.TPK";
 
 // The text cut or blank-filled to n characters.
 inline std::string Pad(std::string s, size_t n) {

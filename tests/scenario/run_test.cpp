@@ -11,12 +11,6 @@ namespace {
 
 using namespace run;
 
-const std::string kLst = kLists + "VK2BBS.LST";
-const std::string kNum = kLists + "VK2BBS.NUM";
-const std::string kRx = kLists + "RXMSG.TPK";
-const std::string kCfg = "cwd/HDR-SIFT.CFG";
-const std::string kTpkCfg = "C/TPK/CONFIG.TPK";
-
 std::string Added(int n, const std::string& list) {
   return At(17, std::to_string(n) + " new header line(s) added to " + list + ".LST file.");
 }
