@@ -86,11 +86,9 @@ void WriteExampleConfig() {
   platform::TextFile file;
   if (platform::TextCreate(file, "HDR_SIFT.CFG") == platform::kOk) {
     for (std::string_view line : kExampleLines) {
-      if (platform::Status status = platform::TextWriteLine(file, line))
-        platform::RunTimeError(status, "WriteExampleConfig");
+      platform::StopOnError(platform::TextWriteLine(file, line), "WriteExampleConfig");
     }
-    if (platform::Status status = platform::TextClose(file))
-      platform::RunTimeError(status, "WriteExampleConfig");
+    platform::StopOnError(platform::TextClose(file), "WriteExampleConfig");
     WriteAt(19, 7, "Made a HDR_SIFT.CFG file. Must be renamed");
   }
   // The user reads the notices before the run goes on, file or no file.

@@ -138,8 +138,7 @@ void LoadProgramConfig() {
     StoreParameterLine(n, line);
     ++n;
   }
-  if (platform::Status status = platform::TextClose(file))
-    platform::RunTimeError(status, "LoadProgramConfig");
+  platform::StopOnError(platform::TextClose(file), "LoadProgramConfig");
   CheckFreeSpace();
   SplitMonthNames();
 }

@@ -102,8 +102,7 @@ void ReadTerminalConfig() {
     }
     ExamineLine(UpperCase(line), homeFound);
   }
-  if (platform::Status closeStatus = platform::TextClose(file))
-    platform::RunTimeError(closeStatus, "ReadTerminalConfig");
+  platform::StopOnError(platform::TextClose(file), "ReadTerminalConfig");
 
   if (TerminalConfig.MyCall.empty() || !homeFound) ReportUnusableConfig(platform::kOk, fullName);
 }

@@ -154,7 +154,7 @@ void CheckCapture() {
     }
     return;
   }
-  if (platform::Status c = platform::TextClose(capture)) platform::RunTimeError(c, "capture check");
+  platform::StopOnError(platform::TextClose(capture), "capture check");
 }
 
 enum class Choice { Accepted, Refused, Registered };

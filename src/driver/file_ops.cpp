@@ -17,11 +17,6 @@ std::string CutName(std::string name) {
   return name;
 }
 
-// Closing is an unguarded step: a failure ends the program at once.
-void CloseOrStop(platform::TextFile& t, const char* place) {
-  if (platform::Status s = platform::TextClose(t)) platform::RunTimeError(s, place);
-}
-
 }  // namespace
 
 std::string UpperCase(std::string_view text) {
@@ -40,7 +35,7 @@ std::string MarkedName(std::string_view name, char mark) {
 void DeleteFile(std::string_view name) {
   platform::TextFile t;
   if (platform::TextOpenRead(t, name) != platform::kOk) return;
-  CloseOrStop(t, "DeleteFile");
+  platform::StopOnError(platform::TextClose(t), "DeleteFile");
   platform::SetAttributes(name, platform::kAttrArchive);
   platform::EraseFile(name);
 }
@@ -48,7 +43,7 @@ void DeleteFile(std::string_view name) {
 uint16_t ReplaceFile(std::string_view source, std::string_view target) {
   platform::TextFile t;
   if (platform::Status s = platform::TextOpenRead(t, source)) return s;
-  CloseOrStop(t, "ReplaceFile");
+  platform::StopOnError(platform::TextClose(t), "ReplaceFile");
   platform::SetAttributes(source, platform::kAttrArchive);
   DeleteFile(target);
   platform::RenameFile(source, target);
@@ -72,8 +67,7 @@ uint16_t CopyFile(std::string_view source, std::string_view target) {
   char buffer[kCopyBufferSize];
   for (;;) {
     size_t got = 0;
-    if (platform::Status s = platform::ReadBytes(in, buffer, sizeof buffer, got))
-      platform::RunTimeError(s, "CopyFile read");
+    platform::StopOnError(platform::ReadBytes(in, buffer, sizeof buffer, got), "CopyFile read");
     if (got == 0) break;
     size_t written = 0;
     platform::Status s = platform::WriteBytes(out.file, buffer, got, written);
@@ -85,9 +79,9 @@ uint16_t CopyFile(std::string_view source, std::string_view target) {
       FatalError("Write error during file copy.");
     }
   }
-  if (platform::Status s = platform::CloseFile(in)) platform::RunTimeError(s, "CopyFile close");
+  platform::StopOnError(platform::CloseFile(in), "CopyFile close");
   platform::SetStamp(out.file, stamp);
-  if (platform::Status s = platform::RecordClose(out)) platform::RunTimeError(s, "CopyFile close");
+  platform::StopOnError(platform::RecordClose(out), "CopyFile close");
   return 0;
 }
 

@@ -104,8 +104,7 @@ void ShowResults() {
 void ReadNumFile() {
   if (ReplaceFile(FileOps.RunFiles[4], FileOps.KeptBackups[4]) != 0) return;  // none yet
   platform::RecordFile num;
-  if (platform::Status s = platform::RecordOpen(num, FileOps.KeptBackups[4], kNumRecordBytes))
-    platform::RunTimeError(s, ".NU_ open");
+  platform::StopOnError(platform::RecordOpen(num, FileOps.KeptBackups[4], kNumRecordBytes), ".NU_ open");
   for (int i = 1; i <= 3; ++i) {
     unsigned char bytes[kNumRecordBytes];
     if (platform::Status s = platform::RecordRead(num, bytes)) {
@@ -115,7 +114,7 @@ void ReadNumFile() {
     Pipeline.NumValues[i] = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                                     uint32_t(bytes[3]) << 24);
   }
-  if (platform::Status s = platform::RecordClose(num)) platform::RunTimeError(s, ".NU_ close");
+  platform::StopOnError(platform::RecordClose(num), ".NU_ close");
 }
 
 void WriteNumFile() {
@@ -159,7 +158,7 @@ void RunPass() {
   if (!Run.NoCapture) {
     ReadCaptureFile();
   } else if (Merge.OldListStatus == 0) {
-    if (platform::Status s = platform::RecordClose(ListRecords.OldBackup)) platform::RunTimeError(s, "old list close");
+    platform::StopOnError(platform::RecordClose(ListRecords.OldBackup), "old list close");
   }
   // Without a capture the held records are old ones numbered 1000001 and
   // up; they belong in the new list all the same.

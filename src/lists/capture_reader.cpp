@@ -21,8 +21,7 @@ namespace {
 std::unordered_set<int32_t> ReadPrivateTail() {
   std::unordered_set<int32_t> numbers;
   platform::RecordFile& backup = ListRecords.OldBackup;
-  if (platform::Status s = platform::RecordSeek(backup, Run.CopiedRecordCount))
-    platform::RunTimeError(s, "old list seek");
+  platform::StopOnError(platform::RecordSeek(backup, Run.CopiedRecordCount), "old list seek");
   while (!platform::RecordAtEnd(backup)) numbers.insert(ReadListRecord(backup, FileOps.KeptBackups[2]));
   return numbers;
 }
@@ -36,12 +35,10 @@ void ReadCaptureFile() {
   bool firstLineSeen = false;
   const bool oldList = Merge.OldListStatus == 0;
   if (oldList) {
-    if (platform::Status s = platform::RecordSeek(ListRecords.OldBackup, 0))
-      platform::RunTimeError(s, "old list seek");
+    platform::StopOnError(platform::RecordSeek(ListRecords.OldBackup, 0), "old list seek");
   }
   platform::TextFile capture;
-  if (platform::Status s = platform::TextOpenRead(capture, FileOps.KeptBackups[3]))
-    platform::RunTimeError(s, "capture open");
+  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups[3]), "capture open");
 
   const bool privateTail = PrivateMailMode() && oldList;
   std::optional<std::unordered_set<int32_t>> tail;
@@ -61,10 +58,9 @@ void ReadCaptureFile() {
     }
     if (!Run.QuietPass) WriteAt(53, 9, DecimalText(count));
   }
-  if (platform::Status s = platform::TextClose(capture)) platform::RunTimeError(s, "capture close");
+  platform::StopOnError(platform::TextClose(capture), "capture close");
   if (oldList) {
-    if (platform::Status s = platform::RecordClose(ListRecords.OldBackup))
-      platform::RunTimeError(s, "old list close");
+    platform::StopOnError(platform::RecordClose(ListRecords.OldBackup), "old list close");
   }
   if (!Run.QuietPass) Run.ResultRow = uint8_t(Run.ResultRow + 2);
 }

@@ -82,8 +82,7 @@ void MergeOldList() {
     CurrentAttribute = 0x3F;
     WriteAt(22, 7, "Header lines in old LST file =");
   }
-  if (platform::Status s = platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups[2], kRecordBytes))
-    platform::RunTimeError(s, "old list open");
+  platform::StopOnError(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups[2], kRecordBytes), "old list open");
   CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles[2]);
 
   const bool privateMode = PrivateMailMode();

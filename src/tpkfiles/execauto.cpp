@@ -16,27 +16,23 @@ constexpr size_t kLineCapacity = 80;
 // Lines are carried into the new file whole, however long.
 constexpr size_t kCopyCapacity = 1 << 20;
 
-void Check(platform::Status s, const char* place) {
-  if (s) platform::RunTimeError(s, place);
-}
-
 void WriteEntry(platform::TextFile& t) {
-  for (std::string_view line : kEntryLines) Check(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
+  for (std::string_view line : kEntryLines) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
 }
 
 void MakeNewFile(const std::string& name) {
   platform::TextFile t;
   if (platform::TextCreate(t, name) != platform::kOk) return;
   WriteEntry(t);
-  for (std::string_view line : kNewFileEnd) Check(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
-  Check(platform::TextClose(t), "EXECAUTO.TPK close");
+  for (std::string_view line : kNewFileEnd) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
+  platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
   WriteAt(27, 9, "Made an EXECAUTO.TPK file");
 }
 
 bool HasEntry(platform::TextFile& t) {
   std::string line;
   while (!platform::TextAtEnd(t)) {
-    Check(platform::TextReadLine(t, line, kLineCapacity), "EXECAUTO.TPK read");
+    platform::StopOnError(platform::TextReadLine(t, line, kLineCapacity), "EXECAUTO.TPK read");
     if (line == "HDR-SIFT") return true;
   }
   return false;
@@ -52,14 +48,14 @@ void AddEntry(const std::string& name, const std::string& backup) {
   }
   WriteEntry(out);
   platform::TextFile in;
-  Check(platform::TextOpenRead(in, backup), "EXECAUTO.TP_ open");
+  platform::StopOnError(platform::TextOpenRead(in, backup), "EXECAUTO.TP_ open");
   std::string line;
   while (!platform::TextAtEnd(in)) {
-    Check(platform::TextReadLine(in, line, kCopyCapacity), "EXECAUTO.TP_ read");
-    Check(platform::TextWriteLine(out, line), "EXECAUTO.TPK write");
+    platform::StopOnError(platform::TextReadLine(in, line, kCopyCapacity), "EXECAUTO.TP_ read");
+    platform::StopOnError(platform::TextWriteLine(out, line), "EXECAUTO.TPK write");
   }
-  Check(platform::TextClose(in), "EXECAUTO.TP_ close");
-  Check(platform::TextClose(out), "EXECAUTO.TPK close");
+  platform::StopOnError(platform::TextClose(in), "EXECAUTO.TP_ close");
+  platform::StopOnError(platform::TextClose(out), "EXECAUTO.TPK close");
   WriteAt(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK");
 }
 
@@ -73,7 +69,7 @@ void RegisterExecAuto() {
     MakeNewFile(name);
   } else {
     bool found = HasEntry(t);
-    Check(platform::TextClose(t), "EXECAUTO.TPK close");
+    platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
     if (found) WriteAt(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
     else AddEntry(name, FileOps.KeptBackups[1]);
   }

@@ -16,17 +16,13 @@ namespace {
 
 constexpr const char* kPrivateMailFile = "MSG-PRIV.TMP";
 
-void Check(platform::Status s, const char* place) {
-  if (s) platform::RunTimeError(s, place);
-}
-
 // TPK's upload queue may hold replies that refer to the private-mail list's
 // records; the list is not rewritten under it.
 void RefuseWhileUploadsWait() {
   if (!PrivateMailMode()) return;
   platform::TextFile queue;
   if (platform::TextOpenRead(queue, ProgramConfig.ListsDir + "TXMSG.TPK") != platform::kOk) return;
-  Check(platform::TextClose(queue), "TXMSG.TPK close");
+  platform::StopOnError(platform::TextClose(queue), "TXMSG.TPK close");
   Run.IoStatus = 0;
   FatalError("Messages for upload. Can't update " + ProgramConfig.PrivateListName);
 }
@@ -39,8 +35,7 @@ bool IsNewPrivateMail(const std::string& line) {
 }
 
 [[noreturn]] void RejectCapture() {
-  if (platform::Status s = platform::RenameFile(FileOps.KeptBackups[3], FileOps.RunFiles[3]))
-    platform::RunTimeError(s, "capture rename");
+  platform::StopOnError(platform::RenameFile(FileOps.KeptBackups[3], FileOps.RunFiles[3]), "capture rename");
   Beep();
   CurrentAttribute = 0x3F;
   WriteAt(24, 9, "Invalid capture file. Press a key");
@@ -62,12 +57,12 @@ void PrescanCapture() {
   bool collecting = false;
   if (!Run.QuietPass && platform::TextCreate(mail, kPrivateMailFile) == platform::kOk) {
     collecting = true;
-    Check(platform::TextWriteLine(mail, ProgramConfig.FirstLinePattern), "MSG-PRIV.TMP write");
+    platform::StopOnError(platform::TextWriteLine(mail, ProgramConfig.FirstLinePattern), "MSG-PRIV.TMP write");
   }
   collecting = collecting && !PrivateMailMode();
 
   platform::TextFile capture;
-  Check(platform::TextOpenRead(capture, FileOps.KeptBackups[3]), "capture open");
+  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups[3]), "capture open");
   std::string line;
   while (!platform::TextAtEnd(capture)) {
     if (platform::Status s = platform::TextReadLine(capture, line, kCaptureLineCapacity)) {
@@ -83,10 +78,10 @@ void PrescanCapture() {
     }
     if (collecting && IsNewPrivateMail(line)) {
       Run.NewPrivateMail = true;
-      Check(platform::TextWriteLine(mail, line), "MSG-PRIV.TMP write");
+      platform::StopOnError(platform::TextWriteLine(mail, line), "MSG-PRIV.TMP write");
     }
   }
-  Check(platform::TextClose(capture), "capture close");
-  if (!Run.QuietPass && mail.file.fd >= 0) Check(platform::TextClose(mail), "MSG-PRIV.TMP close");
+  platform::StopOnError(platform::TextClose(capture), "capture close");
+  if (!Run.QuietPass && mail.file.fd >= 0) platform::StopOnError(platform::TextClose(mail), "MSG-PRIV.TMP close");
   if (!Run.CaptureValid) RejectCapture();
 }

@@ -50,8 +50,7 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 
 void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries) {
   platform::RecordFile old;
-  if (platform::Status s = platform::RecordOpen(old, FileOps.KeptBackups[5], kTagEntryBytes))
-    platform::RunTimeError(s, "RXMSG.TP_ open");
+  platform::StopOnError(platform::RecordOpen(old, FileOps.KeptBackups[5], kTagEntryBytes), "RXMSG.TP_ open");
   TagEntry e;
   while (!platform::RecordAtEnd(old)) {
     if (platform::Status s = platform::RecordRead(old, e.data())) {
@@ -65,7 +64,7 @@ void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntrie
     if (e[0] == 1) continue;
     Append(out, e, count);
   }
-  if (platform::Status s = platform::RecordClose(old)) platform::RunTimeError(s, "RXMSG.TP_ close");
+  platform::StopOnError(platform::RecordClose(old), "RXMSG.TP_ close");
 }
 
 void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
@@ -76,7 +75,7 @@ void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNu
     FatalError(FileOps.RunFiles[2]);
   }
   int32_t p = Run.DownloadScanStart == 0 ? 1 : Run.DownloadScanStart;
-  if (platform::Status s = platform::RecordSeek(list, uint64_t(p - 1))) platform::RunTimeError(s, "list seek");
+  platform::StopOnError(platform::RecordSeek(list, uint64_t(p - 1)), "list seek");
   while (!platform::RecordAtEnd(list)) {
     int32_t n = ReadListRecord(list, FileOps.RunFiles[2]);
     uint8_t s = ListRecords.RecordStatus;
@@ -100,7 +99,7 @@ void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNu
     }
     ++p;
   }
-  if (platform::Status s = platform::RecordClose(list)) platform::RunTimeError(s, "list close");
+  platform::StopOnError(platform::RecordClose(list), "list close");
 }
 
 }  // namespace
