@@ -10,16 +10,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: hdrsift_seal PROGRAM\n");
     return 2;
   }
-  FILE* f = std::fopen(argv[1], "rb");
-  if (!f) {
+  std::vector<unsigned char> data;
+  if (!platform::ReadWholeFile(argv[1], data)) {
     std::perror(argv[1]);
     return 1;
   }
-  std::vector<unsigned char> data;
-  unsigned char block[65536];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) data.insert(data.end(), block, block + n);
-  std::fclose(f);
   using platform::kSealBytes;
   using platform::kSealMagic;
   if (data.size() >= kSealBytes &&
@@ -29,7 +24,7 @@ int main(int argc, char** argv) {
   platform::AddToSeal(sum, data.data(), data.size());
   data.insert(data.end(), kSealMagic, kSealMagic + sizeof kSealMagic);
   for (int i = 0; i < 8; ++i) data.push_back((unsigned char)(sum.value >> (8 * i)));
-  f = std::fopen(argv[1], "wb");
+  FILE* f = std::fopen(argv[1], "wb");
   if (!f || std::fwrite(data.data(), 1, data.size(), f) != data.size() || std::fclose(f) != 0) {
     std::perror(argv[1]);
     return 1;

@@ -24,7 +24,6 @@ namespace {
 constexpr uint8_t kBoxLeft = 33;
 constexpr uint8_t kBoxRight = 46;
 constexpr uint8_t kDaysRow = 10;
-constexpr size_t kSelectedCapacity = 10;
 
 constexpr uint8_t kKeyEnter = 0x0D;
 constexpr uint8_t kScanF1 = 0x3B, kScanAltX = 0x2D, kScanUp = 0x48, kScanDown = 0x50;
@@ -108,7 +107,7 @@ void HandleKey() {
     return;
   }
   if (key == kKeyEnter) {
-    if (Menu.SelectedIndex > 1) Run.SelectedBbs = Driver.BbsList[Menu.SelectedIndex].substr(0, kSelectedCapacity);
+    if (Menu.SelectedIndex > 1) Run.SelectedBbs = Driver.BbsList[Menu.SelectedIndex].substr(0, kSelectedBbsCapacity);
     return;
   }
   if (key != 0x00) return;
@@ -160,9 +159,7 @@ void CheckCapture() {
 enum class Choice { Accepted, Refused, Registered };
 
 Choice SetUpRun() {
-  std::string capture = ProgramConfig.CaptureDir + Run.SelectedBbs;
-  if (capture.size() > kFileNameCapacity) capture.resize(kFileNameCapacity);
-  FileOps.RunFiles[3] = capture;
+  FileOps.RunFiles[3] = CutName(ProgramConfig.CaptureDir + Run.SelectedBbs);
   BuildRunFiles();
   if (Run.SelectedBbs == "ADD_EXEC") {
     RegisterExecAuto();

@@ -8,14 +8,14 @@
 
 FileOpsState FileOps;
 
-namespace {
-
-constexpr size_t kCopyBufferSize = 2048;
-
 std::string CutName(std::string name) {
   if (name.size() > kFileNameCapacity) name.resize(kFileNameCapacity);
   return name;
 }
+
+namespace {
+
+constexpr size_t kCopyBufferSize = 2048;
 
 }  // namespace
 

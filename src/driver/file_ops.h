@@ -31,6 +31,8 @@ struct FileOpsState {
 
 extern FileOpsState FileOps;
 
+// A full file name cut to its 80 characters.
+std::string CutName(std::string name);
 std::string UpperCase(std::string_view text);
 // The name with its last character overwritten by `mark` ('_' or '#').
 std::string MarkedName(std::string_view name, char mark);

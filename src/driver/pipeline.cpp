@@ -18,7 +18,6 @@ PipelineState Pipeline;
 
 namespace {
 
-constexpr size_t kSelectedCapacity = 10;
 constexpr size_t kNumRecordBytes = 4;
 
 uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
@@ -106,13 +105,12 @@ void ReadNumFile() {
   platform::RecordFile num;
   platform::StopOnError(platform::RecordOpen(num, FileOps.KeptBackups[4], kNumRecordBytes), ".NU_ open");
   for (int i = 1; i <= 3; ++i) {
-    unsigned char bytes[kNumRecordBytes];
+    char bytes[kNumRecordBytes];
     if (platform::Status s = platform::RecordRead(num, bytes)) {
       Run.IoStatus = s;
       FatalError(FileOps.KeptBackups[4]);
     }
-    Pipeline.NumValues[i] = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                    uint32_t(bytes[3]) << 24);
+    Pipeline.NumValues[i] = platform::LoadInt32(bytes);
   }
   platform::StopOnError(platform::RecordClose(num), ".NU_ close");
 }
@@ -122,8 +120,8 @@ void WriteNumFile() {
   CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles[4]);
   platform::Status first = 0;
   for (int i = 1; i <= 3; ++i) {
-    uint32_t u = uint32_t(Pipeline.NumValues[i]);
-    unsigned char bytes[kNumRecordBytes] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    char bytes[kNumRecordBytes];
+    platform::StoreInt32(bytes, Pipeline.NumValues[i]);
     platform::Status s = platform::RecordWrite(num, bytes);
     if (!first) first = s;
   }
@@ -179,7 +177,7 @@ void PreparePrivateMailPass() {
   Run.QuietPass = true;
   FileOps.RunFiles[3] = "MSG-PRIV.TMP";
   Pipeline.FirstPassBbs = Run.SelectedBbs;
-  Run.SelectedBbs = ProgramConfig.PrivateListName.substr(0, kSelectedCapacity);
+  Run.SelectedBbs = ProgramConfig.PrivateListName.substr(0, kSelectedBbsCapacity);
   Run.CleanMode = 'X';
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dos_status.h"
 
 inline constexpr int32_t kNoNewNumber = 1000001;  // LowestNewNumber with no header line
+inline constexpr size_t kSelectedBbsCapacity = 10;
 
 struct RunState {
   // The menu's choice and the cleaning set-up.

@@ -85,8 +85,7 @@ void ClearHeaderList() {
 NumberReading RecordNumber(const HeaderRecord& record) {
   const char* blank = std::find(record.begin(), record.end(), ' ');
   size_t at = size_t(blank - record.begin());
-  if (at <= 1) return {};  // blank in column 1 or 2, or (at == 80) none at all
-  if (at == kRecordBytes) return {};
+  if (at <= 1 || at == kRecordBytes) return {};  // blank in column 1 or 2, or none at all
   return TextToNumber(std::string_view(record.data() + 1, at - 1));
 }
 

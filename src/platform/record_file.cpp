@@ -113,4 +113,15 @@ Status RecordClose(RecordFile& r) {
   return s ? s : c;
 }
 
+int32_t LoadInt32(const char* bytes) {
+  uint32_t u = 0;
+  for (int i = 3; i >= 0; --i) u = (u << 8) | uint8_t(bytes[i]);
+  return int32_t(u);
+}
+
+void StoreInt32(char* bytes, int32_t value) {
+  uint32_t u = uint32_t(value);
+  for (int i = 0; i < 4; ++i) bytes[i] = char((u >> (8 * i)) & 0xFF);
+}
+
 }  // namespace platform

@@ -37,4 +37,9 @@ bool RecordAtEnd(const RecordFile& r);
 uint64_t RecordCount(const RecordFile& r);
 Status RecordClose(RecordFile& r);
 
+// The signed 32-bit little-endian numbers of record files, whatever the
+// host's byte order.
+int32_t LoadInt32(const char* bytes);
+void StoreInt32(char* bytes, int32_t value);
+
 }  // namespace platform

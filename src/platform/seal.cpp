@@ -1,6 +1,5 @@
 #include "platform/seal.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -9,14 +8,8 @@
 namespace platform {
 
 bool ExecutableIntact() {
-  FILE* f = std::fopen("/proc/self/exe", "rb");
-  if (!f) return false;
   std::vector<unsigned char> data;
-  unsigned char block[65536];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, f)) > 0) data.insert(data.end(), block, block + n);
-  std::fclose(f);
-  if (data.size() < kSealBytes) return false;
+  if (!ReadWholeFile("/proc/self/exe", data) || data.size() < kSealBytes) return false;
   const unsigned char* seal = data.data() + data.size() - kSealBytes;
   if (std::memcmp(seal, kSealMagic, sizeof kSealMagic) != 0) return false;
   uint64_t stored = 0;

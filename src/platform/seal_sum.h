@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -13,5 +14,8 @@ struct SealSum {
   uint64_t value = 0xcbf29ce484222325ULL;
 };
 void AddToSeal(SealSum& sum, const void* data, size_t n);
+
+// The whole of a file; false when it cannot be read.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& data);
 
 }  // namespace platform

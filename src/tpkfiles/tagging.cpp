@@ -24,11 +24,6 @@ void PutName(TagEntry& e, size_t offset, const std::string& name) {
   for (size_t i = 0; i < kTagNameBytes; ++i) e[offset + i] = i < name.size() ? name[i] : ' ';
 }
 
-void PutInt32(TagEntry& e, size_t offset, int32_t v) {
-  uint32_t u = uint32_t(v);
-  for (int i = 0; i < 4; ++i) e[offset + i] = char((u >> (8 * i)) & 0xFF);
-}
-
 bool SameList(const TagEntry& e) {
   return std::memcmp(e.data() + kListNameOffset, Tagging.TagEntryTemplate.data() + kListNameOffset,
                      kTagNameBytes) == 0;
@@ -104,15 +99,11 @@ void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNu
 
 }  // namespace
 
-int32_t TagEntryNumber(const TagEntry& e) {
-  uint32_t u = 0;
-  for (int i = 3; i >= 0; --i) u = (u << 8) | uint8_t(e[19 + i]);
-  return int32_t(u);
-}
+int32_t TagEntryNumber(const TagEntry& e) { return platform::LoadInt32(e.data() + 19); }
 
 void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record) {
-  PutInt32(e, 19, message);
-  PutInt32(e, 23, record);
+  platform::StoreInt32(e.data() + 19, message);
+  platform::StoreInt32(e.data() + 23, record);
 }
 
 bool TagTest(const std::string& to, const std::string& from, const std::string& atBbs) {
