@@ -32,8 +32,7 @@ uint8_t FieldNumber(std::string_view line) {
   while (!line.empty() && (line.back() < '0' || line.back() > '9')) line.remove_suffix(1);
   uint8_t value = uint8_t(TextToNumber(line).value);
   if (value == 0) {
-    Run.IoStatus = platform::kOk;
-    FatalError("Numbers " + Run.ConfigFileName);
+    FatalError(platform::kOk, "Numbers " + Run.ConfigFileName);
   }
   return value;
 }
@@ -51,8 +50,7 @@ void StoreParameterLine(int n, const std::string& line) {
   switch (n) {
     case 0:
       if (UpperCase(Cut(line, 6)) != "CONFIG") {
-        Run.IoStatus = platform::kOk;
-        FatalError(Run.ConfigFileName);
+        FatalError(platform::kOk, Run.ConfigFileName);
       }
       ProgramConfig.TerminalConfigName = Cut(line, 12);
       break;
@@ -93,12 +91,10 @@ void CheckFreeSpace() {
   platform::Status status = dir.empty() ? platform::kInvalidDrive
                                         : platform::FreeSectors(place, sectors);
   if (status != platform::kOk) {
-    Run.IoStatus = status;
-    FatalError(place);
+    FatalError(status, place);
   }
   if (sectors < kFreeSpaceMinimum) {
-    Run.IoStatus = platform::kWriteError;
-    FatalError(place);
+    FatalError(platform::kWriteError, place);
   }
 }
 
@@ -118,6 +114,15 @@ uint8_t FirstPosition(const std::string& format, char letter) {
   return uint8_t(at == std::string::npos ? 0 : at + 1);
 }
 
+// A name with a NUL or another control character in it would not name the
+// file it seems to: two of the run's files could become one.
+void RefuseControlCharacters() {
+  const ProgramConfigRecord& c = ProgramConfig;
+  for (const std::string* name : {&c.TerminalConfigName, &c.MainDir, &c.ListsDir, &c.CaptureDir, &c.PrivateListName})
+    for (unsigned char ch : *name)
+      if (ch < 0x20 || ch == 0x7F) FatalError(platform::kOk, "Control character in a name in " + Run.ConfigFileName);
+}
+
 }  // namespace
 
 void LoadProgramConfig() {
@@ -131,14 +136,14 @@ void LoadProgramConfig() {
   while (!platform::TextAtEnd(file)) {
     platform::Status status = platform::TextReadLine(file, line, kConfigLineCapacity);
     if (status != platform::kOk) {
-      Run.IoStatus = status;
-      FatalError(Run.ConfigFileName);
+      FatalError(status, Run.ConfigFileName);
     }
     if (!line.empty() && line[0] == '#') continue;
     StoreParameterLine(n, line);
     ++n;
   }
   platform::StopOnError(platform::TextClose(file), "LoadProgramConfig");
+  RefuseControlCharacters();
   CheckFreeSpace();
   SplitMonthNames();
 }

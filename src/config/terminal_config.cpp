@@ -77,8 +77,7 @@ void ExamineLine(std::string_view line, bool& homeFound) {
   PressAKey();
   Run.HelpPage = kInstallationHelpPage;
   ShowHelp();
-  Run.IoStatus = status;
-  FatalError(fullName);
+  FatalError(status, fullName);
 }
 
 }  // namespace
@@ -91,14 +90,12 @@ void ReadTerminalConfig() {
 
   platform::TextFile file;
   platform::Status status = platform::TextOpenRead(file, fullName);
-  Run.IoStatus = status;
   if (status != platform::kOk) ReportUnusableConfig(status, fullName);
 
   std::string line;
   while (!platform::TextAtEnd(file)) {
     if (platform::Status readStatus = platform::TextReadLine(file, line, kTerminalLineCapacity)) {
-      Run.IoStatus = readStatus;
-      FatalError(ProgramConfig.TerminalConfigName);
+      FatalError(readStatus, ProgramConfig.TerminalConfigName);
     }
     ExamineLine(UpperCase(line), homeFound);
   }

@@ -8,6 +8,7 @@
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/program.h"
+#include "driver/rollback.h"
 #include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
@@ -127,30 +128,41 @@ void HandleKey() {
   }
 }
 
+// Every file the run may change, with the kept backup that each change
+// replaces, and the temporary files of the private-mail pass. The
+// private-mail list's files are covered even when that pass may not come.
 void MakeRollbackCopies() {
   Run.BackupsMade = false;
-  Run.RollbackCount = Run.SelectedBbs == ProgramConfig.PrivateListName ? 4 : 6;
-  for (int i = 1; i <= Run.RollbackCount; ++i) {
-    RollbackEntry& e = FileOps.RollbackTable[i];
-    e.FileName = FileOps.RunFiles[i + 1];
-    e.RollbackCopy = MarkedName(e.FileName, '#');
-    e.CopyStatus = CopyFile(e.FileName, e.RollbackCopy);
-  }
+  const RunFileNames& f = FileOps.RunFiles;
+  const KeptBackupNames& k = FileOps.KeptBackups;
+  using R = RunFileRole;
+  BeginRun({{f.List, R::File},
+            {k.List, R::Backup},
+            {f.Capture, R::File},
+            {k.Capture, R::Backup},
+            {f.Num, R::File},
+            {k.Num, R::Backup},
+            {f.TagFile, R::File},
+            {k.TagFile, R::Backup},
+            {f.PrivateList, R::File},
+            {MarkedName(f.PrivateList, '_'), R::Backup},
+            {f.PrivateNum, R::File},
+            {MarkedName(f.PrivateNum, '_'), R::Backup},
+            {"MSG-PRIV.TMP", R::Temporary},
+            {"MSG-PRIV.TM_", R::Temporary}});
   Run.BackupsMade = true;
 }
 
 // A cleaning-only run needs no capture file; without cleaning there is
-// nothing to do, and the missing file is the error.
+// nothing to do, and the missing file is the error. A capture that is there
+// but cannot be read is an error either way.
 void CheckCapture() {
   Run.NoCapture = false;
   platform::TextFile capture;
-  platform::Status s = platform::TextOpenRead(capture, FileOps.RunFiles[3]);
+  platform::Status s = platform::TextOpenRead(capture, FileOps.RunFiles.Capture);
   if (s != platform::kOk) {
+    if (!platform::Absent(s) || Run.CleanMode != 'C') FatalError(s, FileOps.RunFiles.Capture);
     Run.NoCapture = true;
-    if (Run.CleanMode != 'C') {
-      Run.IoStatus = s;
-      FatalError(FileOps.RunFiles[3]);
-    }
     return;
   }
   platform::StopOnError(platform::TextClose(capture), "capture check");
@@ -159,7 +171,7 @@ void CheckCapture() {
 enum class Choice { Accepted, Refused, Registered };
 
 Choice SetUpRun() {
-  FileOps.RunFiles[3] = CutName(ProgramConfig.CaptureDir + Run.SelectedBbs);
+  FileOps.RunFiles.Capture = CutName(ProgramConfig.CaptureDir + Run.SelectedBbs);
   BuildRunFiles();
   if (Run.SelectedBbs == "ADD_EXEC") {
     RegisterExecAuto();

@@ -4,8 +4,10 @@
 
 #include "config/terminal_config.h"
 #include "console/screen.h"
+#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/program.h"
+#include "driver/rollback.h"
 #include "driver/run_state.h"
 #include "platform/display.h"
 #include "platform/runtime_error.h"
@@ -21,15 +23,20 @@ struct Keystroke {
 // Alt+L, Enter, Down, Enter: TPK then shows the updated list.
 constexpr Keystroke kKeysForTpk[] = {{0x00, 0x26}, {0x0D, 0x00}, {0x00, 0x50}, {0x0D, 0x00}};
 
-void DeleteRunFiles() {
-  for (int i = 1; i <= Run.RollbackCount; ++i)
-    if (!FileOps.RollbackTable[i].RollbackCopy.empty()) DeleteFile(FileOps.RollbackTable[i].RollbackCopy);
-  DeleteFile("MSG-PRIV.TM_");
-  DeleteFile("MSG-PRIV.TMP");
+// A run that reaches its end is complete: before the user reads its
+// results it is made final, so that nothing after this (a closed terminal,
+// a power cut at the pause) can undo it.
+void CompleteRun() {
+  if (!RunActive()) return;
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.
-  uint16_t rxStatus = FileOps.RollbackTable[4].CopyStatus;
-  if (Run.BackupsMade && (rxStatus == platform::kFileNotFound || rxStatus == platform::kPathNotFound))
-    DeleteFile(FileOps.KeptBackups[5]);
+  if (Run.BackupsMade && !ExistedAtStart(FileOps.RunFiles.TagFile))
+    if (platform::Status s = DeleteFile(FileOps.KeptBackups.TagFile)) FatalError(s, FileOps.KeptBackups.TagFile);
+  FinishRun();
+}
+
+void DeleteTemporaryFiles() {
+  platform::StopOnError(DeleteFile("MSG-PRIV.TM_"), "DeleteFile MSG-PRIV.TM_");
+  platform::StopOnError(DeleteFile("MSG-PRIV.TMP"), "DeleteFile MSG-PRIV.TMP");
 }
 
 void RestoreUserScreen() {
@@ -47,8 +54,9 @@ void RestoreUserScreen() {
 }  // namespace
 
 void EndRun() {
+  CompleteRun();
   if (Run.SelectedBbs != "###") PressAKey();
-  DeleteRunFiles();
+  DeleteTemporaryFiles();
   RestoreUserScreen();
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.

@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "driver/end_run.h"
 #include "driver/file_ops.h"
+#include "driver/rollback.h"
 #include "driver/run_state.h"
 
 namespace {
@@ -20,19 +21,16 @@ constexpr StatusMessage kErrorMessages[] = {
     {162, "Hardware failure "}, {203, "Out of memory"},    {15, "No such drive! "},
 };
 
-// A rollback copy that could not be made because the file was not there.
-// A file that exists but could not be copied (read-only gives 5) is left
-// alone: deleting it would lose the user's only copy.
-bool FileWasAbsent(uint16_t copyStatus) {
-  return copyStatus == platform::kFileNotFound || copyStatus == platform::kPathNotFound;
-}
-
-void RollBack() {
-  for (int i = 1; i <= Run.RollbackCount; ++i) {
-    const RollbackEntry& e = FileOps.RollbackTable[i];
-    if (e.CopyStatus == 0) ReplaceFile(e.RollbackCopy, e.FileName);
-    else if (FileWasAbsent(e.CopyStatus)) DeleteFile(e.FileName);
-  }
+// The error line stays readable; a file that could not be put back is named
+// below it, and the journal keeps it for the next start.
+void ReportRollbackFailure(const RollbackFailure& failure) {
+  if (!failure.status) return;
+  CurrentAttribute = 0x4F;
+  std::string line = "Not put back: " + ErrorMessage(failure.status) + failure.name;
+  int column = 40 - int(line.size() / 2);
+  WriteAt(uint8_t(column < 1 ? 1 : column), 11, line);
+  CurrentAttribute = 0x3F;
+  WriteAt(14, 12, "The next start of HDR-SIFT will try again to put it back.");
 }
 
 }  // namespace
@@ -49,14 +47,14 @@ std::string ErrorLine(platform::Status status, std::string_view text) {
   return "Error! " + ErrorMessage(status) + std::string(text);
 }
 
-void FatalError(std::string_view text) {
-  std::string line = ErrorLine(Run.IoStatus, text);
+void FatalError(platform::Status status, std::string_view text) {
+  std::string line = ErrorLine(status, text);
   ClearWindow(0x3F, 0, 0, 79, 24);
   CurrentAttribute = 0x4F;
   int column = 40 - int(line.size() / 2);
   if (column < 1) column = 1;
   WriteAt(uint8_t(column), 9, line);
-  if (Run.BackupsMade) RollBack();
+  ReportRollbackFailure(RollBack());
   Run.ErrorExit = true;
   EndRun();
 }

@@ -11,6 +11,6 @@ std::string ErrorMessage(platform::Status status);
 // "Error! " + message + text, trailing blanks and control characters removed.
 std::string ErrorLine(platform::Status status, std::string_view text);
 
-// Shows the error line for Run.IoStatus and `text`, rolls back when the
-// rollback copies are complete, and ends the run through EndRun.
-[[noreturn]] void FatalError(std::string_view text);
+// Shows the error line for `status` and `text`, puts back every file of a
+// run that has begun, and ends the program through EndRun.
+[[noreturn]] void FatalError(platform::Status status, std::string_view text);

@@ -8,16 +8,22 @@
 
 FileOpsState FileOps;
 
+namespace {
+
+using platform::Status;
+
+constexpr size_t kCopyBufferSize = 2048;
+
+// Once the source has been found, "not there" can only mean that it
+// vanished under the step: a failure, not an absent file.
+Status AfterSourceFound(Status s) { return platform::Absent(s) ? Status(platform::kGeneralFailure) : s; }
+
+}  // namespace
+
 std::string CutName(std::string name) {
   if (name.size() > kFileNameCapacity) name.resize(kFileNameCapacity);
   return name;
 }
-
-namespace {
-
-constexpr size_t kCopyBufferSize = 2048;
-
-}  // namespace
 
 std::string UpperCase(std::string_view text) {
   std::string out(text.substr(0, kFileNameCapacity));
@@ -32,35 +38,35 @@ std::string MarkedName(std::string_view name, char mark) {
   return out;
 }
 
-void DeleteFile(std::string_view name) {
+Status DeleteFile(std::string_view name) {
   platform::TextFile t;
-  if (platform::TextOpenRead(t, name) != platform::kOk) return;
+  Status opened = platform::TextOpenRead(t, name);
+  if (platform::Absent(opened)) return platform::kOk;
+  if (opened) return opened;
   platform::StopOnError(platform::TextClose(t), "DeleteFile");
-  platform::SetAttributes(name, platform::kAttrArchive);
-  platform::EraseFile(name);
+  if (Status s = platform::SetAttributes(name, platform::kAttrArchive)) return AfterSourceFound(s);
+  return AfterSourceFound(platform::EraseFile(name));
 }
 
-uint16_t ReplaceFile(std::string_view source, std::string_view target) {
+Status ReplaceFile(std::string_view source, std::string_view target) {
   platform::TextFile t;
-  if (platform::Status s = platform::TextOpenRead(t, source)) return s;
+  if (Status s = platform::TextOpenRead(t, source)) return s;
   platform::StopOnError(platform::TextClose(t), "ReplaceFile");
-  platform::SetAttributes(source, platform::kAttrArchive);
-  DeleteFile(target);
-  platform::RenameFile(source, target);
-  return 0;
+  if (Status s = platform::SetAttributes(source, platform::kAttrArchive)) return AfterSourceFound(s);
+  if (Status s = DeleteFile(target)) return AfterSourceFound(s);
+  return AfterSourceFound(platform::RenameFile(source, target));
 }
 
 bool CreateFile(platform::RecordFile& file, uint8_t recordSize, std::string_view name) {
-  Run.IoStatus = platform::RecordCreate(file, name, recordSize);
-  if (Run.IoStatus) FatalError(name);
+  if (Status s = platform::RecordCreate(file, name, recordSize)) FatalError(s, name);
   return true;
 }
 
-uint16_t CopyFile(std::string_view source, std::string_view target) {
+Status CopyFile(std::string_view source, std::string_view target) {
   platform::DosFile in;
-  if (platform::Status s = platform::OpenFile(in, source, platform::Access::ReadWrite)) return s;
+  if (Status s = platform::OpenFile(in, source, platform::Access::Read)) return s;
   platform::FileStamp stamp;
-  platform::GetStamp(in, stamp);
+  platform::StopOnError(platform::GetStamp(in, stamp), "CopyFile stamp");
   platform::RecordFile out;
   CreateFile(out, 1, target);
 
@@ -70,29 +76,35 @@ uint16_t CopyFile(std::string_view source, std::string_view target) {
     platform::StopOnError(platform::ReadBytes(in, buffer, sizeof buffer, got), "CopyFile read");
     if (got == 0) break;
     size_t written = 0;
-    platform::Status s = platform::WriteBytes(out.file, buffer, got, written);
+    Status s = platform::WriteBytes(out.file, buffer, got, written);
     if (s && s != platform::kWriteError) platform::RunTimeError(s, "CopyFile write");
     if (written < got) {
-      platform::CloseFile(in);
-      platform::RecordClose(out);
-      DeleteFile(target);
-      FatalError("Write error during file copy.");
+      platform::StopOnError(platform::CloseFile(in), "CopyFile close");
+      (void)platform::RecordClose(out);  // the short write is what is reported
+      if (Status d = DeleteFile(target)) FatalError(d, target);
+      FatalError(platform::kOk, "Write error during file copy.");
     }
   }
   platform::StopOnError(platform::CloseFile(in), "CopyFile close");
-  platform::SetStamp(out.file, stamp);
+  platform::StopOnError(platform::SetStamp(out.file, stamp), "CopyFile stamp");
   platform::StopOnError(platform::RecordClose(out), "CopyFile close");
-  return 0;
+  return platform::kOk;
 }
 
 void BuildRunFiles() {
   const ProgramConfigRecord& c = ProgramConfig;
-  FileOps.RunFiles[1] = CutName(c.MainDir + "EXECAUTO.TPK");
-  FileOps.RunFiles[2] = CutName(c.ListsDir + Run.SelectedBbs + ".LST");
-  FileOps.RunFiles[4] = CutName(c.ListsDir + Run.SelectedBbs + ".NUM");
-  FileOps.RunFiles[5] = CutName(c.ListsDir + "RXMSG.TPK");
-  FileOps.RunFiles[6] = CutName(c.ListsDir + c.PrivateListName + ".LST");
-  FileOps.RunFiles[7] = CutName(c.ListsDir + c.PrivateListName + ".NUM");
-  FileOps.KeptBackups[0] = MarkedName(Run.SelectedBbs, '_');
-  for (int i = 1; i <= 5; ++i) FileOps.KeptBackups[i] = MarkedName(FileOps.RunFiles[i], '_');
+  RunFileNames& f = FileOps.RunFiles;
+  KeptBackupNames& k = FileOps.KeptBackups;
+  f.ExecAuto = CutName(c.MainDir + "EXECAUTO.TPK");
+  f.List = CutName(c.ListsDir + Run.SelectedBbs + ".LST");
+  f.Num = CutName(c.ListsDir + Run.SelectedBbs + ".NUM");
+  f.TagFile = CutName(c.ListsDir + "RXMSG.TPK");
+  f.PrivateList = CutName(c.ListsDir + c.PrivateListName + ".LST");
+  f.PrivateNum = CutName(c.ListsDir + c.PrivateListName + ".NUM");
+  k.Short = MarkedName(Run.SelectedBbs, '_');
+  k.ExecAuto = MarkedName(f.ExecAuto, '_');
+  k.List = MarkedName(f.List, '_');
+  k.Capture = MarkedName(f.Capture, '_');
+  k.Num = MarkedName(f.Num, '_');
+  k.TagFile = MarkedName(f.TagFile, '_');
 }

@@ -2,7 +2,6 @@
 // name, a kept backup (last character "_") that holds the previous version
 // after the run, and a rollback copy (last character "#") during the run.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,22 +10,30 @@
 
 inline constexpr size_t kFileNameCapacity = 80;
 
-struct RollbackEntry {
-  std::string FileName;     // a copy of the run file's name when the table was filled
-  std::string RollbackCopy; // that name with its last character replaced by '#'
-  uint16_t CopyStatus = 0;  // 0 when the copy exists, else the status of opening the file
+// The full names of the run's files.
+struct RunFileNames {
+  std::string ExecAuto;     // TPK's EXECAUTO.TPK in the main directory
+  std::string List;         // the list being updated, .LST
+  std::string Capture;      // the capture file; MSG-PRIV.TMP in the private-mail pass
+  std::string Num;          // the list's .NUM file
+  std::string TagFile;      // RXMSG.TPK
+  std::string PrivateList;  // the private-mail list's .LST
+  std::string PrivateNum;   // and its .NUM
+};
+
+// The kept backups: each name with its last character replaced by '_'.
+struct KeptBackupNames {
+  std::string Short;  // the selected name itself so marked, as the result line shows it
+  std::string ExecAuto;
+  std::string List;
+  std::string Capture;
+  std::string Num;
+  std::string TagFile;
 };
 
 struct FileOpsState {
-  // Entries 1-7, index 0 unused: 1 EXECAUTO.TPK, 2 the list, 3 the capture
-  // file, 4 the .NUM file, 5 RXMSG.TPK, 6 and 7 the private-mail list's
-  // .LST and .NUM files.
-  std::array<std::string, 8> RunFiles;
-  // Kept backups of entries 1-5; KeptBackups[0] is the short form, the
-  // selected name with its last character replaced by '_'.
-  std::array<std::string, 6> KeptBackups;
-  // Entries 1 .. Run.RollbackCount cover RunFiles 2 .. RollbackCount + 1.
-  std::array<RollbackEntry, 7> RollbackTable;
+  RunFileNames RunFiles;
+  KeptBackupNames KeptBackups;
 };
 
 extern FileOpsState FileOps;
@@ -36,10 +43,16 @@ std::string CutName(std::string name);
 std::string UpperCase(std::string_view text);
 // The name with its last character overwritten by `mark` ('_' or '#').
 std::string MarkedName(std::string_view name, char mark);
-void DeleteFile(std::string_view name);
-uint16_t ReplaceFile(std::string_view source, std::string_view target);
+// Erases the file whatever its attributes: 0 when it is gone or was never
+// there, otherwise the status of the step that failed.
+platform::Status DeleteFile(std::string_view name);
+// Gives the source the target's name, deleting an existing target first.
+// 2 or 3: the source is not there, and nothing is done; any other failure is
+// of a step after the source was found, and is never reported as 2 or 3.
+platform::Status ReplaceFile(std::string_view source, std::string_view target);
 // Creates (or empties) the file for records of `recordSize` bytes; a failure
 // ends the run through FatalError with the file's name.
 bool CreateFile(platform::RecordFile& file, uint8_t recordSize, std::string_view name);
-uint16_t CopyFile(std::string_view source, std::string_view target);
+// Copies the source with its date and time. 2 or 3: no source, no target.
+platform::Status CopyFile(std::string_view source, std::string_view target);
 void BuildRunFiles();

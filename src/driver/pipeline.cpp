@@ -6,6 +6,7 @@
 #include "driver/end_run.h"
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
+#include "driver/rollback.h"
 #include "driver/run_state.h"
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"
@@ -39,8 +40,10 @@ void AskQuestions() {
       uint8_t answer = Ask(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ", "NQY");
       if (answer == 'Y') Run.AutoTag = true;
       if (answer == 'Q') {
-        // Nothing but the capture file has been touched: it gets its name back.
-        ReplaceFile(FileOps.KeptBackups[3], FileOps.RunFiles[3]);
+        // Only the capture file has moved: it takes its name back, and the
+        // kept backup it replaced comes back too.
+        RollbackFailure failure = RollBack();
+        if (failure.status) FatalError(failure.status, failure.name);
         EndRun();
       }
     }
@@ -64,8 +67,7 @@ void WriteHeaderList() {
       continue;
     }
     if (platform::Status s = platform::RecordWrite(ListRecords.NewList, node.record.data())) {
-      Run.IoStatus = s;
-      FatalError(FileOps.RunFiles[2]);
+      FatalError(s, FileOps.RunFiles.List);
     }
     if (status != NewMailMark) Run.LastLiveNumber = node.number;
   }
@@ -75,8 +77,7 @@ void WriteHeaderList() {
 // is a failed write of the list, not a mere close.
 void CloseNewList() {
   if (platform::Status s = platform::RecordClose(ListRecords.NewList)) {
-    Run.IoStatus = s;
-    FatalError(FileOps.RunFiles[2]);
+    FatalError(s, FileOps.RunFiles.List);
   }
 }
 
@@ -94,21 +95,22 @@ void ShowResults() {
   if (Run.CaptureValid && !Run.QuietPass) {
     CurrentAttribute = 0x2E;
     WriteAt(24, Run.ResultRow, "Capture file renamed to ");
-    WriteAt(48, Run.ResultRow, FileOps.KeptBackups[0]);
+    WriteAt(48, Run.ResultRow, FileOps.KeptBackups.Short);
     CurrentAttribute = 0x3F;
     Run.ResultRow = uint8_t(Run.ResultRow + 2);
   }
 }
 
 void ReadNumFile() {
-  if (ReplaceFile(FileOps.RunFiles[4], FileOps.KeptBackups[4]) != 0) return;  // none yet
+  platform::Status moved = ReplaceFile(FileOps.RunFiles.Num, FileOps.KeptBackups.Num);
+  if (platform::Absent(moved)) return;  // none yet
+  if (moved) FatalError(moved, FileOps.RunFiles.Num);
   platform::RecordFile num;
-  platform::StopOnError(platform::RecordOpen(num, FileOps.KeptBackups[4], kNumRecordBytes), ".NU_ open");
+  platform::StopOnError(platform::RecordOpen(num, FileOps.KeptBackups.Num, kNumRecordBytes), ".NU_ open");
   for (int i = 1; i <= 3; ++i) {
     char bytes[kNumRecordBytes];
     if (platform::Status s = platform::RecordRead(num, bytes)) {
-      Run.IoStatus = s;
-      FatalError(FileOps.KeptBackups[4]);
+      FatalError(s, FileOps.KeptBackups.Num);
     }
     Pipeline.NumValues[i] = platform::LoadInt32(bytes);
   }
@@ -117,7 +119,7 @@ void ReadNumFile() {
 
 void WriteNumFile() {
   platform::RecordFile num;
-  CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles[4]);
+  CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles.Num);
   platform::Status first = 0;
   for (int i = 1; i <= 3; ++i) {
     char bytes[kNumRecordBytes];
@@ -128,8 +130,7 @@ void WriteNumFile() {
   platform::Status closed = platform::RecordClose(num);
   if (!first) first = closed;
   if (first) {
-    Run.IoStatus = first;
-    FatalError(FileOps.RunFiles[4]);
+    FatalError(first, FileOps.RunFiles.Num);
   }
 }
 
@@ -175,7 +176,7 @@ void PreparePrivateMailPass() {
   Run.DownloadScanStart = 0;
   Run.NewPrivateMail = false;
   Run.QuietPass = true;
-  FileOps.RunFiles[3] = "MSG-PRIV.TMP";
+  FileOps.RunFiles.Capture = "MSG-PRIV.TMP";
   Pipeline.FirstPassBbs = Run.SelectedBbs;
   Run.SelectedBbs = ProgramConfig.PrivateListName.substr(0, kSelectedBbsCapacity);
   Run.CleanMode = 'X';

@@ -9,8 +9,10 @@
 #include "console/menu.h"
 #include "console/screen.h"
 #include "driver/end_run.h"
+#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/pipeline.h"
+#include "driver/rollback.h"
 #include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_convert.h"
@@ -19,8 +21,11 @@
 #include "tpkfiles/tagging.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/environment.h"
+#include "platform/runtime_error.h"
 #include "platform/seal.h"
+#include "platform/tree_lock.h"
 
 DriverState Driver;
 
@@ -86,6 +91,35 @@ void SortBbsList() {
   }
 }
 
+// Two runs on one tree would undo each other's work: a second start is
+// refused while the first is running.
+void LockMainDirectory() {
+  platform::HostName dir = platform::ResolveDosName(ProgramConfig.MainDir);
+  platform::Status s = dir.status ? dir.status : platform::LockTree(dir.path);
+  if (s == platform::kAccessDenied) FatalError(platform::kOk, "HDR-SIFT is already running on " + ProgramConfig.MainDir);
+  if (s) FatalError(s, ProgramConfig.MainDir);
+}
+
+// A run that was stopped part-way (a power cut, a kill) is undone before
+// anything else happens, and the user is told what came back.
+void RecoverEarlierRun() {
+  RecoveryResult r = RecoverInterruptedRun();
+  if (r.failure.status) FatalError(r.failure.status, r.failure.name + " (undoing an interrupted run)");
+  if (r.restored.empty()) return;
+  CurrentAttribute = 0x3F;
+  std::string message = RestoredMessage(r.restored);
+  uint8_t row = 10;
+  while (!message.empty()) {
+    size_t cut = message.size() <= 78 ? message.size() : message.rfind(' ', 78);
+    if (cut == std::string::npos || cut == 0) cut = 78;
+    std::string line = message.substr(0, cut);
+    message.erase(0, cut < message.size() ? cut + 1 : cut);
+    WriteAt(uint8_t(40 - line.size() / 2), row++, line);
+  }
+  PressAKey();
+  ClearWindow(0x3F, 0, 0, 79, 24);
+}
+
 }  // namespace
 
 void FindBbsDirs() {
@@ -126,12 +160,14 @@ void ResetProgramState() {
   Merge = MergeState{};
   Convert = ConvertState{};
   Tagging = TaggingState{};
+  ResetRollback();
   CurrentAttribute = 0;
   CurrentMonth = CurrentYear2 = 0;
 }
 
 int RunProgram(int argc, char** argv) {
   platform::CheckEnvironment();
+  platform::SetAbandonHandler(AbandonRun);
   platform::DisplayStart();
 
   SaveUserScreen();
@@ -146,6 +182,8 @@ int RunProgram(int argc, char** argv) {
   LoadProgramConfig();
   ReadTerminalConfig();
   DeriveDateFormat();
+  LockMainDirectory();
+  RecoverEarlierRun();
   Run.LowestNewNumber = kNoNewNumber;
   Menu.SelectedIndex = 1;
   Menu.DaysColumn = 42;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_status.h"
 
 inline constexpr int32_t kNoNewNumber = 1000001;  // LowestNewNumber with no header line
 inline constexpr size_t kSelectedBbsCapacity = 10;
@@ -16,8 +15,7 @@ struct RunState {
   uint16_t CleanDays = 0;
   std::string CutoffDate = "000000";
   bool NoCapture = false;
-  bool BackupsMade = false;
-  uint8_t RollbackCount = 0;
+  bool BackupsMade = false;  // the run's journal and rollback copies are made
 
   // The command line and the configuration file.
   bool ConfigGiven = false;
@@ -48,7 +46,6 @@ struct RunState {
 
   uint8_t HelpPage = 1;
   bool ErrorExit = false;
-  platform::Status IoStatus = 0;
 };
 
 extern RunState Run;

@@ -22,7 +22,7 @@ std::unordered_set<int32_t> ReadPrivateTail() {
   std::unordered_set<int32_t> numbers;
   platform::RecordFile& backup = ListRecords.OldBackup;
   platform::StopOnError(platform::RecordSeek(backup, Run.CopiedRecordCount), "old list seek");
-  while (!platform::RecordAtEnd(backup)) numbers.insert(ReadListRecord(backup, FileOps.KeptBackups[2]));
+  while (!platform::RecordAtEnd(backup)) numbers.insert(ReadListRecord(backup, FileOps.KeptBackups.List));
   return numbers;
 }
 
@@ -38,14 +38,13 @@ void ReadCaptureFile() {
     platform::StopOnError(platform::RecordSeek(ListRecords.OldBackup, 0), "old list seek");
   }
   platform::TextFile capture;
-  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups[3]), "capture open");
+  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture), "capture open");
 
   const bool privateTail = PrivateMailMode() && oldList;
   std::optional<std::unordered_set<int32_t>> tail;
   while (!platform::TextAtEnd(capture)) {
     if (platform::Status s = platform::TextReadLine(capture, Convert.CaptureLine, kCaptureLineCapacity)) {
-      Run.IoStatus = s;
-      FatalError(FileOps.RunFiles[3]);
+      FatalError(s, FileOps.RunFiles.Capture);
     }
     if (MatchesFirstLine(Convert.CaptureLine)) firstLineSeen = true;
     if (!firstLineSeen) continue;

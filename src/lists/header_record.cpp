@@ -45,8 +45,7 @@ int64_t HeaderCapacity() {
 // of the same number); any other goes after every node of its number.
 void InsertHeader(const HeaderNode& node) {
   if (platform::LargestFreeBlock() < kMemoryReserve) {
-    Run.IoStatus = 203;
-    FatalError("!");
+    FatalError(203, "!");
   }
   HeaderListState& list = HeaderList;
   HeaderNode held = node;
@@ -93,8 +92,7 @@ NumberReading RecordNumber(const HeaderRecord& record) {
 // copied in place.
 int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName) {
   if (platform::Status s = platform::RecordRead(file, ListRecords.CurrentRecord.data())) {
-    Run.IoStatus = s;
-    FatalError(fileName);
+    FatalError(s, fileName);
   }
   ListRecords.RecordStatus = uint8_t(ListRecords.CurrentRecord[0]);
   NumberReading n = RecordNumber(ListRecords.CurrentRecord);
@@ -106,8 +104,7 @@ int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName) {
 
 void WriteListRecord() {
   if (platform::Status s = platform::RecordWrite(ListRecords.NewList, ListRecords.CurrentRecord.data())) {
-    Run.IoStatus = s;
-    FatalError(FileOps.RunFiles[2]);
+    FatalError(s, FileOps.RunFiles.List);
   }
   if (ListRecords.RecordStatus != NewMailMark) ++Run.CopiedRecordCount;
   if (!ListRecords.FirstMarked) {

@@ -69,28 +69,27 @@ void HandleBbsRecord(int32_t number) {
 void MergeOldList() {
   Run.CopiedRecordCount = 0;
   Run.RemovedHeaderCount = 0;
-  Merge.OldListStatus = ReplaceFile(FileOps.RunFiles[2], FileOps.KeptBackups[2]);
+  Merge.OldListStatus = ReplaceFile(FileOps.RunFiles.List, FileOps.KeptBackups.List);
   if (Merge.OldListStatus != 0) {
-    if (Merge.OldListStatus == 2 && !Run.NoCapture) {
-      CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles[2]);
+    if (platform::Absent(Merge.OldListStatus) && !Run.NoCapture) {
+      CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
       return;
     }
-    Run.IoStatus = Merge.OldListStatus;
-    FatalError(FileOps.RunFiles[2]);
+    FatalError(Merge.OldListStatus, FileOps.RunFiles.List);
   }
   if (!Run.QuietPass) {
     CurrentAttribute = 0x3F;
     WriteAt(22, 7, "Header lines in old LST file =");
   }
-  platform::StopOnError(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups[2], kRecordBytes), "old list open");
-  CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles[2]);
+  platform::StopOnError(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups.List, kRecordBytes), "old list open");
+  CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
 
   const bool privateMode = PrivateMailMode();
   uint32_t count = 0;
   while (!platform::RecordAtEnd(ListRecords.OldBackup)) {
     ++count;
     if (!Run.QuietPass) WriteAt(53, 7, DecimalText(count));
-    int32_t number = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups[2]);
+    int32_t number = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List);
     if (privateMode) HandlePrivateRecord();
     else HandleBbsRecord(number);
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/backends.h"
+#include "platform/signals.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ void DisplayStart() {
   ResetVideo();
   gHeadless = std::getenv("HDRSIFT_KEYS") != nullptr;
   gStarted = true;
+  InstallStopSignals();
   if (gHeadless) headless::Start();
   else terminal::Start();
 }
@@ -32,6 +34,7 @@ void DisplayChanged() {
 }
 
 void DisplayKeyWait(KeyWait kind) {
+  TakePendingSignal();
   if (gHeadless) headless::KeyWait(kind);
   else terminal::KeyWait(kind);
 }
@@ -48,9 +51,15 @@ void DisplayClose() {
   else terminal::Close();
 }
 
-uint8_t KeyboardReadByte() { return gHeadless ? headless::ReadByte() : terminal::ReadByte(); }
+uint8_t KeyboardReadByte() {
+  TakePendingSignal();
+  return gHeadless ? headless::ReadByte() : terminal::ReadByte();
+}
 
-bool KeyboardReady() { return gHeadless ? headless::Ready() : terminal::Ready(); }
+bool KeyboardReady() {
+  TakePendingSignal();
+  return gHeadless ? headless::Ready() : terminal::Ready();
+}
 
 void KeyboardShiftStates(uint8_t& shift, uint8_t& extended) {
   shift = extended = 0;

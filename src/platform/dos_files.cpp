@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/dos_names.h"
+#include "platform/file_steps.h"
 
 namespace platform {
 
@@ -56,6 +57,7 @@ int OpenFlags(Access access) {
 }  // namespace
 
 Status OpenFile(DosFile& f, std::string_view name, Access access) {
+  if (Status stepped = FileStep()) return stepped;
   f.fd = -1;
   HostName host = ResolveDosName(name);
   if (host.status) return host.status;
@@ -69,14 +71,22 @@ Status OpenFile(DosFile& f, std::string_view name, Access access) {
 }
 
 Status CreateFile(DosFile& f, std::string_view name) {
+  if (Status stepped = FileStep()) return stepped;
   f.fd = -1;
   HostName host = ResolveDosName(name);
   if (host.status) return host.status;
   struct stat st;
+  mode_t mode = 0666;
   if (stat(host.path.c_str(), &st) == 0) {
     if (Status s = CheckPermission(st, Access::Write)) return s;
+    // A file with more than one name may be a run's rollback copy (a hard
+    // link): it is replaced by a new file of the same mode, never emptied.
+    if (st.st_nlink > 1) {
+      if (unlink(host.path.c_str()) != 0) return StatusFromErrno(errno);
+      mode = st.st_mode & 07777;
+    }
   }
-  int fd = open(host.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = open(host.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return StatusFromErrno(errno);
   f.fd = fd;
   return kOk;
@@ -84,6 +94,7 @@ Status CreateFile(DosFile& f, std::string_view name) {
 
 Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got) {
   got = 0;
+  if (Status stepped = FileStep()) return stepped;
   char* p = static_cast<char*>(buf);
   while (got < n) {
     ssize_t r = read(f.fd, p + got, n - got);
@@ -99,6 +110,7 @@ Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got) {
 
 Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written) {
   written = 0;
+  if (Status stepped = FileStep()) return stepped;
   const char* p = static_cast<const char*>(buf);
   while (written < n) {
     ssize_t w = write(f.fd, p + written, n - written);
@@ -113,12 +125,14 @@ Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written) {
 }
 
 Status SeekTo(DosFile& f, uint64_t offset) {
+  if (Status stepped = FileStep()) return stepped;
   if (offset > uint64_t(std::numeric_limits<off_t>::max())) return kGeneralFailure;
   if (lseek(f.fd, off_t(offset), SEEK_SET) < 0) return StatusFromErrno(errno);
   return kOk;
 }
 
 Status SizeOf(DosFile& f, uint64_t& size) {
+  if (Status stepped = FileStep()) return stepped;
   struct stat st;
   if (fstat(f.fd, &st) != 0) return StatusFromErrno(errno);
   size = uint64_t(st.st_size);
@@ -127,12 +141,15 @@ Status SizeOf(DosFile& f, uint64_t& size) {
 
 Status CloseFile(DosFile& f) {
   if (f.fd < 0) return kOk;
+  Status stepped = FileStep();
   int r = close(f.fd);
   f.fd = -1;
+  if (stepped) return stepped;
   return r == 0 ? kOk : StatusFromErrno(errno);
 }
 
 Status RenameFile(std::string_view from, std::string_view to) {
+  if (Status stepped = FileStep()) return stepped;
   HostName a = ResolveDosName(from);
   if (a.status) return a.status;
   HostName b = ResolveDosName(to);
@@ -144,6 +161,7 @@ Status RenameFile(std::string_view from, std::string_view to) {
 }
 
 Status EraseFile(std::string_view name) {
+  if (Status stepped = FileStep()) return stepped;
   HostName host = ResolveDosName(name);
   if (host.status) return host.status;
   struct stat st;
@@ -155,6 +173,7 @@ Status EraseFile(std::string_view name) {
 }
 
 Status GetAttributes(std::string_view name, uint8_t& attr) {
+  if (Status stepped = FileStep()) return stepped;
   attr = 0;
   HostName host = ResolveDosName(name);
   if (host.status) return host.status;
@@ -167,6 +186,7 @@ Status GetAttributes(std::string_view name, uint8_t& attr) {
 }
 
 Status SetAttributes(std::string_view name, uint8_t attr) {
+  if (Status stepped = FileStep()) return stepped;
   HostName host = ResolveDosName(name);
   if (host.status) return host.status;
   struct stat st;
@@ -180,6 +200,7 @@ Status SetAttributes(std::string_view name, uint8_t attr) {
 }
 
 Status GetStamp(DosFile& f, FileStamp& stamp) {
+  if (Status stepped = FileStep()) return stepped;
   struct stat st;
   if (fstat(f.fd, &st) != 0) return StatusFromErrno(errno);
   stamp.seconds = st.st_mtim.tv_sec;
@@ -188,6 +209,7 @@ Status GetStamp(DosFile& f, FileStamp& stamp) {
 }
 
 Status SetStamp(DosFile& f, const FileStamp& stamp) {
+  if (Status stepped = FileStep()) return stepped;
   struct timespec times[2];
   times[0].tv_sec = 0;
   times[0].tv_nsec = UTIME_OMIT;
@@ -215,6 +237,7 @@ bool IsBareDosName(std::string_view name) {
 }  // namespace
 
 Status FindFirst(std::string_view pattern, uint8_t attr, DirSearch& search) {
+  if (Status stepped = FileStep()) return stepped;
   search = DirSearch{};
   // Only the pattern "*." is used: every name without an extension.
   size_t slash = pattern.find_last_of("\\/");
@@ -257,6 +280,7 @@ Status FindNext(DirSearch& search) {
 }
 
 Status FreeSectors(std::string_view dosName, uint32_t& sectors) {
+  if (Status stepped = FileStep()) return stepped;
   sectors = 0;
   std::string path;
   if (dosName.size() >= 2 && dosName[1] == ':') {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/file_steps.h"
 #include "platform/key_script.h"
 #include "platform/memory.h"
 
@@ -27,6 +28,10 @@ void CheckEnvironment() {
   if (const char* v = std::getenv("HDRSIFT_HEAP"); v && *v) {
     int64_t bytes;
     if (!ParseHeapSetting(v, bytes)) Refuse("HDRSIFT_HEAP", v, "a number of bytes");
+  }
+  if (const char* v = std::getenv("HDRSIFT_FAIL_STEP"); v && *v) {
+    std::string error;
+    if (!ParseFailStepSetting(v, error)) Refuse("HDRSIFT_FAIL_STEP", v, error.c_str());
   }
   if (const char* v = std::getenv("HDRSIFT_KEYS")) {
     std::vector<ScriptToken> tokens;

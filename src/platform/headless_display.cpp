@@ -12,6 +12,7 @@
 #include "platform/backends.h"
 #include "platform/cp437.h"
 #include "platform/key_script.h"
+#include "platform/runtime_error.h"
 #include "platform/video.h"
 
 namespace platform::headless {
@@ -67,7 +68,7 @@ bool KeystrokeAhead() {
   DumpScreen(event);
   std::fputs("key script exhausted\n", stderr);
   std::fflush(stderr);
-  _exit(98);
+  Abandon(98);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ Status RecordOpen(RecordFile& r, std::string_view name, size_t recordSize, Acces
   if (Status s = OpenFile(r.file, name, access)) return s;
   Prepare(r, recordSize);
   if (Status s = SizeOf(r.file, r.byteSize)) {
-    CloseFile(r.file);
+    (void)CloseFile(r.file);  // the failure reported is the size's
     return s;
   }
   return kOk;

@@ -5,21 +5,60 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/file_steps.h"
+#include "platform/signals.h"
+#include "platform/tree_lock.h"
 
 namespace platform {
+namespace {
+
+AbandonHandler gAbandon = nullptr;
+ExitFunction gExit = nullptr;
+
+// The handler runs once, whichever way out calls it first.
+void RunAbandonHandler() {
+  HoldStopSignals();
+  AbandonHandler handler = gAbandon;
+  gAbandon = nullptr;
+  if (handler) handler();
+}
+
+[[noreturn]] void EndProcess(int code) {
+  ReportFileSteps();
+  ReleaseTreeLock();
+  if (gExit) gExit(code);
+  std::exit(code);
+}
+
+}  // namespace
+
+void SetAbandonHandler(AbandonHandler handler) { gAbandon = handler; }
+
+void SetExitFunction(ExitFunction exitFunction) { gExit = exitFunction; }
 
 void RunTimeError(Status status, std::string_view place) {
+  RunAbandonHandler();
   DisplayClose();
   std::string line = "Runtime error " + std::to_string(status) + " at " + std::string(place) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
-  std::exit(status ? status : 1);
+  EndProcess(status != 0 ? int(status) : 1);
 }
 
 void ProgramExit(int code) {
+  HoldStopSignals();
+  gAbandon = nullptr;
   DisplayClose();
   std::fflush(stdout);
-  std::exit(code);
+  EndProcess(code);
+}
+
+void Abandon(int code) {
+  RunAbandonHandler();
+  DisplayClose();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  EndProcess(code);
 }
 
 }  // namespace platform

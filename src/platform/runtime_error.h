@@ -1,5 +1,7 @@
-// The run-time error report of an unguarded step: the terminal is given back,
-// one line names the status and the place, and the status is the exit code.
+// The ways the process ends: the ordinary exit, the run-time error report of
+// an unguarded step, and abandoning the program on a signal or an exhausted
+// key script. The layers above register what must happen before any of the
+// unordinary ends (the rollback of an unfinished run).
 #pragma once
 #include <string_view>
 
@@ -7,6 +9,19 @@
 
 namespace platform {
 
+// Runs before the program is abandoned or stops with the run-time error
+// report; it must not end the process itself.
+using AbandonHandler = void (*)();
+void SetAbandonHandler(AbandonHandler handler);
+
+// The end of the process itself, std::exit by default. A harness may replace
+// it (a fuzz target throws to get back to its loop); it must not return.
+using ExitFunction = void (*)(int code);
+void SetExitFunction(ExitFunction exitFunction);
+
+// The run-time error report: the abandon handler runs, the terminal is given
+// back, one line names the status and the place, and the status is the exit
+// code.
 [[noreturn]] void RunTimeError(Status status, std::string_view place);
 
 // An unguarded step: any status but 0 ends the program with the report.
@@ -16,5 +31,9 @@ inline void StopOnError(Status status, std::string_view place) {
 
 // Ends the program with `code` after the display has been closed.
 [[noreturn]] void ProgramExit(int code);
+
+// Ends the program without finishing it (a signal, an exhausted key script):
+// the abandon handler runs first, then as ProgramExit.
+[[noreturn]] void Abandon(int code);
 
 }  // namespace platform

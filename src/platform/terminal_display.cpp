@@ -25,6 +25,7 @@
 
 #include "platform/backends.h"
 #include "platform/cp437.h"
+#include "platform/signals.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_restore.h"
@@ -422,6 +423,7 @@ void Close() {
 uint8_t ReadByte() {
   while (gTerm.pending.empty()) {
     if (!gTerm.active) return 0x1B;  // nothing to read from once the terminal is given back
+    TakePendingSignal();
     NoticeResume();
     if (gTerm.dirty) Paint(true);
     if (!ReadInput(kReadTimeoutMs) && SizeChanged()) Paint(true);

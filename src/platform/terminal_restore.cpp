@@ -9,8 +9,9 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// SIGHUP, SIGINT and SIGTERM are not among them: they are noted and end the
+// program at its next step (signals.h), which gives the terminal back too.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // Fixed storage: the handlers must not touch the heap.
 struct RestoreData {

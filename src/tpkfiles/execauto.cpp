@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
+#include "driver/rollback.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
@@ -22,7 +24,7 @@ void WriteEntry(platform::TextFile& t) {
 
 void MakeNewFile(const std::string& name) {
   platform::TextFile t;
-  if (platform::TextCreate(t, name) != platform::kOk) return;
+  if (platform::Status s = platform::TextCreate(t, name)) FatalError(s, name);
   WriteEntry(t);
   for (std::string_view line : kNewFileEnd) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
   platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
@@ -38,14 +40,12 @@ bool HasEntry(platform::TextFile& t) {
   return false;
 }
 
+// A failure on the way puts the old file back under its name: TPK must not
+// lose its command file.
 void AddEntry(const std::string& name, const std::string& backup) {
-  if (ReplaceFile(name, backup) != 0) return;
+  if (platform::Status s = ReplaceFile(name, backup)) FatalError(s, name);
   platform::TextFile out;
-  if (platform::TextCreate(out, name) != platform::kOk) {
-    // TPK must not lose its command file: the old one takes its name back.
-    ReplaceFile(backup, name);
-    return;
-  }
+  if (platform::Status s = platform::TextCreate(out, name)) FatalError(s, name);
   WriteEntry(out);
   platform::TextFile in;
   platform::StopOnError(platform::TextOpenRead(in, backup), "EXECAUTO.TP_ open");
@@ -61,17 +61,33 @@ void AddEntry(const std::string& name, const std::string& backup) {
 
 }  // namespace
 
+// The registration changes EXECAUTO.TPK and its kept backup as a run of its
+// own: all of it, or nothing.
+void BeginRegistration() {
+  BeginRun({{FileOps.RunFiles.ExecAuto, RunFileRole::File}, {FileOps.KeptBackups.ExecAuto, RunFileRole::Backup}});
+}
+
 void RegisterExecAuto() {
   ClearWindow(0x3F, 0, 6, 79, 24);
-  const std::string& name = FileOps.RunFiles[1];
+  const std::string& name = FileOps.RunFiles.ExecAuto;
   platform::TextFile t;
-  if (platform::TextOpenRead(t, name) != platform::kOk) {
+  platform::Status opened = platform::TextOpenRead(t, name);
+  if (platform::Absent(opened)) {
+    BeginRegistration();
     MakeNewFile(name);
+    FinishRun();
+  } else if (opened) {
+    FatalError(opened, name);
   } else {
     bool found = HasEntry(t);
     platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
-    if (found) WriteAt(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
-    else AddEntry(name, FileOps.KeptBackups[1]);
+    if (found) {
+      WriteAt(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
+    } else {
+      BeginRegistration();
+      AddEntry(name, FileOps.KeptBackups.ExecAuto);
+      FinishRun();
+    }
   }
   PressAKey();
 }

@@ -21,10 +21,13 @@ constexpr const char* kPrivateMailFile = "MSG-PRIV.TMP";
 void RefuseWhileUploadsWait() {
   if (!PrivateMailMode()) return;
   platform::TextFile queue;
-  if (platform::TextOpenRead(queue, ProgramConfig.ListsDir + "TXMSG.TPK") != platform::kOk) return;
+  const std::string name = ProgramConfig.ListsDir + "TXMSG.TPK";
+  platform::Status opened = platform::TextOpenRead(queue, name);
+  if (platform::Absent(opened)) return;
+  // A queue that cannot be looked at may hold uploads all the same.
+  if (opened) FatalError(opened, name);
   platform::StopOnError(platform::TextClose(queue), "TXMSG.TPK close");
-  Run.IoStatus = 0;
-  FatalError("Messages for upload. Can't update " + ProgramConfig.PrivateListName);
+  FatalError(platform::kOk, "Messages for upload. Can't update " + ProgramConfig.PrivateListName);
 }
 
 bool IsNewPrivateMail(const std::string& line) {
@@ -34,16 +37,15 @@ bool IsNewPrivateMail(const std::string& line) {
   return PadTo6(CutField(line, 4)) == TerminalConfig.MyCall;
 }
 
+// The capture file takes its name back with the rollback of the run.
 [[noreturn]] void RejectCapture() {
-  platform::StopOnError(platform::RenameFile(FileOps.KeptBackups[3], FileOps.RunFiles[3]), "capture rename");
   Beep();
   CurrentAttribute = 0x3F;
   WriteAt(24, 9, "Invalid capture file. Press a key");
   if (ReadKey() == 0x00) ReadKey();
   Run.HelpPage = 4;
   ShowHelp();
-  Run.IoStatus = 0;
-  FatalError(FileOps.RunFiles[3]);
+  FatalError(platform::kOk, FileOps.RunFiles.Capture);
 }
 
 }  // namespace
@@ -51,23 +53,27 @@ bool IsNewPrivateMail(const std::string& line) {
 void PrescanCapture() {
   RefuseWhileUploadsWait();
   Run.CaptureValid = false;
-  if (ReplaceFile(FileOps.RunFiles[3], FileOps.KeptBackups[3]) != 0) return;
+  platform::Status moved = ReplaceFile(FileOps.RunFiles.Capture, FileOps.KeptBackups.Capture);
+  if (platform::Absent(moved)) return;
+  if (moved) FatalError(moved, FileOps.RunFiles.Capture);
 
+  // Without this file the private mail would be lost without a word: the
+  // BBS's list never takes it, and the next capture replaces this one.
   platform::TextFile mail;
   bool collecting = false;
-  if (!Run.QuietPass && platform::TextCreate(mail, kPrivateMailFile) == platform::kOk) {
+  if (!Run.QuietPass) {
+    if (platform::Status s = platform::TextCreate(mail, kPrivateMailFile)) FatalError(s, kPrivateMailFile);
     collecting = true;
     platform::StopOnError(platform::TextWriteLine(mail, ProgramConfig.FirstLinePattern), "MSG-PRIV.TMP write");
   }
   collecting = collecting && !PrivateMailMode();
 
   platform::TextFile capture;
-  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups[3]), "capture open");
+  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture), "capture open");
   std::string line;
   while (!platform::TextAtEnd(capture)) {
     if (platform::Status s = platform::TextReadLine(capture, line, kCaptureLineCapacity)) {
-      Run.IoStatus = s;
-      FatalError(FileOps.KeptBackups[3]);
+      FatalError(s, FileOps.KeptBackups.Capture);
     }
     if (MatchesFirstLine(line)) Run.CaptureValid = true;
     if (!Run.CaptureValid) continue;

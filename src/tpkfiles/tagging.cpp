@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
+#include "driver/rollback.h"
 #include "driver/run_state.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
@@ -31,8 +32,7 @@ bool SameList(const TagEntry& e) {
 
 void Append(platform::RecordFile& file, const TagEntry& e, int& count) {
   if (platform::Status s = platform::RecordWrite(file, e.data())) {
-    Run.IoStatus = s;
-    FatalError(FileOps.RunFiles[5]);
+    FatalError(s, FileOps.RunFiles.TagFile);
   }
   ++count;
 }
@@ -45,12 +45,11 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 
 void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries) {
   platform::RecordFile old;
-  platform::StopOnError(platform::RecordOpen(old, FileOps.KeptBackups[5], kTagEntryBytes), "RXMSG.TP_ open");
+  platform::StopOnError(platform::RecordOpen(old, FileOps.KeptBackups.TagFile, kTagEntryBytes), "RXMSG.TP_ open");
   TagEntry e;
   while (!platform::RecordAtEnd(old)) {
     if (platform::Status s = platform::RecordRead(old, e.data())) {
-      Run.IoStatus = s;
-      FatalError(FileOps.KeptBackups[5]);
+      FatalError(s, FileOps.KeptBackups.TagFile);
     }
     if (SameList(e)) {
       ownEntries[TagEntryNumber(e)].push_back(e);
@@ -65,14 +64,13 @@ void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntrie
 void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
                         bool reuseOld) {
   platform::RecordFile list;
-  if (platform::Status s = platform::RecordOpen(list, FileOps.RunFiles[2], kRecordBytes)) {
-    Run.IoStatus = s;
-    FatalError(FileOps.RunFiles[2]);
+  if (platform::Status s = platform::RecordOpen(list, FileOps.RunFiles.List, kRecordBytes)) {
+    FatalError(s, FileOps.RunFiles.List);
   }
   int32_t p = Run.DownloadScanStart == 0 ? 1 : Run.DownloadScanStart;
   platform::StopOnError(platform::RecordSeek(list, uint64_t(p - 1)), "list seek");
   while (!platform::RecordAtEnd(list)) {
-    int32_t n = ReadListRecord(list, FileOps.RunFiles[2]);
+    int32_t n = ReadListRecord(list, FileOps.RunFiles.List);
     uint8_t s = ListRecords.RecordStatus;
     if (s == TaggedMark || s == NewMailMark) {
       bool appended = false;
@@ -121,9 +119,11 @@ void FillTagEntryTemplate(const std::string& downloadBbs, const std::string& lis
 }
 
 void UpdateTagFile() {
-  bool oldPresent = ReplaceFile(FileOps.RunFiles[5], FileOps.KeptBackups[5]) == 0;
+  platform::Status moved = ReplaceFile(FileOps.RunFiles.TagFile, FileOps.KeptBackups.TagFile);
+  if (moved && !platform::Absent(moved)) FatalError(moved, FileOps.RunFiles.TagFile);
+  bool oldPresent = moved == 0;
   platform::RecordFile out;
-  CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles[5]);
+  CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles.TagFile);
   int count = 0;
   EntriesByNumber ownEntries;
   if (oldPresent) CarryOver(out, count, ownEntries);
@@ -131,11 +131,10 @@ void UpdateTagFile() {
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
   if (platform::Status s = platform::RecordClose(out)) {
-    Run.IoStatus = s;
-    FatalError(FileOps.RunFiles[5]);
+    FatalError(s, FileOps.RunFiles.TagFile);
   }
   if (count == 0) {
-    DeleteFile(FileOps.RunFiles[5]);
+    if (platform::Status s = DeleteFile(FileOps.RunFiles.TagFile)) FatalError(s, FileOps.RunFiles.TagFile);
   } else if (!Run.NewPrivateMail) {
     CurrentAttribute = 0x3F;
     WriteAt(17, Run.ResultRow, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. ");
@@ -143,5 +142,10 @@ void UpdateTagFile() {
   }
   // The kept backup is to hold the file as it was before the run, not the
   // first pass's version.
-  if (Run.QuietPass) CopyFile(FileOps.RollbackTable[4].RollbackCopy, FileOps.KeptBackups[5]);
+  // Without a previous RXMSG.TPK there is no copy, and the end of the run
+  // removes RXMSG.TP_.
+  if (Run.QuietPass) {
+    platform::Status s = CopyFile(RollbackCopyName(FileOps.RunFiles.TagFile), FileOps.KeptBackups.TagFile);
+    if (s && !platform::Absent(s)) FatalError(s, RollbackCopyName(FileOps.RunFiles.TagFile));
+  }
 }

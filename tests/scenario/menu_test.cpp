@@ -165,7 +165,7 @@ TEST(Menu, MissingCaptureWithoutCleaningIsAFatalErrorAndChangesNothing) {
 
 // A key script that runs out stops the program where it waits: at the
 // tagging question the rollback copies of the set-up are there to look at.
-TEST(Menu, SetUpCopiesEveryFileTheRunMayChange) {
+TEST(Menu, ARunLeftAtTheFirstQuestionChangesNothing) {
   Tree tree;
   MakeInstallation(tree, {"MSG_PRIV", "VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"});
   InstallConfig(tree);
@@ -174,15 +174,12 @@ TEST(Menu, SetUpCopiesEveryFileTheRunMayChange) {
   tree.Write("C/TPK/LISTS/VK2BBS.NUM", std::string(12, 'N'));
   tree.Write("C/TPK/LISTS/MSG_PRIV.LST", std::string(80, 'P'));
   auto before = tree.Files();
+  // The key script ends at the question: the capture, already moved to its
+  // kept backup name, is put back, and the copies and journal go.
   RunResult r = RunProgram(tree, "{Down}{Down}{Enter}");
   EXPECT_EQ(r.exitCode, 98);
   EXPECT_EQ(r.Last().Text(17, 11, 30), "Automatically tag bulletins? [");
-  EXPECT_EQ(tree.Read("C/TPK/CAPTURE/VK2BB#"), capture);
-  EXPECT_EQ(tree.Read("C/TPK/LISTS/VK2BBS.NU#"), std::string(12, 'N'));
-  EXPECT_EQ(tree.Read("C/TPK/LISTS/MSG_PRIV.LS#"), std::string(80, 'P'));
-  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/VK2BBS.LS#"));  // no file, no copy
-  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/RXMSG.TP#"));
-  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/MSG_PRIV.NU#"));
+  EXPECT_EQ(tree.Files(), before);
 
   // Quitting there gives the capture its name back and removes the copies.
   Tree again;

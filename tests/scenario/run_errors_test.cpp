@@ -69,9 +69,7 @@ TEST(RunUploadQueue, PrivatePassRefusedRollsBackTheWholeRun) {
   RunResult r = RunProgram(tree, "{Down}{Down}{Enter}yx");
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error!  Messages for upload. Can't update MSG_PRIV");
-  // Every file as it was; the kept backups made on the way stay.
-  files[kCapture + "VK2BB_"] = files[kCapture + "VK2BBS"];
-  files[kLists + "RXMSG.TP_"] = files[kRx];
+  // Every file as it was, the kept backups of the previous run too.
   ExpectFiles(tree, files);
   EXPECT_EQ(r.keyBuffer, "");
 }
@@ -118,10 +116,6 @@ TEST(RunRollback, NumberFileOfEightBytesIsAReadErrorOfItsBackup) {
   RunResult r = RunProgram(tree, "{Down}{Down}{Enter}x");
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error! Disc read error C:\\TPK\\LISTS\\VK2BBS.NU_");
-  files[kCapture + "VK2BB_"] = m.capture;
-  files[kLists + "VK2BBS.LS_"] = m.oldList;
-  files[kLists + "VK2BBS.NU_"] = m.num;
-  files[kLists + "RXMSG.TP_"] = m.tags;
   ExpectFiles(tree, files);
   EXPECT_EQ(r.keyBuffer, "");
 }
@@ -136,30 +130,46 @@ TEST(RunRollback, ListWithAPartialLastRecordIsAReadErrorOfItsBackup) {
   RunResult r = RunProgram(tree, "{Down}{Down}{Enter}x");
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error! Disc read error C:\\TPK\\LISTS\\VK2BBS.LS_");
-  files[kCapture + "VK2BB_"] = m.capture;
-  files[kLists + "VK2BBS.LS_"] = m.oldList;
   ExpectFiles(tree, files);
   EXPECT_EQ(r.keyBuffer, "");
 }
 
-TEST(RunRollback, TagFileWithAPartialEntryIsAReadErrorAndAReadOnlyFileIsLeftAlone) {
+TEST(RunRollback, TagFileWithAPartialEntryIsAReadErrorOfItsBackup) {
   MergeTree m;
   m.tags += "short";
   Tree tree;
   m.Install(tree);
-  // A read-only file gets no rollback copy; the rollback leaves it alone.
-  tree.Write(kLists + "MSG_PRIV.NUM", Num(1, 1, 1));
-  ASSERT_EQ(chmod((tree.root / kLists / "MSG_PRIV.NUM").c_str(), 0444), 0);
+  tree.Write(kLists + "VK2BBS.LS_", "the previous run's list");
   auto files = tree.Files();
 
   RunResult r = RunProgram(tree, "{Down}{Down}{Enter}x");
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error! Disc read error C:\\TPK\\LISTS\\RXMSG.TP_");
-  files[kCapture + "VK2BB_"] = m.capture;
-  files[kLists + "VK2BBS.LS_"] = m.oldList;
-  files[kLists + "RXMSG.TP_"] = m.tags;
   ExpectFiles(tree, files);
   EXPECT_EQ(r.keyBuffer, "");
+}
+
+// A read-only file is one the user keeps from change: a run that would
+// change it, or replace it as a kept backup, stops before anything moves.
+TEST(RunRollback, AReadOnlyFileOfTheRunStopsItBeforeAnythingChanges) {
+  for (const char* file : {"MSG_PRIV.NUM", "VK2BBS.LST", "RXMSG.TP_"}) {
+    SCOPED_TRACE(file);
+    MergeTree m;
+    Tree tree;
+    m.Install(tree);
+    tree.Write(kLists + "MSG_PRIV.NUM", Num(1, 1, 1));
+    tree.Write(kLists + "RXMSG.TP_", "kept");
+    ASSERT_EQ(chmod((tree.root / kLists / file).c_str(), 0444), 0);
+    auto files = tree.Files();
+
+    RunResult r = RunProgram(tree, "{Down}{Down}{Enter}x");
+    ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    ExpectErrorLine(r, std::string("Error! Access denied C:\\TPK\\LISTS\\") + file);
+    ExpectFiles(tree, files);
+    struct stat st;
+    ASSERT_EQ(stat((tree.root / kLists / file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+  }
 }
 
 // A run at the home BBS over the given capture; the list that results.

@@ -352,14 +352,19 @@ TEST(RunPrivateMail, AtTheHomeBbsTheMailGoesToThePrivateListWithoutAQuestion) {
   EXPECT_EQ(r.keyBuffer, kTpkKeys);
 }
 
-TEST(RunPrivateMail, CollectedMailIsThePrivatePassCapture) {
+TEST(RunPrivateMail, AScriptEndingAtTheLastPauseLeavesTheCompleteRun) {
   const HomeMail m;
   Tree tree;
   m.Install(tree);
-  // The script ends at the last key wait: the pass's temporary files are still there.
+  Tree finished;
+  m.Install(finished);
+  ASSERT_EQ(RunProgram(finished, "{Down}{Down}{Enter}y{Enter}").exitCode, 0);
+  // The run is complete before its results are shown: a script that ends at
+  // that pause leaves the same files and no temporary one.
   RunResult r = RunProgram(tree, "{Down}{Down}{Enter}y");
   EXPECT_EQ(r.exitCode, 98);
-  EXPECT_EQ(tree.Read("cwd/MSG-PRIV.TM_"), CrLf({kPattern.substr(0, 40), m.p1.Line(), m.p4.Line()}));
+  EXPECT_EQ(tree.Files(), finished.Files());
+  EXPECT_FALSE(tree.Exists("cwd/MSG-PRIV.TM_"));
   EXPECT_FALSE(tree.Exists("cwd/MSG-PRIV.TMP"));
 }
 

@@ -315,8 +315,11 @@ TEST_F(ProbeTest, EveryEndGivesTheUserScreenAndModesBack) {
     if (c.signal) kill(s_.pid, c.signal);
     else SendChar(s_, 'x', VTERM_MOD_ALT);
     ASSERT_TRUE(WaitForExit(s_));
-    if (c.signal) {
+    if (c.signal == SIGSEGV) {
       EXPECT_TRUE(WIFSIGNALED(s_.status) && WTERMSIG(s_.status) == c.signal) << s_.status;
+    } else if (c.signal) {
+      // Noted, and acted on at the next key wait: the program ends itself.
+      EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 128 + c.signal) << s_.status;
     } else {
       EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
     }

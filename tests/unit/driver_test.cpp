@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "config/program_config.h"
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/program.h"
+#include "driver/rollback.h"
 #include "driver/run_state.h"
 #include "platform/dos_files.h"
 #include "test_support.h"
@@ -43,35 +45,35 @@ TEST(FileOps, UpperCaseTurnsOnlyLettersAndKeepsEightyCharacters) {
 TEST(FileOps, BuildRunFilesNamesTheFilesAndTheirBackups) {
   ProgramConfig = ProgramConfigRecord{};
   ::Run.SelectedBbs = "ABC";
-  FileOps.RunFiles[3] = "C:\\TPK\\CAPTURE\\ABC";
+  FileOps.RunFiles.Capture = "C:\\TPK\\CAPTURE\\ABC";
   BuildRunFiles();
-  EXPECT_EQ(FileOps.RunFiles[1], "C:\\TPK\\EXECAUTO.TPK");
-  EXPECT_EQ(FileOps.RunFiles[2], "C:\\TPK\\LISTS\\ABC.LST");
-  EXPECT_EQ(FileOps.RunFiles[4], "C:\\TPK\\LISTS\\ABC.NUM");
-  EXPECT_EQ(FileOps.RunFiles[5], "C:\\TPK\\LISTS\\RXMSG.TPK");
-  EXPECT_EQ(FileOps.RunFiles[6], "C:\\TPK\\LISTS\\MSG_PRIV.LST");
-  EXPECT_EQ(FileOps.KeptBackups[1], "C:\\TPK\\EXECAUTO.TP_");
-  EXPECT_EQ(FileOps.KeptBackups[2], "C:\\TPK\\LISTS\\ABC.LS_");
-  EXPECT_EQ(FileOps.KeptBackups[3], "C:\\TPK\\CAPTURE\\AB_");
-  EXPECT_EQ(FileOps.KeptBackups[4], "C:\\TPK\\LISTS\\ABC.NU_");
-  EXPECT_EQ(FileOps.KeptBackups[0], "AB_");
+  EXPECT_EQ(FileOps.RunFiles.ExecAuto, "C:\\TPK\\EXECAUTO.TPK");
+  EXPECT_EQ(FileOps.RunFiles.List, "C:\\TPK\\LISTS\\ABC.LST");
+  EXPECT_EQ(FileOps.RunFiles.Num, "C:\\TPK\\LISTS\\ABC.NUM");
+  EXPECT_EQ(FileOps.RunFiles.TagFile, "C:\\TPK\\LISTS\\RXMSG.TPK");
+  EXPECT_EQ(FileOps.RunFiles.PrivateList, "C:\\TPK\\LISTS\\MSG_PRIV.LST");
+  EXPECT_EQ(FileOps.KeptBackups.ExecAuto, "C:\\TPK\\EXECAUTO.TP_");
+  EXPECT_EQ(FileOps.KeptBackups.List, "C:\\TPK\\LISTS\\ABC.LS_");
+  EXPECT_EQ(FileOps.KeptBackups.Capture, "C:\\TPK\\CAPTURE\\AB_");
+  EXPECT_EQ(FileOps.KeptBackups.Num, "C:\\TPK\\LISTS\\ABC.NU_");
+  EXPECT_EQ(FileOps.KeptBackups.Short, "AB_");
 
   // 40 + 40 characters: the name is cut to 80 and loses ".LST".
   ProgramConfig.ListsDir = "C:\\" + std::string(36, 'D') + "\\";
   ProgramConfig.PrivateListName = std::string(40, 'P');
   BuildRunFiles();
-  EXPECT_EQ(FileOps.RunFiles[6].size(), 80u);
-  EXPECT_EQ(FileOps.RunFiles[6].substr(76), "PPPP");
+  EXPECT_EQ(FileOps.RunFiles.PrivateList.size(), 80u);
+  EXPECT_EQ(FileOps.RunFiles.PrivateList.substr(76), "PPPP");
   ProgramConfig = ProgramConfigRecord{};
   ResetRunState();
 }
 
 TEST(FileOps, DeleteAndReplace) {
   unit::TempDrive drive;
-  DeleteFile("C:\\NONE.TXT");  // nothing there: nothing happens
+  EXPECT_EQ(DeleteFile("C:\\NONE.TXT"), 0);  // nothing there: nothing happens
   drive.Write("RO.TXT", "r");
   chmod((drive.root / "RO.TXT").c_str(), 0444);
-  DeleteFile("C:\\RO.TXT");
+  EXPECT_EQ(DeleteFile("C:\\RO.TXT"), 0);
   EXPECT_FALSE(drive.Exists("RO.TXT"));
 
   drive.Write("TARGET", "old");
@@ -103,62 +105,126 @@ TEST(FileOps, CopyFileCopiesBytesAndStamp) {
   }
   EXPECT_EQ(CopyFile("C:\\NONE", "C:\\NONE.CPY"), 2);
   EXPECT_FALSE(drive.Exists("NONE.CPY"));
+  // A copy only reads its source: a read-only file copies too.
   chmod((drive.root / "BIG").c_str(), 0444);
-  EXPECT_EQ(CopyFile("C:\\BIG", "C:\\RO.CPY"), 5);
-  EXPECT_FALSE(drive.Exists("RO.CPY"));
+  EXPECT_EQ(CopyFile("C:\\BIG", "C:\\RO.CPY"), 0);
+  EXPECT_EQ(drive.Read("RO.CPY"), data);
 }
 
-// The rollback after a fatal error: copied files come back, files that did
-// not exist are removed, a file that could not be copied is left alone.
-TEST(FatalErrorDeathTest, RollsBackEveryFileOfTheTable) {
+// A run's files as the journal covers them: the list that the run rewrites,
+// the kept backup that it replaces, a file the run creates, and a
+// temporary file.
+struct RollbackDrive {
   unit::TempDrive drive;
-  drive.Write("A.LST", "run wrote this");
-  drive.Write("A.LS#", "original");
-  drive.Write("NEW.NUM", "created by the run");
-  drive.Write("RO.TPK", "the only copy");
-  drive.Write("CAPTURE", "capture as it was");
-  drive.Write("CAPTURE#", "capture as it was");
   std::string transcript = (drive.root / "screens.txt").string();
+
+  RollbackDrive() {
+    drive.Write("A.LST", "original list");
+    drive.Write("A.LS_", "previous run's backup");
+    ProgramConfig = ProgramConfigRecord{};
+    ProgramConfig.MainDir = "C:\\";
+  }
+  ~RollbackDrive() {
+    ResetRollback();
+    ProgramConfig = ProgramConfigRecord{};
+    ResetRunState();
+  }
+
+  static void Begin() {
+    BeginRun({{"C:\\A.LST", RunFileRole::File},
+              {"C:\\A.LS_", RunFileRole::Backup},
+              {"C:\\NEW.NUM", RunFileRole::File},
+              {"C:\\TEMP.TMP", RunFileRole::Temporary}});
+  }
+  // What a run does to them before it fails.
+  static void Change() {
+    ASSERT_EQ(ReplaceFile("C:\\A.LST", "C:\\A.LS_"), 0);
+    platform::RecordFile f;
+    ASSERT_EQ(platform::RecordCreate(f, "C:\\A.LST", 1), 0);
+    ASSERT_EQ(platform::RecordClose(f), 0);
+    ASSERT_EQ(platform::RecordCreate(f, "C:\\NEW.NUM", 1), 0);
+    ASSERT_EQ(platform::RecordClose(f), 0);
+    ASSERT_EQ(platform::RecordCreate(f, "C:\\TEMP.TMP", 1), 0);
+    ASSERT_EQ(platform::RecordClose(f), 0);
+  }
+  void ExpectBefore() const {
+    EXPECT_EQ(drive.Read("A.LST"), "original list");
+    EXPECT_EQ(drive.Read("A.LS_"), "previous run's backup");
+    for (const char* gone : {"NEW.NUM", "TEMP.TMP", "A.LS#", "A.LS~", "HDR-SIFT.JNL"})
+      EXPECT_FALSE(drive.Exists(gone)) << gone;
+  }
+};
+
+TEST(RollbackDeathTest, FatalErrorPutsBackEveryFileAndThePreviousBackups) {
+  RollbackDrive d;
   auto fail = [&] {
-    unit::StartHeadless("x", transcript);
-    ::Run.BackupsMade = true;
-    ::Run.RollbackCount = 4;
-    FileOps.RollbackTable[1] = {"C:\\A.LST", "C:\\A.LS#", 0};
-    FileOps.RollbackTable[2] = {"C:\\CAPTURE", "C:\\CAPTURE#", 0};
-    FileOps.RollbackTable[3] = {"C:\\NEW.NUM", "C:\\NEW.NU#", 2};
-    FileOps.RollbackTable[4] = {"C:\\RO.TPK", "C:\\RO.TP#", 5};
-    ::Run.IoStatus = 100;
-    FatalError("C:\\A.NU_ \r\n");
+    unit::StartHeadless("x", d.transcript);
+    RollbackDrive::Begin();
+    RollbackDrive::Change();
+    FatalError(100, "C:\\A.NU_ \r\n");
   };
   EXPECT_EXIT(fail(), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(drive.Read("A.LST"), "original");
-  EXPECT_FALSE(drive.Exists("A.LS#"));
-  EXPECT_EQ(drive.Read("CAPTURE"), "capture as it was");
-  EXPECT_FALSE(drive.Exists("CAPTURE#"));
-  EXPECT_FALSE(drive.Exists("NEW.NUM"));
-  EXPECT_EQ(drive.Read("RO.TPK"), "the only copy");
-  std::string screens = drive.Read("screens.txt");
+  d.ExpectBefore();
+  std::string screens = d.drive.Read("screens.txt");
   const std::string line = "Error! Disc read error C:\\A.NU_";
   size_t row9 = screens.find('\n', 0);
   for (int i = 0; i < 9; ++i) row9 = screens.find('\n', row9 + 1);
   EXPECT_EQ(screens.substr(row9 + 1 + 40 - line.size() / 2, line.size()), line);
 }
 
-TEST(FatalErrorDeathTest, BeforeTheSetUpRestoresNothing) {
-  unit::TempDrive drive;
-  drive.Write("A.LST", "kept");
-  drive.Write("A.LS#", "stale copy");
-  auto fail = [] {
+// Killed after the changes: the journal stays, and the next start puts the
+// files back and names the ones that had changed.
+TEST(RollbackDeathTest, AKilledRunIsPutBackAtTheNextStart) {
+  RollbackDrive d;
+  auto killed = [&] {
     unit::StartHeadless("x");
-    ::Run.BackupsMade = false;
-    ::Run.RollbackCount = 0;
-    FileOps.RollbackTable[1] = {"C:\\A.LST", "C:\\A.LS#", 0};
-    ::Run.IoStatus = 2;
-    FatalError("C:\\A.LST");
+    RollbackDrive::Begin();
+    RollbackDrive::Change();
+    raise(SIGKILL);
   };
-  EXPECT_EXIT(fail(), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(drive.Read("A.LST"), "kept");
-  EXPECT_EQ(drive.Read("A.LS#"), "stale copy");
+  EXPECT_EXIT(killed(), ::testing::KilledBySignal(SIGKILL), "");
+  EXPECT_TRUE(d.drive.Exists("HDR-SIFT.JNL"));
+  EXPECT_TRUE(d.drive.Exists("A.LS#"));
+  RecoveryResult r = RecoverInterruptedRun();
+  EXPECT_TRUE(r.journalFound);
+  EXPECT_EQ(r.failure.status, 0);
+  EXPECT_EQ(r.restored, (std::vector<std::string>{"A.LST", "NEW.NUM"}));
+  d.ExpectBefore();
+  EXPECT_FALSE(RecoverInterruptedRun().journalFound);
+}
+
+TEST(RollbackDeathTest, AFinishedRunLeavesItsResultAndNoCopies) {
+  RollbackDrive d;
+  auto finish = [&] {
+    unit::StartHeadless("");
+    RollbackDrive::Begin();
+    RollbackDrive::Change();
+    FinishRun();
+    std::exit(RunActive() ? 1 : 0);
+  };
+  EXPECT_EXIT(finish(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(d.drive.Read("A.LST"), "");
+  EXPECT_EQ(d.drive.Read("A.LS_"), "original list");
+  for (const char* gone : {"TEMP.TMP", "A.LS#", "A.LS~", "HDR-SIFT.JNL"}) EXPECT_FALSE(d.drive.Exists(gone)) << gone;
+}
+
+TEST(RollbackDeathTest, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
+  RollbackDrive d;
+  chmod((d.drive.root / "A.LST").c_str(), 0444);
+  auto begin = [&] {
+    unit::StartHeadless("x", d.transcript);
+    RollbackDrive::Begin();
+    std::exit(3);
+  };
+  EXPECT_EXIT(begin(), ::testing::ExitedWithCode(0), "");
+  EXPECT_NE(d.drive.Read("screens.txt").find("Error! Access denied C:\\A.LST"), std::string::npos);
+  d.ExpectBefore();
+}
+
+TEST(Rollback, RestoredMessageListsTheNames) {
+  EXPECT_EQ(RestoredMessage({"VK2BBS.LST"}), "Restored VK2BBS.LST from an interrupted run.");
+  EXPECT_EQ(RestoredMessage({"VK2BBS.LST", "VK2BBS.NUM", "RXMSG.TPK"}),
+            "Restored VK2BBS.LST, VK2BBS.NUM and RXMSG.TPK from an interrupted run.");
 }
 
 }  // namespace

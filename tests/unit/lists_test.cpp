@@ -128,14 +128,14 @@ TEST(ListRecords, CopiedCountAndDownloadScanStart) {
   for (const Case& c : cases) {
     ResetRunState();
     ListRecords = ListRecordState{};
-    FileOps.RunFiles[2] = "C:\\NEW.LST";
+    FileOps.RunFiles.List = "C:\\NEW.LST";
     ASSERT_EQ(platform::RecordCreate(ListRecords.NewList, "C:\\NEW.LST", 80), 0);
     for (uint8_t s : c.statuses) {
       ListRecords.RecordStatus = s;
       ListRecords.CurrentRecord.fill(char(s));
       WriteListRecord();
     }
-    platform::RecordClose(ListRecords.NewList);
+    ASSERT_EQ(platform::RecordClose(ListRecords.NewList), 0);
     EXPECT_EQ(::Run.CopiedRecordCount, c.copied);
     EXPECT_EQ(::Run.DownloadScanStart, c.scanStart);
     EXPECT_EQ(drive.Read("NEW.LST").size(), 80 * c.statuses.size());
@@ -162,7 +162,7 @@ TEST(ListRecords, ReadSetsTheLastLiveNumberOnlyForLiveRecords) {
     ReadListRecord(f, "C:\\L.LST");
     last.push_back(::Run.LastLiveNumber);
   }
-  platform::RecordClose(f);
+  EXPECT_EQ(platform::RecordClose(f), 0);
   EXPECT_EQ(last, (std::vector<int32_t>{10, 11, 11, 11}));
 }
 

@@ -57,7 +57,7 @@ TEST(DosFiles, StatusesOfOpenCreateAndErase) {
   EXPECT_EQ(platform::CreateFile(f, "C:\\RO"), 5);
   EXPECT_EQ(platform::EraseFile("C:\\RO"), 5);
   EXPECT_EQ(platform::OpenFile(f, "C:\\RO", platform::Access::Read), 0);
-  platform::CloseFile(f);
+  EXPECT_EQ(platform::CloseFile(f), 0);
   EXPECT_EQ(platform::SetAttributes("C:\\RO", platform::kAttrArchive), 0);
   EXPECT_EQ(platform::EraseFile("C:\\RO"), 0);
   EXPECT_EQ(platform::CreateFile(f, "C:\\NODIR\\NEW"), 3);
@@ -85,7 +85,7 @@ std::vector<std::string> ReadLines(const unit::TempDrive& drive, const std::stri
     EXPECT_EQ(platform::TextReadLine(t, line, capacity), 0);
     lines.push_back(line);
   }
-  platform::TextClose(t);
+  EXPECT_EQ(platform::TextClose(t), 0);
   return lines;
 }
 
@@ -118,12 +118,12 @@ TEST(RecordFile, ShortFinalRecordIsStatus100) {
   }
   EXPECT_EQ(whole, 3);
   EXPECT_EQ(last, 100);
-  platform::RecordClose(f);
+  EXPECT_EQ(platform::RecordClose(f), 0);
 
   drive.Write("E.LST", "");
   ASSERT_EQ(platform::RecordOpen(f, "C:\\E.LST", 80), 0);
   EXPECT_TRUE(platform::RecordAtEnd(f));
-  platform::RecordClose(f);
+  EXPECT_EQ(platform::RecordClose(f), 0);
 }
 
 TEST(RecordFile, WritesSeekAndReadBack) {

@@ -1,0 +1,199 @@
+#include "platform/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/file_steps.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kCopyChunk = 1 << 20;
+
+Status WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return StatusFromErrno(errno);
+    if (w == 0) return kWriteError;
+    data += w;
+    n -= size_t(w);
+  }
+  return kOk;
+}
+
+// The kernel copies where it can (copy_file_range); plain reads and writes
+// where it cannot.
+Status CopyBytes(int in, int out) {
+  for (;;) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
+    if (n == 0) return kOk;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+    return StatusFromErrno(errno);
+  }
+  std::vector<char> buffer(kCopyChunk);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return StatusFromErrno(errno);
+    if (n == 0) return kOk;
+    if (Status s = WriteAll(out, buffer.data(), size_t(n))) return s;
+  }
+}
+
+Status ByteCopy(const std::string& from, const std::string& copy) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return StatusFromErrno(errno);
+  struct stat st;
+  if (fstat(in, &st) != 0) {
+    int err = errno;
+    close(in);
+    return StatusFromErrno(err);
+  }
+  int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    int err = errno;
+    close(in);
+    return StatusFromErrno(err);
+  }
+  Status s = CopyBytes(in, out);
+  if (!s && fchmod(out, st.st_mode & 07777) != 0) s = StatusFromErrno(errno);
+  struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  if (!s && futimens(out, times) != 0) s = StatusFromErrno(errno);
+  if (!s && fsync(out) != 0) s = StatusFromErrno(errno);
+  if (close(out) != 0 && !s) s = StatusFromErrno(errno);
+  close(in);
+  if (s) unlink(copy.c_str());
+  return s;
+}
+
+bool LinksUnsupported(int err) {
+  return err == EXDEV || err == EPERM || err == EMLINK || err == EOPNOTSUPP || err == ENOSYS;
+}
+
+Status SyncPath(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? kOk : StatusFromErrno(errno);
+  Status s = fsync(fd) == 0 ? kOk : Status(StatusFromErrno(errno));
+  close(fd);
+  return s;
+}
+
+Status WriteFile(const std::string& path, const std::string& bytes, int flags) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+  if (fd < 0) return StatusFromErrno(errno);
+  Status s = WriteAll(fd, bytes.data(), bytes.size());
+  if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
+  if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
+  return s;
+}
+
+}  // namespace
+
+Status HostIdentity(const std::string& path, FileIdentity& identity) {
+  identity = FileIdentity{};
+  if (Status s = FileStep()) return s;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? kOk : StatusFromErrno(errno);
+  identity.exists = true;
+  identity.writable = (st.st_mode & S_IWUSR) != 0;
+  identity.device = uint64_t(st.st_dev);
+  identity.inode = uint64_t(st.st_ino);
+  identity.size = uint64_t(st.st_size);
+  identity.mtimeSeconds = st.st_mtim.tv_sec;
+  identity.mtimeNanoseconds = st.st_mtim.tv_nsec;
+  return kOk;
+}
+
+Status HostReplace(const std::string& from, const std::string& to) {
+  if (Status s = FileStep()) return s;
+  if (rename(from.c_str(), to.c_str()) != 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
+Status HostRemove(const std::string& path) {
+  if (Status s = FileStep()) return s;
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return StatusFromErrno(errno);
+  return kOk;
+}
+
+Status HostKeepCopy(const std::string& from, const std::string& copy) {
+  if (Status s = FileStep()) return s;
+  if (unlink(copy.c_str()) != 0 && errno != ENOENT) return StatusFromErrno(errno);
+  if (link(from.c_str(), copy.c_str()) == 0) return kOk;
+  if (!LinksUnsupported(errno)) return StatusFromErrno(errno);
+  return ByteCopy(from, copy);
+}
+
+Status HostSync(const std::string& path) {
+  if (Status s = FileStep()) return s;
+  return SyncPath(path, O_RDONLY);
+}
+
+Status HostSyncDirectory(const std::string& directory) {
+  if (Status s = FileStep()) return s;
+  return SyncPath(directory, O_RDONLY | O_DIRECTORY);
+}
+
+Status HostWriteDurably(const std::string& path, const std::string& bytes) {
+  if (Status s = FileStep()) return s;
+  return WriteFile(path, bytes, O_TRUNC);
+}
+
+Status HostAppendDurably(const std::string& path, const std::string& bytes) {
+  if (Status s = FileStep()) return s;
+  return WriteFile(path, bytes, O_APPEND);
+}
+
+Status HostReadAll(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  if (Status s = FileStep()) return s;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return StatusFromErrno(errno);
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      return StatusFromErrno(err);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, size_t(n));
+  }
+  close(fd);
+  return kOk;
+}
+
+std::string HostDirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string HostBaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string HostAbsolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::vector<char> cwd(4096);
+  while (!getcwd(cwd.data(), cwd.size())) {
+    if (errno != ERANGE) return path;
+    cwd.resize(cwd.size() * 2);
+  }
+  std::string base = cwd.data();
+  if (path.empty() || path == ".") return base;
+  return base == "/" ? "/" + path : base + "/" + path;
+}
+
+}  // namespace platform
