@@ -127,10 +127,13 @@ void RefuseControlCharacters() {
 
 void LoadProgramConfig() {
   platform::TextFile file;
-  if (platform::TextOpenRead(file, Run.ConfigFileName) != platform::kOk) {
+  platform::Status opened = platform::TextOpenRead(file, Run.ConfigFileName);
+  if (platform::Absent(opened)) {
     ReportMissingConfig();
     return;
   }
+  // A file that is there but cannot be read is not a missing one.
+  if (opened) FatalError(opened, Run.ConfigFileName);
   int n = 0;
   std::string line;
   while (!platform::TextAtEnd(file)) {

@@ -133,6 +133,9 @@ void FindBbsDirs() {
     }
     s = platform::FindNext(search);
   }
+  // A missing lists directory yields no entry; one that cannot be read is an
+  // error of its own, not an empty menu.
+  if (s != platform::kNoMoreFiles && !platform::Absent(s)) FatalError(s, ProgramConfig.ListsDir);
   if (Driver.BbsCount == 1) {
     CurrentAttribute = 0x3F;
     WriteAt(18, 10, "Can't find sub-directories under");

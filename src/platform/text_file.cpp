@@ -47,13 +47,21 @@ Status TextCreate(TextFile& t, std::string_view name) {
 }
 
 bool TextAtEnd(TextFile& t) {
-  if (Fill(t) != kOk) return false;  // let the read report the failure
+  if (t.failed) return false;
+  if (Status s = Fill(t)) {
+    t.failed = s;  // the next read reports it
+    return false;
+  }
   if (t.pos >= t.len) return true;
   return t.buffer[t.pos] == kCtrlZ;
 }
 
 Status TextReadLine(TextFile& t, std::string& line, size_t capacity) {
   line.clear();
+  if (Status s = t.failed) {
+    t.failed = kOk;
+    return s;
+  }
   for (;;) {
     if (Status s = Fill(t)) return s;
     if (t.pos >= t.len) return kOk;  // physical end

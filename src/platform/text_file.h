@@ -18,6 +18,7 @@ struct TextFile {
   size_t len = 0;
   bool physicalEnd = false;
   bool writing = false;
+  Status failed = kOk;  // a read that failed under TextAtEnd, for the next TextReadLine
 };
 
 Status TextOpenRead(TextFile& t, std::string_view name);

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +180,10 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
+  }
+  if (options.killAfter.count() >= 0) {
+    usleep(useconds_t(options.killAfter.count()));
+    kill(pid, SIGKILL);
   }
   int status = 0;
   waitpid(pid, &status, 0);

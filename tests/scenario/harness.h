@@ -1,6 +1,7 @@
 // Runs the real program headless in a temporary tree and reads back what it
 // left: its screens, exit status and files.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -61,6 +62,8 @@ struct RunOptions {
   std::vector<std::string> arguments;
   std::map<std::string, std::string> environment;  // added to, or overriding, the defaults
   std::string date = "2026-12-22";
+  // When set, the run is killed with SIGKILL after this long.
+  std::chrono::microseconds killAfter{-1};
 };
 
 RunResult RunProgram(const Tree& tree, const std::string& keys, const RunOptions& options = {});
