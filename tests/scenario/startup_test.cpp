@@ -190,7 +190,8 @@ TEST(Startup, BadConfigurationFiles) {
     std::string expected;  // on the screen that waits first
     int column, row;
   } cases[] = {
-      {"unreadable", ExampleConfigText(), true, "HDR-SIFT.CFG file is missing!", 25, 3},
+      // There but unreadable is not missing: no defaults, no example file.
+      {"unreadable", ExampleConfigText(), true, "Error! Access denied HDR-SIFT.CFG", 24, 9},
       {"binary", std::string("\x7f" "ELF\0\0\x01\x02\r\n\xff\xfe", 12), false, "Error!  HDR-SIFT.CFG", 30, 9},
       // The first line is cut to 80 characters and then to the 12 of a file name.
       {"over-long lines", "CONFIG.TPK" + std::string(5000, 'x') + "\r\n" + std::string(300, '#') + "\r\n", false,

@@ -216,9 +216,7 @@ TEST_F(ConfigTest, MissingConfigWritesExample) {
     bool configIsDirectory;
     bool exampleReadOnly;
   };
-  const Case cases[] = {{"absent", false, false},
-                        {"a directory", true, false},
-                        {"example cannot be replaced", false, true}};
+  const Case cases[] = {{"absent", false, false}, {"example cannot be replaced", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
