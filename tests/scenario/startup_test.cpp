@@ -192,6 +192,14 @@ TEST(Startup, BadConfigurationFiles) {
   } cases[] = {
       // There but unreadable is not missing: no defaults, no example file.
       {"unreadable", ExampleConfigText(), true, "Error! Access denied HDR-SIFT.CFG", 24, 9},
+      // A NUL in the private list's name would make its files one host file.
+      {"control character in a name",
+       [] {
+         std::string t = ExampleConfigText();
+         t.replace(t.find("\r\nMSG_PRIV\r\n"), 12, std::string("\r\nMSG\0PRIV\r\n", 12));
+         return t;
+       }(),
+       false, "Error!  Control character in a name in HDR-SIFT.CFG", 15, 9},
       {"binary", std::string("\x7f" "ELF\0\0\x01\x02\r\n\xff\xfe", 12), false, "Error!  HDR-SIFT.CFG", 30, 9},
       // The first line is cut to 80 characters and then to the 12 of a file name.
       {"over-long lines", "CONFIG.TPK" + std::string(5000, 'x') + "\r\n" + std::string(300, '#') + "\r\n", false,

@@ -1,0 +1,118 @@
+// What the next start does with a run that did not finish, and the one run
+// at a time on a tree.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "harness.h"
+#include "run_support.h"
+
+namespace scenario {
+namespace {
+
+using namespace run;
+
+const char* const kDemoKeys = "14{Down}{Enter}Y{Enter}";
+
+void CopyDemo(const Tree& tree) {
+  const fs::path demo = HDRSIFT_DEMO_DIR;
+  fs::copy(demo / "TPK", tree.C() / "TPK", fs::copy_options::recursive);
+  fs::copy(demo / "HDR-SIFT.CFG", tree.Cwd() / "HDR-SIFT.CFG");
+}
+
+RunOptions Env(const std::string& failStep) {
+  RunOptions o;
+  o.date = "2026-12-20";
+  if (!failStep.empty()) o.environment["HDRSIFT_FAIL_STEP"] = failStep;
+  return o;
+}
+
+// The demo run killed at its 150th file step, in the private-mail pass.
+void KilledDemo(const Tree& tree) {
+  RunResult r = RunProgram(tree, kDemoKeys, Env("150:kill"));
+  ASSERT_EQ(r.exitCode, 128 + 9);
+  ASSERT_TRUE(tree.Exists("C/TPK/HDR-SIFT.JNL"));
+}
+
+TEST(Recovery, TheNextStartPutsTheTreeBackAndSaysWhatCameBack) {
+  Tree tree;
+  CopyDemo(tree);
+  const auto before = tree.Files();
+  KilledDemo(tree);
+
+  RunResult r = RunProgram(tree, "{Enter}{AltX}", Env(""));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  ASSERT_GE(r.screens.size(), 2u);
+  // The line is centred, and broken where it would not fit.
+  EXPECT_EQ(r.screens[0].Row(10), At(3, "Restored VK2BBS.LST, VK2BBS, VK2BBS.NUM, RXMSG.TPK and MSG_PRIV.LST from an"));
+  EXPECT_EQ(r.screens[0].Row(11), At(32, "interrupted run."));
+  EXPECT_EQ(r.screens[0].Row(13), PressAKeyRow());
+  ExpectFiles(tree, before);
+
+  // Once put back, there is nothing more to say.
+  RunResult again = RunProgram(tree, "{AltX}", Env(""));
+  ASSERT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.screens[0].Text(36, 11, 6), "VK2BBS");  // the menu at once
+}
+
+// A file that cannot be put back keeps the journal and everything else as
+// it is, and the error line names it; once the cause is gone, the next
+// start finishes the job.
+TEST(Recovery, AFileThatCannotBePutBackIsNamedAndTheJournalStays) {
+  Tree tree;
+  CopyDemo(tree);
+  const auto before = tree.Files();
+  KilledDemo(tree);
+  const std::string list = "C/TPK/LISTS/VK2BBS.LST";
+  std::string written = tree.Read(list);
+  fs::remove(tree.root / list);
+  tree.Write(list + "/in-the-way", "x");  // a directory where the list was
+  auto stuck = tree.Files();
+  // Only the temporary files of the current directory go, as at every end.
+  stuck.erase("cwd/MSG-PRIV.TM_");
+
+  RunResult r = RunProgram(tree, "{Enter}{AltX}", Env(""));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  ExpectErrorLine(r, "Error! Access denied C:\\TPK\\LISTS\\VK2BBS.LST (undoing an interrupted run)");
+  ExpectFiles(tree, stuck);
+
+  fs::remove_all(tree.root / list);
+  tree.Write(list, written);
+  ASSERT_EQ(RunProgram(tree, "{Enter}{AltX}", Env("")).exitCode, 0);
+  ExpectFiles(tree, before);
+}
+
+TEST(Recovery, AJournalThatDoesNotCheckOutIsLeftAlone) {
+  Tree tree;
+  CopyDemo(tree);
+  tree.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 1\nfile\tf\t1\t1\t1\t1\t1\t1\t/x\t/x#\tX\nend\t1\t0\nready\n");
+  const auto before = tree.Files();
+  RunResult r = RunProgram(tree, "{Enter}{AltX}", Env(""));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  ExpectErrorLine(r, "Error! Disc read error C:\\TPK\\HDR-SIFT.JNL (undoing an interrupted run)");
+  ExpectFiles(tree, before);
+}
+
+TEST(OneRunAtATime, ASecondStartOnTheSameTreeIsRefused) {
+  Tree tree;
+  CopyDemo(tree);
+  const auto before = tree.Files();
+  int fd = open((tree.C() / "TPK").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);  // as a run going on would hold it
+  RunResult r = RunProgram(tree, kDemoKeys, Env(""));
+  close(fd);
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  ExpectErrorLine(r, "Error!  HDR-SIFT is already running on C:\\TPK\\");
+  ExpectFiles(tree, before);
+  // Released with the process that held it.
+  EXPECT_EQ(RunProgram(tree, kDemoKeys, Env("")).exitCode, 0);
+  EXPECT_NE(tree.Files(), before);
+}
+
+}  // namespace
+}  // namespace scenario
