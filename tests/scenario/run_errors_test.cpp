@@ -149,6 +149,32 @@ TEST(RunRollback, TagFileWithAPartialEntryIsAReadErrorOfItsBackup) {
   EXPECT_EQ(r.keyBuffer, "");
 }
 
+// Out of memory part-way: the list, the capture and the previous run's kept
+// backups all come back; and a Q at the question leaves everything too.
+TEST(RunRollback, OutOfMemoryAndQuitLeaveThePreviousBackupsAsTheyWere) {
+  MergeTree m;
+  m.capture = Capture({kNews.Line(), Header{"542870", "B$", "1", "ALL", "@WW", "VK3AA", "1223/1655", "two"}.Line()});
+  Tree tree;
+  m.Install(tree);
+  tree.Write(kLists + "VK2BBS.LS_", "the previous run's list");
+  tree.Write(kCapture + "VK2BB_", "the previous capture");
+  tree.Write(kLists + "VK2BBS.NU_", "previous NUM");
+  const auto files = tree.Files();
+
+  RunOptions small;
+  small.environment["HDRSIFT_HEAP"] = std::to_string(1024 + 87);  // room for one header
+  RunResult r = RunProgram(tree, "{Down}{Down}{Enter}x", small);
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  ExpectErrorLine(r, "Error! Out of memory!");
+  ExpectFiles(tree, files);
+
+  tree.Write(kTpkCfg, CrLf({"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"}));
+  const auto withTags = tree.Files();
+  RunResult q = RunProgram(tree, "{Down}{Down}{Enter}qx");
+  ASSERT_EQ(q.exitCode, 0) << q.errorOutput;
+  ExpectFiles(tree, withTags);
+}
+
 // A read-only file is one the user keeps from change: a run that would
 // change it, or replace it as a kept backup, stops before anything moves.
 TEST(RunRollback, AReadOnlyFileOfTheRunStopsItBeforeAnythingChanges) {
