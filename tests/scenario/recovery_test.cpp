@@ -18,22 +18,9 @@ using namespace run;
 
 const char* const kDemoKeys = "14{Down}{Enter}Y{Enter}";
 
-void CopyDemo(const Tree& tree) {
-  const fs::path demo = HDRSIFT_DEMO_DIR;
-  fs::copy(demo / "TPK", tree.C() / "TPK", fs::copy_options::recursive);
-  fs::copy(demo / "HDR-SIFT.CFG", tree.Cwd() / "HDR-SIFT.CFG");
-}
-
-RunOptions Env(const std::string& failStep) {
-  RunOptions o;
-  o.date = "2026-12-20";
-  if (!failStep.empty()) o.environment["HDRSIFT_FAIL_STEP"] = failStep;
-  return o;
-}
-
 // The demo run killed at its 150th file step, in the private-mail pass.
 void KilledDemo(const Tree& tree) {
-  RunResult r = RunProgram(tree, kDemoKeys, Env("150:kill"));
+  RunResult r = RunProgram(tree, kDemoKeys, DemoOptions("150:kill"));
   ASSERT_EQ(r.exitCode, 128 + 9);
   ASSERT_TRUE(tree.Exists("C/TPK/HDR-SIFT.JNL"));
 }
@@ -44,7 +31,7 @@ TEST(Recovery, TheNextStartPutsTheTreeBackAndSaysWhatCameBack) {
   const auto before = tree.Files();
   KilledDemo(tree);
 
-  RunResult r = RunProgram(tree, "{Enter}{AltX}", Env(""));
+  RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ASSERT_GE(r.screens.size(), 2u);
   // The line is centred, and broken where it would not fit.
@@ -54,7 +41,7 @@ TEST(Recovery, TheNextStartPutsTheTreeBackAndSaysWhatCameBack) {
   ExpectFiles(tree, before);
 
   // Once put back, there is nothing more to say.
-  RunResult again = RunProgram(tree, "{AltX}", Env(""));
+  RunResult again = RunProgram(tree, "{AltX}", DemoOptions());
   ASSERT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.screens[0].Text(36, 11, 6), "VK2BBS");  // the menu at once
 }
@@ -75,14 +62,14 @@ TEST(Recovery, AFileThatCannotBePutBackIsNamedAndTheJournalStays) {
   // Only the temporary files of the current directory go, as at every end.
   stuck.erase("cwd/MSG-PRIV.TM_");
 
-  RunResult r = RunProgram(tree, "{Enter}{AltX}", Env(""));
+  RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error! Access denied C:\\TPK\\LISTS\\VK2BBS.LST (undoing an interrupted run)");
   ExpectFiles(tree, stuck);
 
   fs::remove_all(tree.root / list);
   tree.Write(list, written);
-  ASSERT_EQ(RunProgram(tree, "{Enter}{AltX}", Env("")).exitCode, 0);
+  ASSERT_EQ(RunProgram(tree, "{Enter}{AltX}", DemoOptions()).exitCode, 0);
   ExpectFiles(tree, before);
 }
 
@@ -91,7 +78,7 @@ TEST(Recovery, AJournalThatDoesNotCheckOutIsLeftAlone) {
   CopyDemo(tree);
   tree.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 1\nfile\tf\t1\t1\t1\t1\t1\t1\t/x\t/x#\tX\nend\t1\t0\nready\n");
   const auto before = tree.Files();
-  RunResult r = RunProgram(tree, "{Enter}{AltX}", Env(""));
+  RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error! Disc read error C:\\TPK\\HDR-SIFT.JNL (undoing an interrupted run)");
   ExpectFiles(tree, before);
@@ -104,13 +91,13 @@ TEST(OneRunAtATime, ASecondStartOnTheSameTreeIsRefused) {
   int fd = open((tree.C() / "TPK").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);  // as a run going on would hold it
-  RunResult r = RunProgram(tree, kDemoKeys, Env(""));
+  RunResult r = RunProgram(tree, kDemoKeys, DemoOptions());
   close(fd);
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error!  HDR-SIFT is already running on C:\\TPK\\");
   ExpectFiles(tree, before);
   // Released with the process that held it.
-  EXPECT_EQ(RunProgram(tree, kDemoKeys, Env("")).exitCode, 0);
+  EXPECT_EQ(RunProgram(tree, kDemoKeys, DemoOptions()).exitCode, 0);
   EXPECT_NE(tree.Files(), before);
 }
 

@@ -91,6 +91,22 @@ inline std::string Capture(const std::vector<std::string>& lines) {
   return CrLf(all);
 }
 
+// The bundled demo installation: its TPK tree as drive C, its configuration
+// in the current directory.
+inline void CopyDemo(const Tree& tree) {
+  const fs::path demo = HDRSIFT_DEMO_DIR;
+  fs::copy(demo / "TPK", tree.C() / "TPK", fs::copy_options::recursive);
+  fs::copy(demo / "HDR-SIFT.CFG", tree.Cwd() / "HDR-SIFT.CFG");
+}
+
+// The demo's date, and a HDRSIFT_FAIL_STEP setting when one is given.
+inline RunOptions DemoOptions(const std::string& failStep = "") {
+  RunOptions o;
+  o.date = "2026-12-20";
+  if (!failStep.empty()) o.environment["HDRSIFT_FAIL_STEP"] = failStep;
+  return o;
+}
+
 inline void InstallTree(const Tree& tree, const std::vector<std::string>& dirs,
                   const std::vector<std::string>& configLines = {}) {
   MakeInstallation(tree, dirs, configLines);

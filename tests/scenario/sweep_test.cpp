@@ -22,12 +22,6 @@ namespace {
 
 using namespace run;
 
-void CopyDemo(const Tree& tree) {
-  const fs::path demo = HDRSIFT_DEMO_DIR;
-  fs::copy(demo / "TPK", tree.C() / "TPK", fs::copy_options::recursive);
-  fs::copy(demo / "HDR-SIFT.CFG", tree.Cwd() / "HDR-SIFT.CFG");
-}
-
 struct SweepCase {
   const char* name;
   friend std::ostream& operator<<(std::ostream& o, const SweepCase& c) { return o << c.name; }
@@ -53,13 +47,6 @@ const SweepCase kSweepCases[] = {
 
 using Image = std::map<std::string, std::string>;
 
-RunOptions Options(const std::string& failStep) {
-  RunOptions o;
-  o.date = "2026-12-20";
-  o.environment["HDRSIFT_FAIL_STEP"] = failStep;
-  return o;
-}
-
 uint64_t StepCount(const RunResult& r) {
   unsigned long long n = 0;
   size_t at = r.errorOutput.find("hdr-sift: ");
@@ -69,7 +56,7 @@ uint64_t StepCount(const RunResult& r) {
 }
 
 // A start that only opens and closes the program: it finds what a run left.
-RunResult StartAgain(const Tree& tree) { return RunProgram(tree, "{Enter}{AltX}", Options("")); }
+RunResult StartAgain(const Tree& tree) { return RunProgram(tree, "{Enter}{AltX}", DemoOptions()); }
 
 struct Tally {
   int before = 0, after = 0, afterRestart = 0;
@@ -82,7 +69,7 @@ TEST_P(SweepTest, EveryStepFailedKilledOrSignalledLeavesTheTreeBeforeOrAfter) {
   Tree start;
   c.install(start);
   const Image before = start.Files();
-  RunResult clean = RunProgram(start, c.keys, Options("count"));
+  RunResult clean = RunProgram(start, c.keys, DemoOptions("count"));
   ASSERT_EQ(clean.exitCode, 0) << clean.errorOutput;
   const Image after = start.Files();
   const uint64_t steps = StepCount(clean);
@@ -95,7 +82,7 @@ TEST_P(SweepTest, EveryStepFailedKilledOrSignalledLeavesTheTreeBeforeOrAfter) {
       SCOPED_TRACE(std::string(failure) + " at step " + std::to_string(step));
       Tree tree;
       c.install(tree);
-      RunResult r = RunProgram(tree, c.keys, Options(std::to_string(step) + ":" + failure));
+      RunResult r = RunProgram(tree, c.keys, DemoOptions(std::to_string(step) + ":" + failure));
       Image now = tree.Files();
       if (now == before) {
         ++t.before;
@@ -143,7 +130,7 @@ TEST_F(KillTest, ALargeRunKilledAnywhereIsBeforeOrAfterAtTheNextStart) {
   Tree start;
   Generate(start);
   const Image before = start.Files();
-  RunResult clean = RunProgram(start, Keys(), Options("count"));
+  RunResult clean = RunProgram(start, Keys(), DemoOptions("count"));
   ASSERT_EQ(clean.exitCode, 0) << clean.errorOutput;
   const Image after = start.Files();
   const uint64_t steps = StepCount(clean);
@@ -162,7 +149,7 @@ TEST_F(KillTest, ALargeRunKilledAnywhereIsBeforeOrAfterAtTheNextStart) {
     uint64_t step = steps * uint64_t(i) / 13;
     Tree tree;
     Generate(tree);
-    RunResult r = RunProgram(tree, Keys(), Options(std::to_string(step) + ":kill"));
+    RunResult r = RunProgram(tree, Keys(), DemoOptions(std::to_string(step) + ":kill"));
     EXPECT_EQ(r.exitCode, 128 + SIGKILL);
     check(tree, "killed at step " + std::to_string(step));
   }
@@ -171,13 +158,13 @@ TEST_F(KillTest, ALargeRunKilledAnywhereIsBeforeOrAfterAtTheNextStart) {
     Tree tree;
     Generate(tree);
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunProgram(tree, Keys(), Options("")).exitCode, 0);
+    EXPECT_EQ(RunProgram(tree, Keys(), DemoOptions()).exitCode, 0);
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   }();
   for (int i = 0; i <= 5; ++i) {
     Tree tree;
     Generate(tree);
-    RunOptions o = Options("");
+    RunOptions o = DemoOptions();
     o.killAfter = runTime * i / 5;
     RunProgram(tree, Keys(), o);
     check(tree, "killed after " + std::to_string(i) + "/5 of a run");
