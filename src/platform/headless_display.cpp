@@ -21,6 +21,9 @@ namespace {
 std::deque<ScriptToken> gScript;
 std::deque<uint8_t> gCurrent;  // the rest of the keystroke being delivered
 bool gAnnounced = false;       // a key wait has already shown this keystroke
+// The right Shift key was reported in this poll of a key wait: no key is
+// ready in the same poll, so the wait ends without taking the next key.
+bool gShiftPolled = false;
 int gScreenNumber = 0;
 
 const char* KindName(platform::KeyWait kind) {
@@ -110,13 +113,20 @@ uint8_t ReadByte() {
   return b;
 }
 
-bool Ready() { return !gCurrent.empty() || (!gScript.empty() && !gScript.front().rightShift); }
+bool Ready() {
+  if (gShiftPolled) {
+    gShiftPolled = false;
+    return false;
+  }
+  return !gCurrent.empty() || (!gScript.empty() && !gScript.front().rightShift);
+}
 
 void ShiftStates(uint8_t& shift, uint8_t& extended) {
   shift = extended = 0;
   if (gCurrent.empty() && !gScript.empty() && gScript.front().rightShift) {
     gScript.pop_front();
     shift = 0x01;
+    gShiftPolled = true;
   }
 }
 

@@ -73,6 +73,7 @@ Status TextReadLine(TextFile& t, std::string& line, size_t capacity) {
       if (t.pos < t.len && t.buffer[t.pos] == '\n') ++t.pos;
       return kOk;
     }
+    if (c == '\n') return kOk;  // a file saved on Linux
     if (line.size() < capacity) line.push_back(c);
   }
 }

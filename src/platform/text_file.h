@@ -1,4 +1,5 @@
-// DOS text files: a line ends at CR and a following LF is skipped; Ctrl-Z or
+// DOS text files: a line ends at CR (a following LF is skipped) or at a bare
+// LF, as files saved on Linux have them; Ctrl-Z or
 // the physical end ends the file; a line longer than the caller's capacity
 // is cut and the rest of it skipped. Lines written end with CR LF.
 #pragma once

@@ -240,15 +240,17 @@ TEST(RunBadInput, NulBytesLongLinesAndCtrlZ) {
                          {542803, h3.Rec(0, "261222")}});
 }
 
-TEST(RunBadInput, LineFeedsAloneDoNotEndALine) {
+// A capture saved on Linux: a bare LF ends a line as CR and CR LF do.
+TEST(RunBadInput, LineFeedsAloneEndALineToo) {
   Tree tree;
   InstallTree(tree, {"VK2BBS"});
-  const Header h1{"542801", "B$", "100", "ALL", "@WW", "VK3AA", "1222/0800", "lost in the heading's line"};
-  const Header h2{"542802", "B$", "100", "ALL", "@WW", "VK3AA", "1222/0801", "lost as well"};
-  const Header h3{"542803", "B$", "100", "ALL", "@WW", "VK3AA", "1222/0802", "after a carriage return"};
+  const Header h1{"542801", "B$", "100", "ALL", "@WW", "VK3AA", "1222/0800", "after a line feed"};
+  const Header h2{"542802", "B$", "100", "ALL", "@WW", "VK3AA", "1222/0801", "after a carriage return"};
+  const Header h3{"542803", "B$", "100", "ALL", "@WW", "VK3AA", "1222/0802", "after both"};
   const std::string capture =
-      "VK2BBS> L\r\n" + kPattern + "\n" + h1.Line() + "\n" + h2.Line() + "\r\n" + h3.Line() + "\r\n";
-  ExpectListFromCapture(tree, capture, 1, {{542803, h3.Rec(0, "261222")}});
+      "VK2BBS> L\n" + kPattern + "\n" + h1.Line() + "\r" + h2.Line() + "\r\n" + h3.Line() + "\n";
+  ExpectListFromCapture(tree, capture, 3,
+                        {{542801, h1.Rec(0, "261222")}, {542802, h2.Rec(0, "261222")}, {542803, h3.Rec(0, "261222")}});
 }
 
 TEST(RunBadInput, NumbersBeyondThirtyTwoBitsAreNoHeaderLines) {

@@ -277,6 +277,14 @@ TEST_F(HelpViewer, KeysTurnPagesWrapRoundAndLeave) {
   }
 }
 
+// Holding right Shift leaves the help and leaves the next key for the menu.
+TEST_F(HelpViewer, RightShiftLeavesWithoutTakingTheNextKey) {
+  std::vector<Screen> screens = RunHelp("{Space}{RShift}q", 2);
+  ASSERT_EQ(screens.size(), 2u);
+  ExpectPage(screens[1], 3);
+  EXPECT_EQ(platform::KeyboardReadByte(), 'q');
+}
+
 TEST_F(HelpViewer, NextVisitOpensOnThePageLastShown) {
   RunHelp("{Space}{Space}{Esc}", 4);
   ASSERT_EQ(::Run.HelpPage, 6);

@@ -97,7 +97,8 @@ TEST(TextFile, LineEndsCtrlZAndLongLines) {
   EXPECT_EQ(ReadLines(drive, "a\r\nb", 80), (V{"a", "b"}));
   EXPECT_EQ(ReadLines(drive, "a\r\n\r\nb\r\n", 80), (V{"a", "", "b"}));
   EXPECT_EQ(ReadLines(drive, "a\rb\r", 80), (V{"a", "b"}));
-  EXPECT_EQ(ReadLines(drive, "a\nb\nc\r\n", 80), (V{"a\nb\nc"}));
+  EXPECT_EQ(ReadLines(drive, "a\nb\nc\r\n", 80), (V{"a", "b", "c"}));  // saved on Linux
+  EXPECT_EQ(ReadLines(drive, "a\rb\n\nc", 80), (V{"a", "b", "", "c"}));
   EXPECT_EQ(ReadLines(drive, "a\r\n\x1A" "b\r\n", 80), (V{"a"}));
   EXPECT_EQ(ReadLines(drive, "abcdef\r\nxy\r\n", 4), (V{"abcd", "xy"}));
   EXPECT_EQ(ReadLines(drive, std::string("a\0b\r\n", 5), 80), (V{std::string("a\0b", 3)}));
