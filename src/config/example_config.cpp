@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kExampleName = "HDR_SIFT.CFG";
+
 // The comment lines explain each parameter; the parameter lines hold the
 // built-in FBB 7.00 values, so the file read back after renaming gives a
 // working set-up. The number lines differ from the built-in field table in
@@ -81,10 +83,15 @@ std::string ExampleConfigText() {
 }
 
 // The example gets a name of its own (underscore, not hyphen), so it is not
-// taken for the configuration until the user has checked and renamed it.
+// taken for the configuration until the user has checked and renamed it. An
+// example that is there already may be one the user is editing: it is kept.
 void WriteExampleConfig() {
   platform::TextFile file;
-  if (platform::TextCreate(file, "HDR_SIFT.CFG") == platform::kOk) {
+  platform::Status there = platform::TextOpenRead(file, kExampleName);
+  if (there == platform::kOk) {
+    platform::StopOnError(platform::TextClose(file), "WriteExampleConfig");
+    WriteAt(19, 7, "HDR_SIFT.CFG is already there: not replaced");
+  } else if (platform::Absent(there) && platform::TextCreate(file, kExampleName) == platform::kOk) {
     for (std::string_view line : kExampleLines) {
       platform::StopOnError(platform::TextWriteLine(file, line), "WriteExampleConfig");
     }

@@ -210,22 +210,21 @@ TEST_F(ConfigTest, ExampleReadBackGivesBuiltInValues) {
 
 // A configuration that cannot be opened leaves the defaults and writes the
 // example, replacing an older one; a read-only example only loses the notice.
-TEST_F(ConfigTest, MissingConfigWritesExample) {
+TEST_F(ConfigTest, MissingConfigWritesExampleButNeverOverAnExistingOne) {
   struct Case {
     const char* name;
-    bool configIsDirectory;
-    bool exampleReadOnly;
+    bool exampleThere;
+    const char* notice;
   };
-  const Case cases[] = {{"absent", false, false}, {"example cannot be replaced", false, true}};
+  const Case cases[] = {{"absent", false, "Made a HDR_SIFT.CFG file. Must be renamed"},
+                        {"an edited example is there", true, "HDR_SIFT.CFG is already there: not replaced"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
     fs::path example = root_ / "cwd" / "HDR_SIFT.CFG";
     fs::remove_all(ConfigFile());
     fs::remove(example);
-    WriteWhole(example, "old");
-    if (c.configIsDirectory) fs::create_directories(ConfigFile());
-    if (c.exampleReadOnly) fs::permissions(example, fs::perms::owner_read);
+    if (c.exampleThere) WriteWhole(example, "edited");
 
     LoadProgramConfig();
 
@@ -233,13 +232,12 @@ TEST_F(ConfigTest, MissingConfigWritesExample) {
     const ProgramConfigRecord defaults;
     EXPECT_EQ(ProgramConfig.MainDir, defaults.MainDir);
     EXPECT_EQ(ProgramConfig.MonthNames, defaults.MonthNames);
-    EXPECT_EQ(ReadWhole(example), c.exampleReadOnly ? "old" : ExampleConfigText());
+    EXPECT_EQ(ReadWhole(example), c.exampleThere ? "edited" : ExampleConfigText());
     std::vector<Screen> screens = Screens();
     ASSERT_EQ(screens.size(), 1u);  // the one key wait
     EXPECT_TRUE(Shows(screens[0], 25, 3, "HDR-SIFT.CFG file is missing!"));
     EXPECT_TRUE(Shows(screens[0], 21, 5, "FBB 7.00 and C:\\ defaults will be used"));
-    EXPECT_EQ(Shows(screens[0], 19, 7, "Made a HDR_SIFT.CFG file. Must be renamed"),
-              !c.exampleReadOnly);
+    EXPECT_TRUE(Shows(screens[0], 19, 7, c.notice));
     EXPECT_NE(ReadWhole(Transcript()).find("=== beep ==="), std::string::npos);
   }
 }
