@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "driver/run_view.h"
 
 namespace {
 
@@ -90,14 +91,14 @@ void WriteExampleConfig() {
   platform::Status there = platform::TextOpenRead(file, kExampleName);
   if (there == platform::kOk) {
     platform::StopOnError(platform::TextClose(file), "WriteExampleConfig");
-    WriteAt(19, 7, "HDR_SIFT.CFG is already there: not replaced");
+    View().Notice(19, 7, "HDR_SIFT.CFG is already there: not replaced");
   } else if (platform::Absent(there) && platform::TextCreate(file, kExampleName) == platform::kOk) {
     for (std::string_view line : kExampleLines) {
       platform::StopOnError(platform::TextWriteLine(file, line), "WriteExampleConfig");
     }
     platform::StopOnError(platform::TextClose(file), "WriteExampleConfig");
-    WriteAt(19, 7, "Made a HDR_SIFT.CFG file. Must be renamed");
+    View().Notice(19, 7, "Made a HDR_SIFT.CFG file. Must be renamed");
   }
   // The user reads the notices before the run goes on, file or no file.
-  PressAKey();
+  View().Pause();
 }

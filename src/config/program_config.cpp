@@ -12,6 +12,7 @@
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "driver/run_view.h"
 
 ProgramConfigRecord ProgramConfig;
 
@@ -69,9 +70,9 @@ void StoreParameterLine(int n, const std::string& line) {
 }
 
 void ReportMissingConfig() {
-  WriteAt(25, 3, Run.ConfigFileName + " file is missing!");
-  Beep();
-  WriteAt(21, 5, "FBB 7.00 and C:\\ defaults will be used");
+  View().Notice(25, 3, Run.ConfigFileName + " file is missing!");
+  View().Beep();
+  View().Notice(21, 5, "FBB 7.00 and C:\\ defaults will be used");
   WriteExampleConfig();
   Run.ConfigMissing = true;
 }

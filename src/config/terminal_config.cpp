@@ -12,6 +12,7 @@
 #include "lists/header_record.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "driver/run_view.h"
 
 TerminalConfigRecord TerminalConfig;
 
@@ -70,13 +71,12 @@ void ExamineLine(std::string_view line, bool& homeFound) {
 // Without a call sign and a home BBS no run can be made; the user is sent
 // to the installation page of the help before the run ends.
 [[noreturn]] void ReportUnusableConfig(platform::Status status, const std::string& fullName) {
-  WriteAt(28, 10, "Problem with");
-  WriteAt(41, 10, ProgramConfig.TerminalConfigName);
-  if (status == platform::kOk) WriteAt(25, 11, "Can't find home BBS or MYCALL");
-  WriteAt(25, 12, "Please check the installation");
-  PressAKey();
-  Run.HelpPage = kInstallationHelpPage;
-  ShowHelp();
+  View().Notice(28, 10, "Problem with");
+  View().Notice(41, 10, ProgramConfig.TerminalConfigName);
+  if (status == platform::kOk) View().Notice(25, 11, "Can't find home BBS or MYCALL");
+  View().Notice(25, 12, "Please check the installation");
+  View().Pause();
+  View().Help(kInstallationHelpPage);
   FatalError(status, fullName);
 }
 

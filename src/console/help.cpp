@@ -5,6 +5,7 @@
 
 #include "console/help_text.h"
 #include "console/screen.h"
+#include "driver/end_run.h"
 #include "driver/run_state.h"
 
 namespace {
@@ -124,12 +125,15 @@ void DrawHelpPage(uint8_t pageNumber) {
   }
 }
 
+constexpr uint8_t kCtrlC = 0x03;  // ends the program, as at the menu
+
 // Waits for the next key and works out the page it asks for; false when the
 // key (or a held shift key) leaves the viewer.
 bool NextHelpPage(uint8_t& pageNumber) {
   if (WaitKey() != 0xFF) return false;
   int next = pageNumber;
   uint8_t key = ReadKey();
+  if (key == kCtrlC) QuitProgram();
   if (key == ' ') {
     ++next;
   } else if (key >= '0' && key <= '9') {

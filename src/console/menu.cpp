@@ -8,7 +8,7 @@
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/program.h"
-#include "driver/rollback.h"
+#include "driver/run_setup.h"
 #include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
@@ -27,6 +27,7 @@ constexpr uint8_t kBoxRight = 46;
 constexpr uint8_t kDaysRow = 10;
 
 constexpr uint8_t kKeyEnter = 0x0D;
+constexpr uint8_t kCtrlC = 0x03;  // as Alt+X: the Linux habit
 constexpr uint8_t kScanF1 = 0x3B, kScanAltX = 0x2D, kScanUp = 0x48, kScanDown = 0x50;
 constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D;
 
@@ -56,7 +57,9 @@ void DrawMenu() {
     uint8_t r = uint8_t(n + 12);
     ClearWindow(0x2E, 21, r, 58, r);
     WriteAt(22, r, "Using");
-    WriteAt(28, r, Run.ConfigFileName);
+    // A host path shows its file name: the line has room for twelve characters.
+    const std::string& name = Run.ConfigFileName;
+    WriteAt(28, r, name.substr(name.find_last_of('/') + 1).substr(0, 12));
     WriteAt(41, r, "Home BBS = ");
     WriteAt(52, r, TerminalConfig.HomeBbs);
   }
@@ -87,19 +90,12 @@ void ReadDays() {
     SetCursor(uint8_t(42 + k), kDaysRow);
     Menu.DaysText[k] = char(platform::ReadCharacterAtCursor());
   }
-  NumberReading days = TextToNumber(Menu.DaysText);
-  Run.CleanDays = uint16_t(days.value);
-  Run.CutoffDate = DateDaysAgo(Run.CleanDays);
-  if (Run.CleanDays == 0) {
-    Run.CleanMode = 'X';
-    Run.CutoffDate = "000000";
-  } else {
-    Run.CleanMode = 'C';
-  }
+  SetCleaningAge(uint16_t(TextToNumber(Menu.DaysText).value));
 }
 
 void HandleKey() {
   uint8_t key = ReadKey();
+  if (key == kCtrlC) QuitProgram();
   if (key >= '0' && key <= '9') {
     if (Menu.SelectedIndex != 1) return;
     CurrentAttribute = 0x2F;
@@ -128,66 +124,18 @@ void HandleKey() {
   }
 }
 
-// Every file the run may change, with the kept backup that each change
-// replaces, and the temporary files of the private-mail pass. The
-// private-mail list's files are covered even when that pass may not come.
-void MakeRollbackCopies() {
-  Run.BackupsMade = false;
-  const RunFileNames& f = FileOps.RunFiles;
-  const KeptBackupNames& k = FileOps.KeptBackups;
-  using R = RunFileRole;
-  BeginRun({{f.List, R::File},
-            {k.List, R::Backup},
-            {f.Capture, R::File},
-            {k.Capture, R::Backup},
-            {f.Num, R::File},
-            {k.Num, R::Backup},
-            {f.TagFile, R::File},
-            {k.TagFile, R::Backup},
-            {f.PrivateList, R::File},
-            {MarkedName(f.PrivateList, '_'), R::Backup},
-            {f.PrivateNum, R::File},
-            {MarkedName(f.PrivateNum, '_'), R::Backup},
-            {"MSG-PRIV.TMP", R::Temporary},
-            {"MSG-PRIV.TM_", R::Temporary}});
-  Run.BackupsMade = true;
-}
-
-// A cleaning-only run needs no capture file; without cleaning there is
-// nothing to do, and the missing file is the error. A capture that is there
-// but cannot be read is an error either way.
-void CheckCapture() {
-  Run.NoCapture = false;
-  platform::TextFile capture;
-  platform::Status s = platform::TextOpenRead(capture, FileOps.RunFiles.Capture);
-  if (s != platform::kOk) {
-    if (!platform::Absent(s) || Run.CleanMode != 'C') FatalError(s, FileOps.RunFiles.Capture);
-    Run.NoCapture = true;
-    return;
-  }
-  platform::StopOnError(platform::TextClose(capture), "capture check");
-}
-
-enum class Choice { Accepted, Refused, Registered };
-
-Choice SetUpRun() {
-  FileOps.RunFiles.Capture = CutName(ProgramConfig.CaptureDir + Run.SelectedBbs);
-  BuildRunFiles();
-  if (Run.SelectedBbs == "ADD_EXEC") {
-    RegisterExecAuto();
-    DrawMenu();
-    return Choice::Registered;
-  }
-  if (Run.ConfigGiven && Run.SelectedBbs != ProgramConfig.PrivateListName && Run.SelectedBbs != Run.ConfigBbs) {
-    Beep();
-    return Choice::Refused;
-  }
-  CheckCapture();
-  MakeRollbackCopies();
-  return Choice::Accepted;
-}
-
 }  // namespace
+
+void SetCleaningAge(uint16_t days) {
+  Run.CleanDays = days;
+  Run.CutoffDate = DateDaysAgo(Run.CleanDays);
+  if (Run.CleanDays == 0) {
+    Run.CleanMode = 'X';
+    Run.CutoffDate = "000000";
+  } else {
+    Run.CleanMode = 'C';
+  }
+}
 
 void SelectBbs() {
   DrawMenu();
@@ -202,6 +150,10 @@ void SelectBbs() {
     if (Menu.SelectedIndex < 1) Menu.SelectedIndex = ItemCount();
     if (Menu.SelectedIndex > ItemCount()) Menu.SelectedIndex = 1;
     if (Run.SelectedBbs.empty()) continue;
-    if (SetUpRun() == Choice::Accepted) return;
+    switch (SetUpRun()) {
+      case SetUpResult::Accepted: return;
+      case SetUpResult::Registered: DrawMenu(); break;
+      case SetUpResult::Refused: Beep(); break;
+    }
   }
 }

@@ -14,3 +14,5 @@ extern MenuState Menu;
 // Returns once a BBS or the private-mail list is chosen and the run is set
 // up; Alt+X and fatal errors end the program inside it.
 void SelectBbs();
+// The cleaning age in days (0: no cleaning), and the cut-off date from it.
+void SetCleaningAge(uint16_t days);

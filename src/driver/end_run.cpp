@@ -8,10 +8,12 @@
 #include "driver/file_ops.h"
 #include "driver/program.h"
 #include "driver/rollback.h"
+#include "driver/run_view.h"
 #include "driver/run_state.h"
 #include "platform/display.h"
 #include "platform/runtime_error.h"
 #include "platform/video.h"
+#include "driver/run_view.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ constexpr Keystroke kKeysForTpk[] = {{0x00, 0x26}, {0x0D, 0x00}, {0x00, 0x50}, {
 // a power cut at the pause) can undo it.
 void CompleteRun() {
   if (!RunActive()) return;
+  if (Driver.DryRun) {
+    RollbackFailure failure = RollBack();
+    if (failure.status) FatalError(failure.status, failure.name);
+    View().Result(24, {{0, "Dry run: every file is as it was before the run."}});
+    return;
+  }
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.
   if (Run.BackupsMade && !ExistedAtStart(FileOps.RunFiles.TagFile))
     if (platform::Status s = DeleteFile(FileOps.KeptBackups.TagFile)) FatalError(s, FileOps.KeptBackups.TagFile);
@@ -55,12 +63,20 @@ void RestoreUserScreen() {
 
 void EndRun() {
   CompleteRun();
-  if (Run.SelectedBbs != "###") PressAKey();
+  if (Run.SelectedBbs != "###") View().Pause();
   DeleteTemporaryFiles();
   RestoreUserScreen();
+  View().Finish();
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.
-  if (!Run.SelectedBbs.empty() && Run.SelectedBbs == TerminalConfig.HomeBbs && !Run.ErrorExit)
+  if (!Run.SelectedBbs.empty() && Run.SelectedBbs == TerminalConfig.HomeBbs && !Run.ErrorExit && !Driver.DryRun)
     for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
-  platform::ProgramExit(0);
+  platform::ProgramExit(Driver.Batch && Run.ErrorExit ? kBatchStoppedByError : 0);
+}
+
+void QuitProgram() {
+  RollbackFailure failure = RollBack();
+  if (failure.status) FatalError(failure.status, failure.name);
+  Run.SelectedBbs = "###";
+  EndRun();
 }

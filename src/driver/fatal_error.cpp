@@ -5,6 +5,7 @@
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
 #include "driver/run_state.h"
+#include "driver/run_view.h"
 
 namespace {
 
@@ -25,12 +26,10 @@ constexpr StatusMessage kErrorMessages[] = {
 // below it, and the journal keeps it for the next start.
 void ReportRollbackFailure(const RollbackFailure& failure) {
   if (!failure.status) return;
-  CurrentAttribute = 0x4F;
   std::string line = "Not put back: " + ErrorMessage(failure.status) + failure.name;
   int column = 40 - int(line.size() / 2);
-  WriteAt(uint8_t(column < 1 ? 1 : column), 11, line);
-  CurrentAttribute = 0x3F;
-  WriteAt(14, 12, "The next start of HDR-SIFT will try again to put it back.");
+  View().Notice(uint8_t(column < 1 ? 1 : column), 11, line, 0x4F);
+  View().Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");
 }
 
 }  // namespace
@@ -49,11 +48,7 @@ std::string ErrorLine(platform::Status status, std::string_view text) {
 
 void FatalError(platform::Status status, std::string_view text) {
   std::string line = ErrorLine(status, text);
-  ClearWindow(0x3F, 0, 0, 79, 24);
-  CurrentAttribute = 0x4F;
-  int column = 40 - int(line.size() / 2);
-  if (column < 1) column = 1;
-  WriteAt(uint8_t(column), 9, line);
+  View().Error(line, text);
   ReportRollbackFailure(RollBack());
   Run.ErrorExit = true;
   EndRun();

@@ -7,6 +7,7 @@
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
+#include "driver/run_view.h"
 #include "driver/run_state.h"
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"
@@ -21,23 +22,10 @@ namespace {
 
 constexpr size_t kNumRecordBytes = 4;
 
-uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
-
-// Asks until one of the answers is given; every other byte, each byte of an
-// extended key too, asks again.
-uint8_t Ask(uint8_t column, uint8_t row, const char* question, std::string_view answers) {
-  for (;;) {
-    CurrentAttribute = 0x3F;
-    WriteAt(column, row, question);
-    uint8_t key = UpperKey(ReadKey());
-    if (answers.find(char(key)) != std::string_view::npos) return key;
-  }
-}
-
 void AskQuestions() {
   if (Run.SelectedBbs != ProgramConfig.PrivateListName && TerminalConfig.TagValueCount > 0) {
     if (Run.CaptureValid) {
-      uint8_t answer = Ask(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ", "NQY");
+      uint8_t answer = View().Ask(Question::Tagging);
       if (answer == 'Y') Run.AutoTag = true;
       if (answer == 'Q') {
         // Only the capture file has moved: it takes its name back, and the
@@ -50,7 +38,7 @@ void AskQuestions() {
     Run.DownloadBbs = Run.SelectedBbs;
     if (Run.NewPrivateMail) {
       if (Run.SelectedBbs != TerminalConfig.HomeBbs &&
-          Ask(11, 13, "You have new P mail at this BBS; download here? [Y]es/[N]o ", "NY") == 'N')
+          View().Ask(Question::PrivateMail) == 'N')
         Run.NewPrivateMail = false;
       ClearWindow(0x3F, 0, 13, 79, 13);
     }
@@ -82,21 +70,17 @@ void CloseNewList() {
 }
 
 void ShowResults() {
-  CurrentAttribute = 0x3F;
   const std::string list = Run.SelectedBbs + ".LST file.  ";
   if (Run.CleanMode == 'C' || Run.RemovedHeaderCount > 0) {
-    WriteAt(17, Run.ResultRow, DecimalText(Run.RemovedHeaderCount) + " header line(s) removed from " + list);
+    View().Result(Run.ResultRow, {{17, DecimalText(Run.RemovedHeaderCount) + " header line(s) removed from " + list}});
     Run.ResultRow = uint8_t(Run.ResultRow + 2);
   }
   if (Run.CaptureValid) {
-    WriteAt(17, Run.ResultRow, DecimalText(Run.NewHeaderCount) + " new header line(s) added to " + list);
+    View().Result(Run.ResultRow, {{17, DecimalText(Run.NewHeaderCount) + " new header line(s) added to " + list}});
     Run.ResultRow = uint8_t(Run.ResultRow + 2);
   }
   if (Run.CaptureValid && !Run.QuietPass) {
-    CurrentAttribute = 0x2E;
-    WriteAt(24, Run.ResultRow, "Capture file renamed to ");
-    WriteAt(48, Run.ResultRow, FileOps.KeptBackups.Short);
-    CurrentAttribute = 0x3F;
+    View().Result(Run.ResultRow, {{24, "Capture file renamed to "}, {48, FileOps.KeptBackups.Short}}, 0x2E);
     Run.ResultRow = uint8_t(Run.ResultRow + 2);
   }
 }

@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "config/program_config.h"
@@ -10,9 +11,12 @@
 #include "console/screen.h"
 #include "driver/end_run.h"
 #include "driver/fatal_error.h"
+#include "driver/options.h"
 #include "driver/file_ops.h"
 #include "driver/pipeline.h"
 #include "driver/rollback.h"
+#include "driver/run_setup.h"
+#include "driver/run_view.h"
 #include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_convert.h"
@@ -45,7 +49,7 @@ void SaveUserScreen() {
 void RefuseDisplay() {
   CurrentAttribute = 0x4F;
   uint8_t column = Driver.SavedVideoMode > 1 ? 14 : 0;
-  WriteAt(column, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ");
+  View().Notice(column, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
   EndRun();
 }
 
@@ -60,7 +64,7 @@ void SetProgramVideo() {
 void CheckExecutable() {
   if (platform::ExecutableIntact()) return;
   CurrentAttribute = 0x4F;
-  WriteAt(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ");
+  View().Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
   EndRun();
 }
 
@@ -70,13 +74,23 @@ void SetPalette() {
   platform::SetBorderColour(0x11);
 }
 
-void ReadCommandLine(int argc, char** argv) {
-  if (argc < 2) return;
-  std::string name = UpperCase(argv[1]);
-  if (name.size() > kConfigNameCapacity) name.resize(kConfigNameCapacity);
+// A plain name is a DOS name, upper-cased and cut to twelve characters; a
+// name with a '/' is a host path, used as written. Either way the part of
+// its last component before the first "." names the BBS it is for.
+void ReadCommandLine(const CommandLine& line) {
+  if (line.configName.empty()) return;
+  std::string name = line.configName;
+  std::string base = name;
+  if (name.find('/') != std::string::npos) {
+    base = UpperCase(name.substr(name.find_last_of('/') + 1));
+  } else {
+    name = UpperCase(name);
+    if (name.size() > kConfigNameCapacity) name.resize(kConfigNameCapacity);
+    base = name;
+  }
   Run.ConfigFileName = name;
-  size_t dot = name.find('.');
-  Run.ConfigBbs = dot == std::string::npos ? std::string() : name.substr(0, dot);
+  size_t dot = base.find('.');
+  Run.ConfigBbs = dot == std::string::npos ? std::string() : base.substr(0, dot);
   Run.ConfigGiven = true;
 }
 
@@ -106,7 +120,6 @@ void RecoverEarlierRun() {
   RecoveryResult r = RecoverInterruptedRun();
   if (r.failure.status) FatalError(r.failure.status, r.failure.name + " (undoing an interrupted run)");
   if (r.restored.empty()) return;
-  CurrentAttribute = 0x3F;
   std::string message = RestoredMessage(r.restored);
   uint8_t row = 10;
   while (!message.empty()) {
@@ -114,9 +127,9 @@ void RecoverEarlierRun() {
     if (cut == std::string::npos || cut == 0) cut = 78;
     std::string line = message.substr(0, cut);
     message.erase(0, cut < message.size() ? cut + 1 : cut);
-    WriteAt(uint8_t(40 - line.size() / 2), row++, line);
+    View().Notice(uint8_t(40 - line.size() / 2), row++, line);
   }
-  PressAKey();
+  View().Pause();
   ClearWindow(0x3F, 0, 0, 79, 24);
 }
 
@@ -137,13 +150,11 @@ void FindBbsDirs() {
   // error of its own, not an empty menu.
   if (s != platform::kNoMoreFiles && !platform::Absent(s)) FatalError(s, ProgramConfig.ListsDir);
   if (Driver.BbsCount == 1) {
-    CurrentAttribute = 0x3F;
-    WriteAt(18, 10, "Can't find sub-directories under");
-    WriteAt(51, 10, ProgramConfig.ListsDir);
-    WriteAt(25, 12, "Please check the installation");
-    PressAKey();
-    Run.HelpPage = 5;
-    ShowHelp();
+    View().Notice(18, 10, "Can't find sub-directories under");
+    View().Notice(51, 10, ProgramConfig.ListsDir);
+    View().Notice(25, 12, "Please check the installation");
+    View().Pause();
+    View().Help(5);
   }
   SortBbsList();
   ++Driver.BbsCount;
@@ -168,10 +179,51 @@ void ResetProgramState() {
   CurrentMonth = CurrentYear2 = 0;
 }
 
+namespace {
+
+[[noreturn]] void Refuse(int code, const std::string& why) {
+  std::fprintf(stderr, "hdr-sift: %s\n", why.c_str());
+  platform::ProgramExit(code);
+}
+
+// The batch run's choice, as the menu's would be: a list of the menu and
+// the cleaning age, then the same set-up.
+void ChooseForBatch(const CommandLine& line) {
+  std::string bbs = UpperCase(line.batchBbs).substr(0, kSelectedBbsCapacity);
+  bool listed = false;
+  for (int i = 2; i < Driver.BbsCount; ++i) listed = listed || Driver.BbsList[i] == bbs;
+  if (!listed)
+    Refuse(kBatchNotListed, bbs + " is not a BBS of the menu (a sub-directory of " + ProgramConfig.ListsDir + ")");
+  SetCleaningAge(line.cleanDays);
+  Run.SelectedBbs = bbs;
+  if (SetUpRun() == SetUpResult::Refused)
+    Refuse(kBatchNotListed, Run.ConfigFileName + " allows only " + Run.ConfigBbs + " and " +
+                                ProgramConfig.PrivateListName + ", not " + bbs);
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
+  CommandLine line;
+  std::string usage;
+  if (!ParseCommandLine(argc, argv, line, usage)) Refuse(2, usage + " (see 'hdr-sift --help')");
+  if (line.mode == CommandLine::Mode::Help || line.mode == CommandLine::Mode::Version) {
+    std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);
+    platform::ProgramExit(0);
+  }
+  Driver.Batch = line.mode == CommandLine::Mode::Batch;
+  Driver.DryRun = line.dryRun;
+
   platform::CheckEnvironment();
   platform::SetAbandonHandler(AbandonRun);
-  platform::DisplayStart();
+  if (Driver.Batch) {
+    platform::SetRunTimeErrorExitCode(kBatchRunTimeError);
+    SetView(TextView(line.answers));
+    platform::DisplayStartBatch();
+  } else {
+    SetView(ScreenView());
+    platform::DisplayStart();
+  }
 
   SaveUserScreen();
   if (platform::DisplayCombinationCode() != kVgaColourDisplay) RefuseDisplay();
@@ -180,7 +232,7 @@ int RunProgram(int argc, char** argv) {
   SetPalette();
   ClearWindow(0x3F, 0, 0, 79, 24);
   Run.HelpPage = 1;
-  ReadCommandLine(argc, argv);
+  ReadCommandLine(line);
 
   LoadProgramConfig();
   ReadTerminalConfig();
@@ -195,6 +247,7 @@ int RunProgram(int argc, char** argv) {
   FindBbsDirs();
 
   Run.NewPrivateMail = false;
-  SelectBbs();
+  if (Driver.Batch) ChooseForBatch(line);
+  else SelectBbs();
   RunPipeline();
 }

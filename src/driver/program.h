@@ -20,7 +20,14 @@ struct DriverState {
   // "ADD_EXEC", the ones between the BBS directories in ascending order.
   std::array<std::string, kMaxBbsDirs + 3> BbsList;
   uint8_t BbsCount = 0;
+  bool Batch = false;   // --batch: no menu, no key wait, text lines
+  bool DryRun = false;  // --dry-run: the run is put back once it is done
 };
+
+// Exit statuses of the batch run besides 0 and 2.
+inline constexpr int kBatchStoppedByError = 1;  // rolled back: nothing changed
+inline constexpr int kBatchNotListed = 3;       // the BBS is not a menu item
+inline constexpr int kBatchRunTimeError = 4;
 
 extern DriverState Driver;
 

@@ -12,6 +12,7 @@
 #include "lists/merge.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "driver/run_view.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ std::unordered_set<int32_t> ReadPrivateTail() {
 }  // namespace
 
 void ReadCaptureFile() {
-  CurrentAttribute = 0x3F;
-  WriteAt(22, 9, "Header lines in capture file =");
+  View().CountLabel(9, "Header lines in capture file =");
   uint32_t count = 0;
   bool firstLineSeen = false;
   const bool oldList = Merge.OldListStatus == 0;
@@ -55,7 +55,7 @@ void ReadCaptureFile() {
       bool duplicate = HeaderListHolds(n) || (tail && tail->count(n) != 0);
       if (!duplicate) ConvertHeaderLine();
     }
-    if (!Run.QuietPass) WriteAt(53, 9, DecimalText(count));
+    if (!Run.QuietPass) View().CountValue(9, count);
   }
   platform::StopOnError(platform::TextClose(capture), "capture close");
   if (oldList) {

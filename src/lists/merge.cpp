@@ -10,6 +10,7 @@
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "platform/runtime_error.h"
+#include "driver/run_view.h"
 
 MergeState Merge;
 
@@ -78,8 +79,7 @@ void MergeOldList() {
     FatalError(Merge.OldListStatus, FileOps.RunFiles.List);
   }
   if (!Run.QuietPass) {
-    CurrentAttribute = 0x3F;
-    WriteAt(22, 7, "Header lines in old LST file =");
+    View().CountLabel(7, "Header lines in old LST file =");
   }
   platform::StopOnError(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups.List, kRecordBytes), "old list open");
   CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
@@ -88,7 +88,7 @@ void MergeOldList() {
   uint32_t count = 0;
   while (!platform::RecordAtEnd(ListRecords.OldBackup)) {
     ++count;
-    if (!Run.QuietPass) WriteAt(53, 7, DecimalText(count));
+    if (!Run.QuietPass) View().CountValue(7, count);
     int32_t number = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List);
     if (privateMode) HandlePrivateRecord();
     else HandleBbsRecord(number);

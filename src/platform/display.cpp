@@ -4,67 +4,114 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/backends.h"
+#include "platform/runtime_error.h"
 #include "platform/signals.h"
 #include "platform/video.h"
 
 namespace platform {
 namespace {
-bool gHeadless = false;
-bool gStarted = false;
-}  // namespace
 
-void DisplayStart() {
+// The batch run shows nothing and never waits: a wait that may end without
+// a key ends at once (as if right Shift were held), and a key asked for is a
+// fault of the program, reported as a run-time error.
+namespace batch {
+void Start() {}
+void Changed() {}
+void KeyWait(KeyWait kind) {
+  if (kind == platform::KeyWait::Wait) return;
+  std::fputs("hdr-sift: a key was asked for in a batch run\n", stderr);
+  RunTimeError(kGeneralFailure, "batch key");
+}
+void FinalScreen() {}
+void Close() {}
+uint8_t ReadByte() {
+  KeyWait(platform::KeyWait::Key);
+  return 0;
+}
+bool Ready() { return false; }
+void ShiftStates(uint8_t& shift, uint8_t& extended) {
+  shift = 0x01;
+  extended = 0;
+}
+void Beep() {}
+}  // namespace batch
+
+void NoShiftStates(uint8_t& shift, uint8_t& extended) { shift = extended = 0; }
+
+// One backend, chosen once at the start.
+struct Backend {
+  void (*start)();
+  void (*changed)();
+  void (*keyWait)(KeyWait);
+  void (*finalScreen)();
+  void (*close)();
+  uint8_t (*readByte)();
+  bool (*ready)();
+  void (*shiftStates)(uint8_t&, uint8_t&);
+  void (*beep)();
+};
+
+constexpr Backend kHeadless = {headless::Start,  headless::Changed,  headless::KeyWait,
+                               headless::FinalScreen, headless::Close, headless::ReadByte,
+                               headless::Ready,  headless::ShiftStates, headless::Beep};
+// A terminal has no shift states to poll: the keys come as bytes.
+constexpr Backend kTerminal = {terminal::Start,  terminal::Changed,  terminal::KeyWait,
+                               terminal::FinalScreen, terminal::Close, terminal::ReadByte,
+                               terminal::Ready,  NoShiftStates,      terminal::Beep};
+constexpr Backend kBatch = {batch::Start,  batch::Changed,  batch::KeyWait, batch::FinalScreen, batch::Close,
+                            batch::ReadByte, batch::Ready, batch::ShiftStates, batch::Beep};
+
+const Backend* gBackend = nullptr;
+
+void Begin(const Backend& backend) {
   ResetVideo();
-  gHeadless = std::getenv("HDRSIFT_KEYS") != nullptr;
-  gStarted = true;
+  gBackend = &backend;
   InstallStopSignals();
-  if (gHeadless) headless::Start();
-  else terminal::Start();
+  gBackend->start();
 }
 
-bool Headless() { return gHeadless; }
+}  // namespace
+
+void DisplayStart() { Begin(std::getenv("HDRSIFT_KEYS") != nullptr ? kHeadless : kTerminal); }
+
+void DisplayStartBatch() { Begin(kBatch); }
+
+bool Headless() { return gBackend == &kHeadless; }
+
+bool Batch() { return gBackend == &kBatch; }
 
 void DisplayChanged() {
-  if (!gStarted) return;
-  if (gHeadless) headless::Changed();
-  else terminal::Changed();
+  if (gBackend) gBackend->changed();
 }
 
 void DisplayKeyWait(KeyWait kind) {
   TakePendingSignal();
-  if (gHeadless) headless::KeyWait(kind);
-  else terminal::KeyWait(kind);
+  gBackend->keyWait(kind);
 }
 
 void DisplayFinalScreen() {
-  if (!gStarted) return;
-  if (gHeadless) headless::FinalScreen();
-  else terminal::FinalScreen();
+  if (gBackend) gBackend->finalScreen();
 }
 
 void DisplayClose() {
-  if (!gStarted) return;
-  if (gHeadless) headless::Close();
-  else terminal::Close();
+  if (gBackend) gBackend->close();
 }
 
 uint8_t KeyboardReadByte() {
   TakePendingSignal();
-  return gHeadless ? headless::ReadByte() : terminal::ReadByte();
+  return gBackend->readByte();
 }
 
 bool KeyboardReady() {
   TakePendingSignal();
-  return gHeadless ? headless::Ready() : terminal::Ready();
+  return gBackend->ready();
 }
 
-void KeyboardShiftStates(uint8_t& shift, uint8_t& extended) {
-  shift = extended = 0;
-  if (gHeadless) headless::ShiftStates(shift, extended);
-}
+void KeyboardShiftStates(uint8_t& shift, uint8_t& extended) { gBackend->shiftStates(shift, extended); }
 
 // A terminal delivers no make codes of keys that the BIOS ignores.
 uint8_t KeyboardPort60() { return 0; }
@@ -81,16 +128,13 @@ void KeyboardPushKeystroke(uint8_t character, uint8_t scan) {
 }
 
 void MicroWait(uint32_t microseconds) {
-  if (gHeadless) return;  // a script never waits for real time
+  if (!gBackend || gBackend != &kTerminal) return;  // a script never waits for real time
   struct timespec ts;
   ts.tv_sec = microseconds / 1000000;
   ts.tv_nsec = long(microseconds % 1000000) * 1000;
   nanosleep(&ts, nullptr);
 }
 
-void SpeakerBeep(uint32_t, uint32_t) {
-  if (gHeadless) headless::Beep();
-  else terminal::Beep();
-}
+void SpeakerBeep(uint32_t, uint32_t) { gBackend->beep(); }
 
 }  // namespace platform

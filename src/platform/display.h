@@ -11,7 +11,10 @@ enum class KeyWait { Key, Wait };
 
 // Chooses and starts the backend; must come before any other call here.
 void DisplayStart();
+// The batch run's backend: nothing is shown and no terminal is touched.
+void DisplayStartBatch();
 bool Headless();
+bool Batch();
 
 // Cell memory, cursor or palette changed; the terminal shows it soon.
 void DisplayChanged();

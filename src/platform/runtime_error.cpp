@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 AbandonHandler gAbandon = nullptr;
+int gRunTimeErrorCode = 0;
 ExitFunction gExit = nullptr;
 
 // The handler runs once, whichever way out calls it first.
@@ -34,6 +35,8 @@ void RunAbandonHandler() {
 
 void SetAbandonHandler(AbandonHandler handler) { gAbandon = handler; }
 
+void SetRunTimeErrorExitCode(int code) { gRunTimeErrorCode = code; }
+
 void SetExitFunction(ExitFunction exitFunction) { gExit = exitFunction; }
 
 void RunTimeError(Status status, std::string_view place) {
@@ -42,7 +45,7 @@ void RunTimeError(Status status, std::string_view place) {
   std::string line = "Runtime error " + std::to_string(status) + " at " + std::string(place) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
-  EndProcess(status != 0 ? int(status) : 1);
+  EndProcess(gRunTimeErrorCode ? gRunTimeErrorCode : status != 0 ? int(status) : 1);
 }
 
 void ProgramExit(int code) {

@@ -19,6 +19,10 @@ void SetAbandonHandler(AbandonHandler handler);
 using ExitFunction = void (*)(int code);
 void SetExitFunction(ExitFunction exitFunction);
 
+// The exit status of the run-time error report; 0 (the default) exits with
+// the DOS status itself.
+void SetRunTimeErrorExitCode(int code);
+
 // The run-time error report: the abandon handler runs, the terminal is given
 // back, one line names the status and the place, and the status is the exit
 // code.

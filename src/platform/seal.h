@@ -1,4 +1,5 @@
-// Start-up check that the program file still carries the seal of its build.
+// Start-up check that the program's code and data are still those the build
+// sealed (see seal_sum.h).
 #pragma once
 
 namespace platform {

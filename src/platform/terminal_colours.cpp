@@ -26,20 +26,51 @@ long Distance(int r1, int g1, int b1, int r2, int g2, int b2) {
   return dr * dr + dg * dg + db * db;
 }
 
-// Ties go to the lower number, so #0055AA, as far from blue as from cyan,
-// stays blue.
-int NearestBasic(uint32_t rgb, int count) {
-  int best = 0;
-  long bestDistance = -1;
+// A colour with a channel above AAh, the top level of the dark half, exists
+// only among the bright half (8-15). By distance alone #FF0000 (palette
+// value 24h) is nearer to dark red #AA0000 than to #FF5555, but shown dark
+// it loses the brightness it was chosen for: a red warning on blue becomes
+// hard to read. Such a colour takes the nearest of the bright half while one
+// is allowed.
+bool NeedsBright(uint32_t rgb) { return Red(rgb) > 0xAA || Green(rgb) > 0xAA || Blue(rgb) > 0xAA; }
+
+// The nearest of the first `count` basic colours that `allowed` lets through,
+// or -1 when it lets none. Ties go to the lower number, so #0055AA, as far
+// from blue as from cyan, stays blue.
+template <typename Allowed>
+int NearestBasic(uint32_t rgb, int count, Allowed allowed) {
+  bool bright = count > 8 && NeedsBright(rgb);
+  int best = -1;
+  bool bestDark = false;
+  long bestDistance = 0;
   for (int i = 0; i < count; ++i) {
-    long d = Distance(Red(rgb), Green(rgb), Blue(rgb), Red(kBasic[i]), Green(kBasic[i]),
-                      Blue(kBasic[i]));
-    if (bestDistance < 0 || d < bestDistance) {
+    if (!allowed(i)) continue;
+    bool dark = bright && i < 8;
+    long d = Distance(Red(rgb), Green(rgb), Blue(rgb), Red(kBasic[size_t(i)]),
+                      Green(kBasic[size_t(i)]), Blue(kBasic[size_t(i)]));
+    if (best < 0 || (!dark && bestDark) || (dark == bestDark && d < bestDistance)) {
       best = i;
+      bestDark = dark;
       bestDistance = d;
     }
   }
   return best;
+}
+
+int NearestBasic(uint32_t rgb, int count) {
+  return NearestBasic(rgb, count, [](int) { return true; });
+}
+
+bool IsBasic(ColourDepth depth) {
+  return depth == ColourDepth::Basic8 || depth == ColourDepth::Basic16;
+}
+
+// An 8-colour terminal has the bright half for text only, as bold.
+ShownColour BoldForBright(int number) {
+  ShownColour shown;
+  shown.number = number >= 8 ? number - 8 : number;
+  shown.bold = number >= 8;
+  return shown;
 }
 
 template <size_t N>
@@ -108,18 +139,63 @@ ShownColour ShownFor(uint32_t rgb, ColourDepth depth, bool foreground, int index
       shown.number = NearestBasic(rgb, 16);
       break;
     case ColourDepth::Basic8:
-      if (foreground) {
-        shown.number = NearestBasic(rgb, 16);
-        if (shown.number >= 8) {
-          shown.number -= 8;
-          shown.bold = true;
-        }
-      } else {
-        shown.number = NearestBasic(rgb, 8);
-      }
+      if (foreground) shown = BoldForBright(NearestBasic(rgb, 16));
+      else shown.number = NearestBasic(rgb, 8);
       break;
   }
   return shown;
+}
+
+std::vector<int> DistinctBackgrounds(const std::vector<uint32_t>& colours, ColourDepth depth,
+                                     int indexedBelow) {
+  std::vector<int> numbers;
+  numbers.reserve(colours.size());
+  if (!IsBasic(depth)) {
+    for (uint32_t rgb : colours) numbers.push_back(ShownFor(rgb, depth, false, indexedBelow).number);
+    return numbers;
+  }
+  int count = depth == ColourDepth::Basic16 ? 16 : 8;
+  uint32_t taken = 0;
+  for (uint32_t rgb : colours) {
+    rgb &= 0xFFFFFF;
+    int number = NearestBasic(rgb, count, [taken](int i) { return !((taken >> i) & 1); });
+    if (number < 0) number = NearestBasic(rgb, count);  // more backgrounds than colours
+    taken |= 1u << number;
+    numbers.push_back(number);
+  }
+  return numbers;
+}
+
+ShownColour ForegroundOver(uint32_t rgb, uint32_t backgroundRgb, int background,
+                           ColourDepth depth, int indexedBelow) {
+  if (!IsBasic(depth)) return ShownFor(rgb, depth, true, indexedBelow);
+  rgb &= 0xFFFFFF;
+  ShownColour shown;
+  if (rgb == (backgroundRgb & 0xFFFFFF)) {
+    shown.number = background;
+    return shown;
+  }
+  // On 8 colours the background is one of 0-7 and its bold form is a
+  // different (bright) colour, so only the plain number is refused.
+  int number = NearestBasic(rgb, 16, [background](int i) { return i != background; });
+  if (depth == ColourDepth::Basic8) return BoldForBright(number);
+  shown.number = number;
+  return shown;
+}
+
+// Without colours a cell can set itself apart from its surroundings only by
+// reverse video. It goes to the backgrounds that PC screens use to single
+// something out: 1 (blue, the selection bar), 4 (red, alarms and errors) and
+// 7 (light grey, the monochrome adapter's own reverse attribute 70h). The
+// others are surfaces (a page, a box: 3 and 2 here) and stay as the
+// terminal's own colours. A bright foreground is bold; blink stays.
+MonochromeLook MonochromeFor(uint8_t attribute) {
+  int background = (attribute >> 4) & 0x07;
+  MonochromeLook look;
+  look.reverse = background == 1 || background == 4 || background == 7;
+  look.bold = (attribute & 0x08) != 0;
+  look.blink = (attribute & 0x80) != 0;
+  return look;
 }
 
 }  // namespace platform::terminal

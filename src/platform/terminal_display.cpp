@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <clocale>
@@ -191,26 +192,85 @@ struct Look {
   int pair = 0;
 };
 
-Look LookFor(uint8_t foregroundColour, uint8_t backgroundColour, bool blink, bool bright) {
+// The terminal colours of the backgrounds that the frame shows: the eight
+// background indices of the attributes, and the border around the 80 x 25
+// cells. Chosen anew for each frame (DistinctBackgrounds), the backgrounds
+// that cover most cells first, so that on 8 and 16 colours the page keeps
+// its nearest colour and a smaller area that would take the same one moves.
+struct BackgroundPlan {
+  std::array<uint32_t, 8> rgb{};
+  std::array<int, 8> number{};
+  uint32_t borderRgb = 0;
+  int border = 0;
+};
+
+BackgroundPlan PlanBackgrounds(bool borderShown) {
+  std::array<long, 8> cells{};
+  for (int index = 0; index < kScreenColumns * kScreenRows; ++index)
+    ++cells[size_t((CellAttribute(index) >> 4) & 0x07)];
+  long borderCells = borderShown ? long(COLS) * LINES - kScreenColumns * kScreenRows : 0;
+
+  BackgroundPlan plan;
+  std::vector<uint32_t> colours;  // each once, in the order first met
+  std::vector<long> weights;
+  auto count = [&](uint32_t rgb, long n) {
+    if (n <= 0) return;
+    for (size_t i = 0; i < colours.size(); ++i)
+      if (colours[i] == rgb) {
+        weights[i] += n;
+        return;
+      }
+    colours.push_back(rgb);
+    weights.push_back(n);
+  };
+  for (size_t i = 0; i < 8; ++i) {
+    plan.rgb[i] = PaletteColour(Video.palette[i]);
+    count(plan.rgb[i], cells[i]);
+  }
+  plan.borderRgb = PaletteColour(Video.border);
+  count(plan.borderRgb, borderCells);
+
+  std::vector<size_t> order(colours.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return weights[a] > weights[b]; });
+  std::vector<uint32_t> ranked;
+  for (size_t i : order) ranked.push_back(colours[i]);
+  std::vector<int> numbers = DistinctBackgrounds(ranked, gTerm.depth, gTerm.indexedBelow);
+  auto numberOf = [&](uint32_t rgb) {
+    for (size_t i = 0; i < ranked.size(); ++i)
+      if (ranked[i] == rgb) return numbers[i];
+    return 0;  // not on the screen
+  };
+  for (size_t i = 0; i < 8; ++i) plan.number[i] = numberOf(plan.rgb[i]);
+  plan.border = numberOf(plan.borderRgb);
+  return plan;
+}
+
+Look ColourLook(uint32_t foregroundRgb, uint32_t backgroundRgb, int background, bool blink) {
   Look look;
   if (blink) look.attributes |= A_BLINK;
-  if (gTerm.depth == ColourDepth::None) {
-    if (bright) look.attributes |= A_BOLD;
-    return look;
-  }
-  ShownColour fg = ShownFor(PaletteColour(foregroundColour), gTerm.depth, true, gTerm.indexedBelow);
-  ShownColour bg =
-      ShownFor(PaletteColour(backgroundColour), gTerm.depth, false, gTerm.indexedBelow);
+  ShownColour fg =
+      ForegroundOver(foregroundRgb, backgroundRgb, background, gTerm.depth, gTerm.indexedBelow);
   if (fg.bold) look.attributes |= A_BOLD;
-  look.pair = PairFor(fg.number, bg.number);
+  look.pair = PairFor(fg.number, background);
   return look;
 }
 
 // Attribute byte: bits 0-3 foreground index, 4-6 background index, 7 blink;
 // each index goes through the palette.
-Look LookForAttribute(uint8_t attr) {
-  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-  return LookFor(Video.palette[size_t(fg)], Video.palette[size_t(bg)], attr & 0x80, fg >= 8);
+Look LookForAttribute(uint8_t attr, const BackgroundPlan& plan) {
+  if (gTerm.depth == ColourDepth::None) {
+    MonochromeLook mono = MonochromeFor(attr);
+    Look look;
+    if (mono.reverse) look.attributes |= A_REVERSE;
+    if (mono.bold) look.attributes |= A_BOLD;
+    if (mono.blink) look.attributes |= A_BLINK;
+    return look;
+  }
+  size_t bg = (attr >> 4) & 0x07;
+  return ColourLook(PaletteColour(Video.palette[attr & 0x0F]), plan.rgb[bg], plan.number[bg],
+                    (attr & 0x80) != 0);
 }
 
 void SetCell(cchar_t& cell, wchar_t glyph, const Look& look) {
@@ -226,6 +286,9 @@ void ShowCursor(int visibility) {
 }
 
 void DrawCells() {
+  bool borderShown = COLS > kScreenColumns || LINES > kScreenRows;
+  BackgroundPlan plan;
+  if (gTerm.depth != ColourDepth::None) plan = PlanBackgrounds(borderShown);
   std::array<Look, 256> looks;
   std::array<bool, 256> known{};
   cchar_t line[kScreenColumns];
@@ -234,15 +297,17 @@ void DrawCells() {
       int index = r * kScreenColumns + c;
       uint8_t attr = CellAttribute(index);
       if (!known[attr]) {
-        looks[attr] = LookForAttribute(attr);
+        looks[attr] = LookForAttribute(attr, plan);
         known[attr] = true;
       }
       SetCell(line[c], gTerm.glyphs[CellCharacter(index)], looks[attr]);
     }
     mvadd_wchnstr(r, 0, line, kScreenColumns);
   }
-  if (COLS > kScreenColumns || LINES > kScreenRows) {
-    Look border = LookFor(Video.border, Video.border, false, false);
+  if (borderShown) {
+    Look border;  // without colours: the terminal's own background
+    if (gTerm.depth != ColourDepth::None)
+      border = ColourLook(plan.borderRgb, plan.borderRgb, plan.border, false);
     size_t width = size_t(COLS);
     std::vector<cchar_t> blank(width);
     for (cchar_t& cell : blank) SetCell(cell, L' ', border);
@@ -319,8 +384,10 @@ void Paint(bool waiting) {
 // ---- keys ----
 
 // One result of curses within `timeoutMs` (0: only what is there already),
-// decoded into `pending`. Keys typed while the window is too small are
-// dropped: the user cannot see what they would act on.
+// decoded into `pending`. While the window is too small the user cannot see
+// what a key would act on, so keys are dropped; only the ways to end the
+// program get through (KeyEndsProgram), or a user who cannot enlarge the
+// window could not leave it.
 bool ReadInput(int timeoutMs) {
   wtimeout(stdscr, timeoutMs);
   wint_t value = 0;
@@ -330,12 +397,23 @@ bool ReadInput(int timeoutMs) {
     Paint(true);
     return true;
   }
-  if (TooSmall()) return true;
-  DecodeInput(result == KEY_CODE_YES, uint32_t(value), gTerm.pending);
+  if (!TooSmall()) {
+    DecodeInput(result == KEY_CODE_YES, uint32_t(value), gTerm.pending);
+    return true;
+  }
+  std::deque<uint8_t> key;
+  DecodeInput(result == KEY_CODE_YES, uint32_t(value), key);
+  if (KeyEndsProgram(key)) gTerm.pending.insert(gTerm.pending.end(), key.begin(), key.end());
   return true;
 }
 
 // ---- start-up, continued ----
+
+// The no-color.org convention: NO_COLOR set to anything but the empty string.
+bool NoColourWanted() {
+  const char* value = std::getenv("NO_COLOR");
+  return value && *value;
+}
 
 // The modes and keys of the DOS console: Ctrl-C and Enter arrive as bytes.
 // Returns the number of colours the terminal has.
@@ -349,6 +427,14 @@ int ConfigureCurses() {
   leaveok(stdscr, FALSE);
   RegisterAltKeys();
   int colours = 0;
+  if (NoColourWanted()) {
+    // The user's choice, not the terminal's lack: the program still gets a
+    // colour display when the terminal has one, and curses never starts
+    // colour, so every cell stays in the terminal's own colours.
+    colours = has_colors() && tigetnum("colors") > 0 ? tigetnum("colors") : 0;
+    gTerm.depth = ColourDepth::None;
+    return colours;
+  }
   if (has_colors() && start_color() == OK) colours = COLORS;
   gTerm.depth = DepthFor(colours, tigetflag("RGB") > 0 || tigetnum("RGB") > 0);
   int indexed = tigetnum("CO");
@@ -416,6 +502,9 @@ void Close() {
   gTerm.active = false;
   DisarmRestore();
   endwin();
+  // newterm's screen is not freed by endwin; nothing draws on it after this.
+  delscreen(gTerm.screen);
+  gTerm.screen = nullptr;
   std::fflush(gTerm.file);
   WriteToTerminal(kMetaSendsEscapeBack, sizeof kMetaSendsEscapeBack - 1);
 }

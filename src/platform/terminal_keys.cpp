@@ -102,4 +102,9 @@ void DecodeInput(bool keyCode, uint32_t value, std::deque<uint8_t>& out) {
     }
 }
 
+bool KeyEndsProgram(const std::deque<uint8_t>& key) {
+  return (key.size() == 1 && key[0] == 0x03) ||
+         (key.size() == 2 && key[0] == 0x00 && key[1] == 0x2D);
+}
+
 }  // namespace platform::terminal

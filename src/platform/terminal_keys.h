@@ -15,4 +15,8 @@ void RegisterAltKeys();
 // and characters that code page 437 lacks, give nothing.
 void DecodeInput(bool keyCode, uint32_t value, std::deque<uint8_t>& out);
 
+// Whether the bytes of one keystroke are a key that the user ends the
+// program with: Alt+X (00h 2Dh) or Ctrl-C (03h).
+bool KeyEndsProgram(const std::deque<uint8_t>& key);
+
 }  // namespace platform::terminal

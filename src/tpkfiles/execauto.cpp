@@ -9,6 +9,7 @@
 #include "driver/rollback.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "driver/run_view.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void MakeNewFile(const std::string& name) {
   WriteEntry(t);
   for (std::string_view line : kNewFileEnd) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
   platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
-  WriteAt(27, 9, "Made an EXECAUTO.TPK file");
+  View().Notice(27, 9, "Made an EXECAUTO.TPK file");
 }
 
 bool HasEntry(platform::TextFile& t) {
@@ -56,7 +57,7 @@ void AddEntry(const std::string& name, const std::string& backup) {
   }
   platform::StopOnError(platform::TextClose(in), "EXECAUTO.TP_ close");
   platform::StopOnError(platform::TextClose(out), "EXECAUTO.TPK close");
-  WriteAt(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK");
+  View().Notice(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK");
 }
 
 }  // namespace
@@ -82,12 +83,12 @@ void RegisterExecAuto() {
     bool found = HasEntry(t);
     platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
     if (found) {
-      WriteAt(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
+      View().Notice(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
     } else {
       BeginRegistration();
       AddEntry(name, FileOps.KeptBackups.ExecAuto);
       FinishRun();
     }
   }
-  PressAKey();
+  View().Pause();
 }

@@ -11,6 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
+#include "driver/run_view.h"
 
 namespace {
 
@@ -39,12 +40,10 @@ bool IsNewPrivateMail(const std::string& line) {
 
 // The capture file takes its name back with the rollback of the run.
 [[noreturn]] void RejectCapture() {
-  Beep();
-  CurrentAttribute = 0x3F;
-  WriteAt(24, 9, "Invalid capture file. Press a key");
-  if (ReadKey() == 0x00) ReadKey();
-  Run.HelpPage = 4;
-  ShowHelp();
+  View().Beep();
+  View().Notice(24, 9, "Invalid capture file. Press a key");
+  View().TakeKey();
+  View().Help(4);
   FatalError(platform::kOk, FileOps.RunFiles.Capture);
 }
 

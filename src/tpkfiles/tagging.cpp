@@ -13,6 +13,7 @@
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "platform/runtime_error.h"
+#include "driver/run_view.h"
 
 TaggingState Tagging;
 
@@ -136,8 +137,7 @@ void UpdateTagFile() {
   if (count == 0) {
     if (platform::Status s = DeleteFile(FileOps.RunFiles.TagFile)) FatalError(s, FileOps.RunFiles.TagFile);
   } else if (!Run.NewPrivateMail) {
-    CurrentAttribute = 0x3F;
-    WriteAt(17, Run.ResultRow, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. ");
+    View().Result(Run.ResultRow, {{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
     Run.ResultRow = uint8_t(Run.ResultRow + 2);
   }
   // The kept backup is to hold the file as it was before the run, not the

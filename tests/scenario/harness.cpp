@@ -162,6 +162,10 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
       {"HOME", tree.C().string()},
       {"PATH", "/usr/bin:/bin"},
   };
+  // In a sanitizer build the program must stop at its first report, with
+  // the exit code the settings give it, rather than run on unchecked.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* v = std::getenv(name)) env[name] = v;
   for (const auto& [k, v] : options.environment) env[k] = v;
 
   pid_t pid = fork();

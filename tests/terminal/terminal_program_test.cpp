@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "vterm_session.h"
@@ -106,6 +107,89 @@ TEST_F(ProgramTest, NoticeMenuHelpAndAltXInARealTerminal) {
   ASSERT_TRUE(WaitForExit(s_)) << "still running; the terminal shows:\n" << ScreenText(s_);
   EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
   EXPECT_FALSE(s_.altScreen);
+  EXPECT_EQ(RowText(s_, 0).substr(0, 13), "USER SCREEN $") << ScreenText(s_);
+}
+
+// The selected menu item (attribute 1Fh) must stand out from the other items
+// (2Fh) and from the page (3Fh) whatever the terminal can show. On 8 colours
+// the nearest of both the bar's #0000AA and the page's #0055AA is blue; the
+// bar, smaller, moves to its next-nearest, black.
+TEST_F(ProgramTest, TheSelectedMenuItemStandsOutOnEveryTerminal) {
+  struct Case {
+    const char* name;
+    const char* term;
+    std::vector<std::string> env;
+    int page, box, bar;  // background indices; -1: the terminal's own colours
+  };
+  const Case cases[] = {
+      {"256 colours", "xterm-256color", {}, kBlue, kGreen, 19},
+      {"NO_COLOR empty counts as unset", "xterm-256color", {"NO_COLOR="}, kBlue, kGreen, 19},
+      {"xterm, 8 colours", "xterm", {}, 4, 2, 0},
+      {"linux console, 8 colours", "linux", {}, 4, 2, 0},
+      {"NO_COLOR", "xterm-256color", {"NO_COLOR=1"}, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    launch.argv = {HDRSIFT_PROGRAM};
+    launch.directory = work_;
+    launch.term = c.term;
+    launch.env = c.env;
+    launch.env.push_back("HDRSIFT_DRIVE_C=" + drive_);
+    ASSERT_EQ(StartSession(s_, launch), "");
+    ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
+    ASSERT_TRUE(Press(VTERM_KEY_NONE, ' ', VTERM_MOD_NONE));
+    ASSERT_EQ(TextAt(s_, 36, 10, 8), "Clean 00") << ScreenText(s_);
+    ASSERT_EQ(TextAt(s_, 36, 11, 3), "ABC");
+    Cell page = CellAt(s_, 0, 0), item = CellAt(s_, 36, 11), selected = CellAt(s_, 36, 10);
+    if (c.page < 0) {
+      for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column) {
+          Cell cell = CellAt(s_, column, row);
+          ASSERT_TRUE(cell.fgDefault && cell.bgDefault)
+              << "cell (" << column << "," << row << ") has a colour";
+          bool selection = row == 10 && column >= 35 && column <= 44;
+          ASSERT_EQ(cell.reverse, selection) << "cell (" << column << "," << row << ")";
+        }
+      EXPECT_TRUE(selected.bold);
+    } else {
+      EXPECT_EQ(page.bgIndex, c.page);
+      EXPECT_EQ(item.bgIndex, c.box);
+      EXPECT_EQ(selected.bgIndex, c.bar);
+      EXPECT_NE(selected.bg, page.bg) << "libvterm shows both as #" << std::hex << page.bg;
+      EXPECT_NE(selected.bg, item.bg);
+      EXPECT_NE(selected.fg, selected.bg);
+      EXPECT_FALSE(selected.reverse);
+    }
+    SendChar(s_, 'x', VTERM_MOD_ALT);
+    ASSERT_TRUE(WaitForExit(s_)) << "still running; the terminal shows:\n" << ScreenText(s_);
+    EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+    EndSession(s_);
+    s_ = Session{};
+  }
+}
+
+// Alt+X still ends the program while the window is too small to show it.
+TEST_F(ProgramTest, AltXEndsTheProgramInAWindowTooSmall) {
+  Launch launch;
+  launch.argv = {HDRSIFT_PROGRAM};
+  launch.directory = work_;
+  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
+  ASSERT_EQ(StartSession(s_, launch), "");
+  ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
+  ASSERT_TRUE(Press(VTERM_KEY_NONE, ' ', VTERM_MOD_NONE));
+  ExpectMenu();
+  int frames = s_.waitFrames;
+  Resize(s_, 20, 60);
+  ASSERT_TRUE(WaitForWaitFrame(s_, frames));
+  ASSERT_NE(ScreenText(s_).find("Please enlarge this window"), std::string::npos)
+      << ScreenText(s_);
+  SendKey(s_, VTERM_KEY_DOWN);  // dropped: it would move a highlight nobody sees
+  SendChar(s_, 'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(WaitForExit(s_)) << "still running; the terminal shows:\n" << ScreenText(s_);
+  EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+  EXPECT_FALSE(s_.altScreen);
+  EXPECT_TRUE(s_.cursorVisible);
   EXPECT_EQ(RowText(s_, 0).substr(0, 13), "USER SCREEN $") << ScreenText(s_);
 }
 

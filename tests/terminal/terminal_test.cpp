@@ -99,7 +99,7 @@ class ProbeTest : public ::testing::Test {
 struct DisplayCase {
   const char* term;
   Colour blue, white, green, red, yellow, darkRed;
-  bool altScreen;  // xterm-direct2 describes no alternate screen
+  bool altScreen;  // xterm-direct2 and linux describe no alternate screen
 };
 
 TEST_F(ProbeTest, CellsShowTheGlyphsAndThePaletteColours) {
@@ -113,7 +113,12 @@ TEST_F(ProbeTest, CellsShowTheGlyphsAndThePaletteColours) {
       // indices are compared).
       {"xterm-256color", Index(25), Index(231), Index(34), Index(196), Index(227), Index(124),
        true},
-      {"xterm", Index(4), Index(7, true), Index(2), Index(1), Index(3, true), Index(1), true},
+      // 8 colours, bold for the bright half: the blinking warning (#FF0000)
+      // is bright red, not the nearer dark red, to stay readable on blue.
+      {"xterm", Index(4), Index(7, true), Index(2), Index(1, true), Index(3, true), Index(1),
+       true},
+      {"linux", Index(4), Index(7, true), Index(2), Index(1, true), Index(3, true), Index(1),
+       false},
   };
   for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.term);
@@ -327,6 +332,27 @@ TEST_F(ProbeTest, EveryEndGivesTheUserScreenAndModesBack) {
     EndSession(s_);
     s_ = Session{};
   }
+}
+
+// A user who cannot enlarge the window must still be able to leave: of all
+// keys only Ctrl-C and Alt+X get through while the window is too small.
+TEST_F(ProbeTest, InASmallWindowOnlyTheEndingKeysGetThrough) {
+  Launch launch;
+  launch.rows = 20;
+  launch.columns = 60;
+  ASSERT_TRUE(Start(launch));
+  ASSERT_NE(ScreenText(s_).find("(now 60 x 20)"), std::string::npos) << ScreenText(s_);
+  SendChar(s_, 'q');
+  SendKey(s_, FunctionKey(1));
+  SendChar(s_, 'l', VTERM_MOD_ALT);
+  SendKey(s_, VTERM_KEY_ENTER);
+  SendChar(s_, 'c', VTERM_MOD_CTRL);
+  ASSERT_TRUE(WaitForKeys(1));
+  SendChar(s_, 'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(WaitForExit(s_)) << "still running; keys read: " << Hex(Keys());
+  EXPECT_EQ(Hex(Keys()), "03 00 2D");
+  EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+  ExpectUserScreen(s_);
 }
 
 bool Stopped(pid_t pid) {

@@ -254,6 +254,8 @@ Cell CellAt(const Session& s, int column, int row) {
   cell.ch = raw.chars[0] ? raw.chars[0] : U' ';
   cell.blink = raw.attrs.blink;
   cell.bold = raw.attrs.bold;
+  cell.reverse = raw.attrs.reverse;
+  cell.fgDefault = VTERM_COLOR_IS_DEFAULT_FG(&raw.fg);
   cell.bgDefault = VTERM_COLOR_IS_DEFAULT_BG(&raw.bg);
   cell.fgIndexed = VTERM_COLOR_IS_INDEXED(&raw.fg);
   cell.bgIndexed = VTERM_COLOR_IS_INDEXED(&raw.bg);

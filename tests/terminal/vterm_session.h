@@ -69,8 +69,8 @@ struct Cell {
   uint32_t fg = 0, bg = 0;  // as RGB
   bool fgIndexed = false, bgIndexed = false;
   int fgIndex = -1, bgIndex = -1;
-  bool bgDefault = false;
-  bool blink = false, bold = false;
+  bool fgDefault = false, bgDefault = false;
+  bool blink = false, bold = false, reverse = false;
 };
 
 Cell CellAt(const Session& s, int column, int row);

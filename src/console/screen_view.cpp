@@ -1,0 +1,110 @@
+// The screen run's view: every message at its place of the 80 x 25 screen.
+// The result lines are kept as text too, so that they can stay in the
+// terminal's scrollback once the user's screen is back.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/help.h"
+#include "console/screen.h"
+#include "driver/end_run.h"
+#include "driver/run_state.h"
+#include "driver/run_view.h"
+#include "platform/display.h"
+
+namespace {
+
+constexpr uint8_t kCtrlC = 0x03;
+
+uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class Screen final : public RunView {
+ public:
+  void Result(uint8_t row, std::initializer_list<TextAt> parts, uint8_t attribute) override {
+    std::string line;
+    for (const TextAt& part : parts) {
+      CurrentAttribute = attribute;
+      WriteAt(part.column, row, part.text);
+      line += part.text;
+    }
+    CurrentAttribute = 0x3F;
+    log_.Line(Trimmed(line));
+  }
+
+  void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute) override {
+    CurrentAttribute = attribute;
+    WriteAt(column, row, text);
+  }
+
+  void CountLabel(uint8_t row, std::string_view label) override {
+    CurrentAttribute = 0x3F;
+    WriteAt(22, row, label);
+    log_.Label(row, label);
+  }
+
+  void CountValue(uint8_t row, uint32_t value) override {
+    WriteAt(53, row, DecimalText(value));
+    log_.Value(row, value);
+  }
+
+  // Asks until one of the answers is given; every other byte, each byte of
+  // an extended key too, asks again.
+  uint8_t Ask(Question question) override {
+    const bool tagging = question == Question::Tagging;
+    const std::string_view answers = tagging ? "NQY" : "NY";
+    for (;;) {
+      CurrentAttribute = 0x3F;
+      if (tagging) WriteAt(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ");
+      else WriteAt(11, 13, "You have new P mail at this BBS; download here? [Y]es/[N]o ");
+      uint8_t key = UpperKey(ReadKey());
+      if (key == kCtrlC) QuitProgram();
+      if (answers.find(char(key)) != std::string_view::npos) return key;
+    }
+  }
+
+  void Error(std::string_view line, std::string_view) override {
+    ClearWindow(0x3F, 0, 0, 79, 24);
+    CurrentAttribute = 0x4F;
+    int column = 40 - int(line.size() / 2);
+    WriteAt(uint8_t(column < 1 ? 1 : column), 9, line);
+    log_.Clear();
+    log_.Line(line);
+  }
+
+  void Pause() override { PressAKey(); }
+
+  void TakeKey() override {
+    if (ReadKey() == 0x00) ReadKey();
+  }
+
+  void Help(uint8_t page) override {
+    Run.HelpPage = page;
+    ShowHelp();
+  }
+
+  void Beep() override { ::Beep(); }
+
+  // In a terminal the program's screen goes with the alternate screen: the
+  // lines are written again where the user's shell goes on.
+  void Finish() override {
+    std::vector<std::string> lines = log_.TakeNew();
+    if (platform::Headless() || platform::Batch()) return;
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+ private:
+  ResultLog log_;
+};
+
+}  // namespace
+
+RunView& ScreenView() {
+  static Screen view;
+  return view;
+}

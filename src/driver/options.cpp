@@ -1,0 +1,179 @@
+#include "driver/options.h"
+
+#include <string_view>
+#include <vector>
+
+#include "hdrsift_version.h"
+
+namespace {
+
+// "--name=value" or "--name value"; false when the value is missing.
+bool TakeValue(std::string_view arg, std::string_view name, const std::vector<std::string_view>& args,
+               size_t& i, std::string& value, bool& matched) {
+  matched = false;
+  if (arg == name) {
+    matched = true;
+    if (i + 1 >= args.size()) return false;
+    value = std::string(args[++i]);
+    return true;
+  }
+  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+    matched = true;
+    value = std::string(arg.substr(name.size() + 1));
+    return true;
+  }
+  return true;
+}
+
+bool YesNo(const std::string& value, uint8_t& answer) {
+  if (value == "yes") answer = 'Y';
+  else if (value == "no") answer = 'N';
+  else return false;
+  return true;
+}
+
+bool Days(const std::string& value, uint16_t& days) {
+  if (value.empty() || value.size() > 2 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+  days = uint16_t(std::stoi(value));
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
+  line = CommandLine{};
+  std::vector<std::string_view> args(argv + 1, argv + (argc > 0 ? argc : 1));
+  bool batchOnly = false;  // an option that only a batch run takes was given
+  std::string batchOption;
+  bool optionsEnd = false;
+  bool configTaken = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (optionsEnd || arg.empty() || arg[0] != '-') {
+      // One configuration file; further arguments are passed over.
+      if (!configTaken) line.configName = std::string(arg);
+      configTaken = true;
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      line.mode = CommandLine::Mode::Help;
+      return true;
+    }
+    if (arg == "--version") {
+      line.mode = CommandLine::Mode::Version;
+      return true;
+    }
+    if (arg == "--dry-run") {
+      line.dryRun = true;
+      batchOnly = true;
+      batchOption = "--dry-run";
+      continue;
+    }
+    std::string value;
+    bool matched = false;
+    struct ValueOption {
+      std::string_view name;
+      const char* expected;
+    };
+    static const ValueOption kOptions[] = {{"--batch", "a BBS name"},
+                                           {"--clean", "a number of days from 0 to 99"},
+                                           {"--tag", "yes or no"},
+                                           {"--private-mail", "yes or no"}};
+    bool known = false;
+    for (const ValueOption& o : kOptions) {
+      if (!TakeValue(arg, o.name, args, i, value, matched)) {
+        error = "option '" + std::string(o.name) + "' needs " + o.expected;
+        return false;
+      }
+      if (!matched) continue;
+      known = true;
+      bool good = true;
+      if (o.name == "--batch") {
+        line.mode = CommandLine::Mode::Batch;
+        line.batchBbs = value;
+        good = !value.empty();
+      } else {
+        batchOnly = true;
+        batchOption = std::string(o.name);
+        if (o.name == "--clean") good = Days(value, line.cleanDays);
+        else if (o.name == "--tag") good = YesNo(value, line.answers.tagging);
+        else good = YesNo(value, line.answers.privateMail);
+      }
+      if (!good) {
+        error = "option '" + std::string(o.name) + "' needs " + o.expected + ", not '" + value + "'";
+        return false;
+      }
+      break;
+    }
+    if (!known) {
+      error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    }
+  }
+  if (batchOnly && line.mode != CommandLine::Mode::Batch) {
+    error = "option '" + batchOption + "' belongs to a batch run (--batch BBS)";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return R"(Usage: hdr-sift [CONFIG]
+       hdr-sift --batch BBS [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
+                [--dry-run] [CONFIG]
+       hdr-sift --help | --version
+
+Merges the header lines of a captured BBS listing into TPK's list of that
+BBS, with cleaning, tagging, the .NUM update and the private-mail list. A run
+is all or nothing: every file is as before it, or its complete result.
+
+Without --batch the program shows its menu on an 80 x 25 terminal screen.
+CONFIG is the configuration file (default HDR-SIFT.CFG in the current
+directory); a name such as VK2BBS.CFG allows only that BBS and the
+private-mail list. A CONFIG with a '/' in it is a host path, used as written.
+
+Options:
+  --batch BBS            update the list of BBS (a menu item) without the menu
+                         and without any key wait; the result lines go to
+                         standard output, an error line to standard error
+  --clean DAYS           remove plain headers older than DAYS days (0-99;
+                         default 0, no cleaning)
+  --tag yes|no           tag bulletins as CONFIG.TPK's BR RXMSG lines ask
+                         (default no)
+  --private-mail yes|no  take new private mail found at a BBS other than the
+                         home BBS into the private-mail list (default no)
+  --dry-run              do the whole run, show its results, then put every
+                         file back as it was
+  --help                 show this text and end
+  --version              show the version and end
+
+Environment:
+  HDRSIFT_DRIVE_A ... HDRSIFT_DRIVE_Z   host directory of each DOS drive
+                         (C: defaults to $HOME)
+  HDRSIFT_DATE           today's date as YYYY-MM-DD, for cleaning and dates
+  HDRSIFT_HEAP           memory budget in bytes for held headers
+  HDRSIFT_KEYBUFFER      file that takes the keystrokes left for TPK
+  HDRSIFT_KEYS           run the screen program headless with this key script
+  HDRSIFT_SCREENS        file to which a headless run appends its screens
+  HDRSIFT_FRAME_MARKER   mark each finished repaint in the terminal (tests)
+  HDRSIFT_FAIL_STEP      make a file step fail, for testing (see the manual)
+  NO_COLOR               show the screen without colours
+
+Exit status:
+  0        the run finished (a screen run: also after an "Error!" line, once
+           every file was put back)
+  1        batch run: an error stopped the run and every file was put back
+  2        bad usage, or a malformed HDRSIFT_* setting
+  3        batch run: BBS is not an item of the menu, or not allowed by CONFIG
+  4        batch run: a run-time error (its report names the DOS status)
+  N        screen run: a run-time error with DOS status N
+  98       the HDRSIFT_KEYS key script ran out
+  128+N    signal N ended the program; a run under way was put back first
+)";
+}
+
+std::string VersionText() { return std::string("hdr-sift ") + HDRSIFT_VERSION + "\nbuild: " + HDRSIFT_BUILD + "\n"; }

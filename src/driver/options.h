@@ -1,0 +1,25 @@
+// The command line, read in one place.
+//
+//   hdr-sift [CONFIG]
+//   hdr-sift --batch BBS [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run] [CONFIG]
+//   hdr-sift --help | --version
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/run_view.h"
+
+struct CommandLine {
+  enum class Mode { Screen, Batch, Help, Version };
+  Mode mode = Mode::Screen;
+  std::string configName;  // as given; empty when none was
+  std::string batchBbs;
+  uint16_t cleanDays = 0;
+  BatchAnswers answers;
+  bool dryRun = false;
+};
+
+// False for bad usage, with the one line that says what is wrong.
+bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);
+std::string UsageText();
+std::string VersionText();

@@ -1,0 +1,159 @@
+#include "driver/run_view.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/dos_names.h"
+#include "platform/host_files.h"
+
+namespace {
+
+RunView* gView = nullptr;
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+// The batch run's view: the same words as on the screen, one line each;
+// a question is answered from the command line, and says so.
+class Text final : public RunView {
+ public:
+  explicit Text(const BatchAnswers& answers) : answers_(answers) {}
+
+  void Result(uint8_t, std::initializer_list<TextAt> parts, uint8_t) override {
+    std::string line;
+    for (const TextAt& part : parts) line += part.text;
+    log_.Line(Trimmed(line));
+    Emit();
+  }
+
+  // Texts that the screen puts side by side on one row make one line.
+  void Notice(uint8_t, uint8_t row, std::string_view text, uint8_t) override {
+    EmitResults();
+    std::string piece = Trimmed(text);
+    while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
+    if (noticeRow_ == row && !notice_.empty()) notice_ += " " + piece;
+    else {
+      EndNotice();
+      notice_ = piece;
+      noticeRow_ = row;
+    }
+  }
+
+  void CountLabel(uint8_t row, std::string_view label) override { log_.Label(row, label); }
+  void CountValue(uint8_t row, uint32_t value) override { log_.Value(row, value); }
+
+  uint8_t Ask(Question question) override {
+    const bool tagging = question == Question::Tagging;
+    uint8_t given = tagging ? answers_.tagging : answers_.privateMail;
+    uint8_t answer = given ? given : 'N';
+    std::string line = tagging ? "Automatically tag bulletins? [Y]es/[N]o [Q]uit "
+                               : "You have new P mail at this BBS; download here? [Y]es/[N]o ";
+    line += char(answer);
+    if (!given) line += tagging ? " (the default; --tag yes tags them)" : " (the default; --private-mail yes takes it)";
+    log_.Line(line);
+    Emit();
+    return answer;
+  }
+
+  // The file's place on this machine beside its DOS name.
+  void Error(std::string_view line, std::string_view name) override {
+    Emit();
+    std::string text = Trimmed(line);
+    bool looksLikeName = name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos;
+    if (looksLikeName) {
+      platform::HostName host = platform::ResolveDosName(name);
+      if (host.status == 0) text += " (" + platform::HostAbsolute(host.path) + ")";
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  }
+
+  void Pause() override {}
+  void TakeKey() override {}
+  void Help(uint8_t) override {}
+  void Beep() override {}
+  void Finish() override { Emit(); }
+
+ private:
+  void EndNotice() {
+    if (!notice_.empty()) std::fprintf(stderr, "%s\n", notice_.c_str());
+    std::fflush(stderr);
+    notice_.clear();
+    noticeRow_ = -1;
+  }
+
+  void EmitResults() {
+    for (const std::string& line : log_.TakeNew()) std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+
+  void Emit() {
+    EndNotice();
+    EmitResults();
+  }
+
+  std::string notice_;
+  int noticeRow_ = -1;
+
+  BatchAnswers answers_;
+  ResultLog log_;
+};
+
+}  // namespace
+
+void ResultLog::Label(uint8_t row, std::string_view label) {
+  // The private-mail pass writes the capture count's label again over itself.
+  for (const auto& [seenRow, seenLabel] : labelsSeen_)
+    if (seenRow == row && seenLabel == label) return;
+  labelsSeen_.emplace_back(row, std::string(label));
+  counts_.push_back({row, std::string(label), false, 0});
+}
+
+void ResultLog::Value(uint8_t row, uint32_t value) {
+  for (Count& c : counts_)
+    if (c.row == row) {
+      c.counted = true;
+      c.value = value;
+    }
+}
+
+void ResultLog::EndCounts() {
+  for (Count& c : counts_) {
+    if (c.label.empty()) continue;
+    lines_.push_back(c.counted ? c.label + " " + std::to_string(c.value) : Trimmed(c.label));
+    c.label.clear();  // done; the row may count again in a later pass
+  }
+  counts_.erase(std::remove_if(counts_.begin(), counts_.end(), [](const Count& c) { return c.label.empty(); }),
+                counts_.end());
+}
+
+void ResultLog::Line(std::string_view line) {
+  EndCounts();
+  lines_.push_back(std::string(line));
+}
+
+std::vector<std::string> ResultLog::TakeNew() {
+  EndCounts();
+  std::vector<std::string> out(lines_.begin() + long(taken_), lines_.end());
+  taken_ = lines_.size();
+  return out;
+}
+
+void ResultLog::Clear() {
+  counts_.clear();
+  labelsSeen_.clear();
+  lines_.clear();
+  taken_ = 0;
+}
+
+RunView& View() { return gView ? *gView : ScreenView(); }
+
+void SetView(RunView& view) { gView = &view; }
+
+RunView& TextView(const BatchAnswers& answers) {
+  static Text view(answers);
+  view = Text(answers);
+  return view;
+}

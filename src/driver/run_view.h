@@ -1,0 +1,89 @@
+// What a run tells the user and asks of them. The screen run shows it at
+// fixed places of the 80 x 25 screen; the batch run writes plain text lines
+// and takes its answers from the command line. The pipeline and the parts
+// it calls talk only to this interface, so that both runs are one pipeline.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A text and the column it starts at on the screen.
+struct TextAt {
+  uint8_t column;
+  std::string_view text;
+};
+
+enum class Question {
+  Tagging,      // "Automatically tag bulletins? [Y]es/[N]o [Q]uit "
+  PrivateMail,  // "You have new P mail at this BBS; download here? [Y]es/[N]o "
+};
+
+class RunView {
+ public:
+  virtual ~RunView() = default;
+  // A result of the run: one line, made of texts at their columns of `row`.
+  virtual void Result(uint8_t row, std::initializer_list<TextAt> parts, uint8_t attribute = 0x3F) = 0;
+  // Any other message, such as a notice at start-up.
+  virtual void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute = 0x3F) = 0;
+  // A count that grows while a file is read: its label, then its values.
+  virtual void CountLabel(uint8_t row, std::string_view label) = 0;
+  virtual void CountValue(uint8_t row, uint32_t value) = 0;
+  // 'Y', 'N' or, for the tagging question, 'Q'.
+  virtual uint8_t Ask(Question question) = 0;
+  // The error line of FatalError; `name` is the file (or text) it names.
+  virtual void Error(std::string_view line, std::string_view name) = 0;
+  // " Press a key " and its wait.
+  virtual void Pause() = 0;
+  // A wait for one whole keystroke, without a prompt of its own.
+  virtual void TakeKey() = 0;
+  // The help viewer opened at a page, as the program does by itself.
+  virtual void Help(uint8_t page) = 0;
+  virtual void Beep() = 0;
+  // The program is about to end; the user's screen is back.
+  virtual void Finish() = 0;
+};
+
+// The run's messages as plain lines in the order they appeared; a count
+// becomes one line once it has stopped growing.
+class ResultLog {
+ public:
+  void Label(uint8_t row, std::string_view label);
+  void Value(uint8_t row, uint32_t value);
+  void Line(std::string_view line);
+  // Lines not taken before, the counts that are done included.
+  std::vector<std::string> TakeNew();
+  // Ends every count and drops what was kept: an error line stands alone.
+  void Clear();
+
+ private:
+  void EndCounts();
+
+  struct Count {
+    uint8_t row = 0;
+    std::string label;
+    bool counted = false;
+    uint32_t value = 0;
+  };
+  std::vector<Count> counts_;
+  std::vector<std::pair<uint8_t, std::string>> labelsSeen_;
+  std::vector<std::string> lines_;
+  size_t taken_ = 0;
+};
+
+RunView& View();
+void SetView(RunView& view);
+
+// The view of the screen run.
+RunView& ScreenView();
+
+// The answers of a batch run: 'Y' or 'N' when given on the command line,
+// 0 for the default.
+struct BatchAnswers {
+  uint8_t tagging = 0;
+  uint8_t privateMail = 0;
+};
+// The view of the batch run: result lines on standard output, errors and
+// notices on standard error.
+RunView& TextView(const BatchAnswers& answers);
