@@ -135,7 +135,7 @@ std::map<std::string, std::string> Tree::Files() const {
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     if (!e.is_regular_file()) continue;
     std::string rel = fs::relative(e.path(), root).string();
-    if (rel == "screens.txt" || rel == "keybuffer" || rel == "stderr.txt") continue;
+    if (rel == "screens.txt" || rel == "keybuffer" || rel == "stderr.txt" || rel == "stdout.txt") continue;
     files[rel] = Slurp(e.path());
   }
   return files;
@@ -150,6 +150,7 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
   fs::path screens = tree.root / "screens.txt";
   fs::path keyBuffer = tree.root / "keybuffer";
   fs::path errors = tree.root / "stderr.txt";
+  fs::path output = tree.root / "stdout.txt";
   fs::remove(screens);
   fs::remove(keyBuffer);
 
@@ -167,12 +168,20 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* v = std::getenv(name)) env[name] = v;
   for (const auto& [k, v] : options.environment) env[k] = v;
+  if (!options.keyScript) {
+    env.erase("HDRSIFT_KEYS");
+    env.erase("HDRSIFT_SCREENS");
+  }
 
   pid_t pid = fork();
   if (pid == 0) {
+    // No terminal at all: a session of its own, no standard input.
+    setsid();
     if (chdir(tree.Cwd().c_str()) != 0) _exit(127);
     int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 2);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
     int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);
     clearenv();
@@ -194,9 +203,18 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
   RunResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.errorOutput = Slurp(errors);
+  result.output = Slurp(output);
   ParseTranscript(Slurp(screens), result);
   if (fs::exists(keyBuffer)) result.keyBuffer = Slurp(keyBuffer);
   return result;
+}
+
+RunOptions Batch(std::vector<std::string> arguments, std::string date) {
+  RunOptions o;
+  o.arguments = std::move(arguments);
+  o.date = std::move(date);
+  o.keyScript = false;
+  return o;
 }
 
 std::string CrLf(const std::vector<std::string>& lines) {

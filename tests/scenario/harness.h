@@ -29,6 +29,7 @@ struct Screen {
 
 struct RunResult {
   int exitCode = -1;
+  std::string output;       // standard output
   std::string errorOutput;
   std::vector<Screen> screens;
   std::vector<std::string> events;  // "screen" or "beep", in order
@@ -54,7 +55,8 @@ struct Tree {
   void MakeDir(const std::string& path) const;
   std::string Read(const std::string& path) const;
   bool Exists(const std::string& path) const;
-  // Every file under the root but the transcript and key buffer, with its bytes.
+  // Every file under the root but the transcript, key buffer and the run's
+// output, with its bytes.
   std::map<std::string, std::string> Files() const;
 };
 
@@ -64,7 +66,12 @@ struct RunOptions {
   std::string date = "2026-12-22";
   // When set, the run is killed with SIGKILL after this long.
   std::chrono::microseconds killAfter{-1};
+  // Headless with the key script; false for a run without any (--batch).
+  bool keyScript = true;
 };
+
+// A batch run: the arguments, and no key script or transcript.
+RunOptions Batch(std::vector<std::string> arguments, std::string date = "2026-12-20");
 
 RunResult RunProgram(const Tree& tree, const std::string& keys, const RunOptions& options = {});
 // The same with another copy of the program file.

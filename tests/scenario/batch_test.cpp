@@ -1,0 +1,155 @@
+// The batch run: the same update as the screen run, without the menu, the
+// key waits or a terminal, its results as text lines and its end as an
+// exit status that a script can rely on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "harness.h"
+#include "run_support.h"
+
+namespace scenario {
+namespace {
+
+using namespace run;
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(Batch, TheSameFilesAsTheScreenRunWithTheSameAnswers) {
+  Tree screen;
+  CopyDemo(screen);
+  ASSERT_EQ(RunProgram(screen, "14{Down}{Enter}Y{Enter}", DemoOptions()).exitCode, 0);
+
+  Tree batch;
+  CopyDemo(batch);
+  RunResult r = RunProgram(batch, "", Batch({"--batch", "vk2bbs", "--clean=14", "--tag", "yes"}));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_EQ(r.output, Lines({"Automatically tag bulletins? [Y]es/[N]o [Q]uit Y",
+                             "Header lines in old LST file = 40",
+                             "Header lines in capture file = 33",
+                             "21 header line(s) removed from VK2BBS.LST file.",
+                             "15 new header line(s) added to VK2BBS.LST file.",
+                             "Capture file renamed to VK2BB_",
+                             "2 new header line(s) added to MSG_PRIV.LST file.",
+                             "8 tagged message(s) for download. RXMSG.TPK updated."}));
+  EXPECT_EQ(r.errorOutput, "");
+  EXPECT_EQ(r.screens.size(), 0u);  // no transcript: nothing was shown
+  ExpectFiles(batch, screen.Files());
+  EXPECT_EQ(r.keyBuffer, kTpkKeys);  // as after the screen run at the home BBS
+}
+
+// A question the command line does not answer gets its default, and says so.
+TEST(Batch, AnUnansweredQuestionTakesTheDefault) {
+  Tree tree;
+  CopyDemo(tree);
+  RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2RC"}));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_EQ(r.output, Lines({"Automatically tag bulletins? [Y]es/[N]o [Q]uit N (the default; --tag yes tags them)",
+                             "You have new P mail at this BBS; download here? [Y]es/[N]o N (the default; "
+                             "--private-mail yes takes it)",
+                             "Header lines in capture file = 6",
+                             "4 new header line(s) added to VK2RC.LST file.",
+                             "Capture file renamed to VK2R_",
+                             "3 tagged message(s) for download. RXMSG.TPK updated."}));
+  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/MSG_PRIV.LS_"));  // no private-mail pass
+  EXPECT_EQ(r.keyBuffer, "");                              // not the home BBS
+}
+
+TEST(Batch, ADryRunShowsTheResultsAndPutsEveryFileBack) {
+  Tree tree;
+  CopyDemo(tree);
+  const auto before = tree.Files();
+  RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2BBS", "--clean", "14", "--tag=yes", "--dry-run"}));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_NE(r.output.find("15 new header line(s) added to VK2BBS.LST file.\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Dry run: every file is as it was before the run.\n"), std::string::npos);
+  ExpectFiles(tree, before);
+  EXPECT_EQ(r.keyBuffer, "");
+}
+
+struct EndCase {
+  const char* name;
+  friend std::ostream& operator<<(std::ostream& o, const EndCase& c) { return o << c.name; }
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string errorOutput;  // its first line, with the tree's root as ROOT
+};
+
+class BatchEnd : public ::testing::TestWithParam<EndCase> {};
+
+// Every end but a finished run leaves the tree as it was.
+TEST_P(BatchEnd, ExitStatusAndItsLine) {
+  const EndCase& c = GetParam();
+  Tree tree;
+  CopyDemo(tree);
+  fs::copy(fs::path(HDRSIFT_DEMO_DIR) / "VK2BBS.CFG", tree.Cwd() / "VK2BBS.CFG");
+  const auto before = tree.Files();
+  RunResult r = RunProgram(tree, "", Batch(c.arguments));
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.errorOutput;
+  std::string expected = c.errorOutput;
+  for (size_t at; (at = expected.find("ROOT")) != std::string::npos;) expected.replace(at, 4, tree.root.string());
+  EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), expected);
+  ExpectFiles(tree, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, BatchEnd,
+    ::testing::Values(
+        EndCase{"ErrorRolledBack",
+                {"--batch", "VK3BBS"},
+                1,
+                "Error! File not found C:\\TPK\\CAPTURE\\VK3BBS (ROOT/C/TPK/CAPTURE/VK3BBS)"},
+        EndCase{"NotAMenuItem",
+                {"--batch", "VK9XX"},
+                3,
+                "hdr-sift: VK9XX is not a BBS of the menu (a sub-directory of C:\\TPK\\LISTS\\)"},
+        EndCase{"RefusedByTheBbsConfiguration",
+                {"--batch", "VK2RC", "VK2BBS.CFG"},
+                3,
+                "hdr-sift: VK2BBS.CFG allows only VK2BBS and MSG_PRIV, not VK2RC"},
+        EndCase{"UnknownOption", {"--batch", "VK2BBS", "--cleen=3"}, 2,
+                "hdr-sift: unknown option '--cleen=3' (see 'hdr-sift --help')"},
+        EndCase{"BadValue", {"--batch", "VK2BBS", "--tag", "maybe"}, 2,
+                "hdr-sift: option '--tag' needs yes or no, not 'maybe' (see 'hdr-sift --help')"},
+        EndCase{"OptionWithoutBatch", {"--clean", "3"}, 2,
+                "hdr-sift: option '--clean' belongs to a batch run (--batch BBS) (see 'hdr-sift --help')"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A step that the program does not check itself: exit status 4, the report
+// names the DOS status, and the files are put back.
+TEST(Batch, ARunTimeErrorIsStatusFourAndPutsTheFilesBack) {
+  for (int step = 1; step < 300; ++step) {
+    Tree tree;
+    CopyDemo(tree);
+    const auto before = tree.Files();
+    RunOptions o = Batch({"--batch", "VK2BBS", "--clean=14", "--tag=yes"});
+    o.environment["HDRSIFT_FAIL_STEP"] = std::to_string(step) + ":162";
+    RunResult r = RunProgram(tree, "", o);
+    if (r.exitCode != 4) continue;
+    EXPECT_EQ(r.errorOutput.rfind("Runtime error 162 at ", 0), 0u) << r.errorOutput;
+    ExpectFiles(tree, before);
+    return;
+  }
+  ADD_FAILURE() << "no step of the run gave a run-time error";
+}
+
+TEST(Options, HelpAndVersionOnStandardOutput) {
+  Tree tree;
+  RunResult help = RunProgram(tree, "", Batch({"--help"}));
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.output.rfind("Usage: hdr-sift [CONFIG]\n", 0), 0u);
+  for (const char* word : {"--batch BBS", "--clean DAYS", "--tag yes|no", "--private-mail yes|no", "--dry-run",
+                           "HDRSIFT_DRIVE_A", "NO_COLOR", "128+N"})
+    EXPECT_NE(help.output.find(word), std::string::npos) << word;
+  RunResult version = RunProgram(tree, "", Batch({"--version"}));
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output.rfind("hdr-sift 3.3\n", 0), 0u) << version.output;
+  EXPECT_EQ(tree.Files().size(), 0u);  // neither reads nor writes a file
+}
+
+}  // namespace
+}  // namespace scenario
