@@ -4,8 +4,14 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/prerequisites.sh"
-hdrsift_prerequisites
-hdrsift_build "$top"
+hdrsift_prerequisites $HDRSIFT_PROGRAM_PACKAGES
+# Only the program: the tests are the test script's. A build folder made
+# here first has them switched off, so that it needs no test packages.
+if [ -f "$top/build/CMakeCache.txt" ]; then
+  hdrsift_build "$top" hdr-sift
+else
+  HDRSIFT_CMAKE_OPTIONS="-DHDRSIFT_TESTS=OFF -DHDRSIFT_BENCH=OFF" hdrsift_build "$top" hdr-sift
+fi
 
 copy=$(mktemp -d "${TMPDIR:-/tmp}/hdr-sift-demo.XXXXXX")
 cp -a "$top/examples/demo/." "$copy/"
