@@ -151,7 +151,8 @@ std::vector<int> DistinctBackgrounds(const std::vector<uint32_t>& colours, Colou
   std::vector<int> numbers;
   numbers.reserve(colours.size());
   if (!IsBasic(depth)) {
-    for (uint32_t rgb : colours) numbers.push_back(ShownFor(rgb, depth, false, indexedBelow).number);
+    for (uint32_t rgb : colours)
+      numbers.push_back(ShownFor(rgb, depth, false, indexedBelow).number);
     return numbers;
   }
   int count = depth == ColourDepth::Basic16 ? 16 : 8;
@@ -187,8 +188,8 @@ ShownColour ForegroundOver(uint32_t rgb, uint32_t backgroundRgb, int background,
 // reverse video. It goes to the backgrounds that PC screens use to single
 // something out: 1 (blue, the selection bar), 4 (red, alarms and errors) and
 // 7 (light grey, the monochrome adapter's own reverse attribute 70h). The
-// others are surfaces (a page, a box: 3 and 2 here) and stay as the
-// terminal's own colours. A bright foreground is bold; blink stays.
+// others are surfaces (the page 3, boxes 2) and stay in the terminal's own
+// colours. A bright foreground is bold; blink stays.
 MonochromeLook MonochromeFor(uint8_t attribute) {
   int background = (attribute >> 4) & 0x07;
   MonochromeLook look;
