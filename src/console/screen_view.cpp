@@ -26,6 +26,7 @@ std::string Trimmed(std::string text) {
 class Screen final : public RunView {
  public:
   void Result(uint8_t row, std::initializer_list<TextAt> parts, uint8_t attribute) override {
+    ShowCounts();
     std::string line;
     for (const TextAt& part : parts) {
       CurrentAttribute = attribute;
@@ -37,19 +38,24 @@ class Screen final : public RunView {
   }
 
   void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute) override {
+    ShowCounts();
     CurrentAttribute = attribute;
     WriteAt(column, row, text);
   }
 
   void CountLabel(uint8_t row, std::string_view label) override {
+    ShowCounts();
     CurrentAttribute = 0x3F;
     WriteAt(22, row, label);
     log_.Label(row, label);
   }
 
+  // A count grows once a record: the screen shows a new figure every 256th
+  // time, and the last one before anything else is shown or asked.
   void CountValue(uint8_t row, uint32_t value) override {
-    WriteAt(53, row, DecimalText(value));
-    log_.Value(row, value);
+    pending_[row] = value;
+    pendingRows_ |= 1u << row;
+    if ((value & 0xFF) == 0) ShowCount(row);
   }
 
   // Asks until one of the answers is given; every other byte, each byte of
@@ -57,6 +63,7 @@ class Screen final : public RunView {
   uint8_t Ask(Question question) override {
     const bool tagging = question == Question::Tagging;
     const std::string_view answers = tagging ? "NQY" : "NY";
+    ShowCounts();
     for (;;) {
       CurrentAttribute = 0x3F;
       if (tagging) WriteAt(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ");
@@ -68,6 +75,7 @@ class Screen final : public RunView {
   }
 
   void Error(std::string_view line, std::string_view) override {
+    ShowCounts();
     ClearWindow(0x3F, 0, 0, 79, 24);
     CurrentAttribute = 0x4F;
     int column = 40 - int(line.size() / 2);
@@ -76,13 +84,18 @@ class Screen final : public RunView {
     log_.Line(line);
   }
 
-  void Pause() override { PressAKey(); }
+  void Pause() override {
+    ShowCounts();
+    PressAKey();
+  }
 
   void TakeKey() override {
+    ShowCounts();
     if (ReadKey() == 0x00) ReadKey();
   }
 
   void Help(uint8_t page) override {
+    ShowCounts();
     Run.HelpPage = page;
     ShowHelp();
   }
@@ -92,6 +105,7 @@ class Screen final : public RunView {
   // In a terminal the program's screen goes with the alternate screen: the
   // lines are written again where the user's shell goes on.
   void Finish() override {
+    ShowCounts();
     std::vector<std::string> lines = log_.TakeNew();
     if (platform::Headless() || platform::Batch()) return;
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
@@ -99,7 +113,20 @@ class Screen final : public RunView {
   }
 
  private:
+  void ShowCount(uint8_t row) {
+    WriteAt(53, row, DecimalText(pending_[row]));
+    log_.Value(row, pending_[row]);
+    pendingRows_ &= ~(1u << row);
+  }
+
+  void ShowCounts() {
+    for (uint8_t row = 0; pendingRows_ != 0 && row < 25; ++row)
+      if (pendingRows_ & (1u << row)) ShowCount(row);
+  }
+
   ResultLog log_;
+  uint32_t pending_[25] = {};
+  uint32_t pendingRows_ = 0;
 };
 
 }  // namespace

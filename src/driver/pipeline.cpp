@@ -57,6 +57,7 @@ void WriteHeaderList() {
     if (platform::Status s = platform::RecordWrite(ListRecords.NewList, node.record.data())) {
       FatalError(s, FileOps.RunFiles.List);
     }
+    NoteWrittenRecord(node.record, RecordNumber(node.record));
     if (status != NewMailMark) Run.LastLiveNumber = node.number;
   }
 }

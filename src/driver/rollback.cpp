@@ -199,11 +199,14 @@ std::string JournalHostPath() {
   return dir == "/" ? std::string("/") + kJournalName : dir + "/" + kJournalName;
 }
 
-std::set<std::string> DirectoriesOf(const std::vector<JournalEntry>& entries, bool copies) {
+// The directories whose names a run changes: those of its tree files and of
+// their copies. Temporary files are the run's own and need no flush.
+std::set<std::string> DirectoriesOf(const std::vector<JournalEntry>& entries) {
   std::set<std::string> dirs;
   for (const JournalEntry& e : entries) {
+    if (e.role == RunFileRole::Temporary) continue;
     dirs.insert(platform::HostDirectoryOf(e.hostPath));
-    if (copies && !e.copyPath.empty()) dirs.insert(platform::HostDirectoryOf(e.copyPath));
+    if (!e.copyPath.empty()) dirs.insert(platform::HostDirectoryOf(e.copyPath));
   }
   return dirs;
 }
@@ -211,7 +214,7 @@ std::set<std::string> DirectoriesOf(const std::vector<JournalEntry>& entries, bo
 // ---- the steps ----
 
 Status SyncDirectories(const std::vector<JournalEntry>& entries) {
-  for (const std::string& dir : DirectoriesOf(entries, true))
+  for (const std::string& dir : DirectoriesOf(entries))
     if (Status s = platform::HostSyncDirectory(dir)) return s;
   return platform::kOk;
 }
@@ -363,9 +366,20 @@ RollbackFailure RollBack() {
 
 void FinishRun() {
   if (gJournal.stage != Stage::Ready) return;
+  // Only files the run wrote need their data flushed: a file that is, under
+  // its own name or another, one of those the run began with, unchanged, has
+  // been on the disc all along.
+  std::vector<FileIdentity> started;
   for (const JournalEntry& e : gJournal.entries)
-    if (e.role != RunFileRole::Temporary)
-      if (Status s = platform::HostSync(e.hostPath)) FatalError(s, e.dosName);
+    if (e.before.exists) started.push_back(e.before);
+  for (const JournalEntry& e : gJournal.entries) {
+    if (e.role == RunFileRole::Temporary) continue;
+    FileIdentity now;
+    if (Status s = platform::HostIdentity(e.hostPath, now)) FatalError(s, e.dosName);
+    bool untouched = std::any_of(started.begin(), started.end(), [&](const FileIdentity& b) { return b.SameAs(now); });
+    if (!now.exists || untouched) continue;
+    if (Status s = platform::HostSync(e.hostPath)) FatalError(s, e.dosName);
+  }
   if (Status s = SyncDirectories(gJournal.entries)) FatalError(s, gJournal.dosName);
   if (Status s = platform::HostAppendDurably(gJournal.path, "commit\n")) FatalError(s, gJournal.dosName);
   gJournal.stage = Stage::Committing;

@@ -68,9 +68,28 @@ bool HeaderListHolds(int32_t number) { return HeaderList.numbers.count(number) !
 const std::vector<HeaderNode>& OrderedHeaders() {
   HeaderListState& list = HeaderList;
   if (!list.sorted) {
-    std::sort(list.nodes.begin(), list.nodes.end(), [](const HeaderNode& a, const HeaderNode& b) {
+    // The keys are sorted, not the 96-byte nodes; each node then moves once.
+    struct Key {
+      int32_t number;
+      uint32_t index;
+      int64_t order;
+    };
+    std::vector<Key> keys(list.nodes.size());
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = {list.nodes[i].number, uint32_t(i), list.nodes[i].order};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
       return a.number != b.number ? a.number < b.number : a.order < b.order;
     });
+    // Node i goes to place `to[i]`, cycle by cycle, without a second list.
+    std::vector<uint32_t> to(keys.size());
+    for (size_t place = 0; place < keys.size(); ++place) to[keys[place].index] = uint32_t(place);
+    keys = {};
+    for (uint32_t i = 0; i < to.size(); ++i) {
+      while (to[i] != i) {
+        uint32_t j = to[i];
+        std::swap(list.nodes[i], list.nodes[j]);
+        std::swap(to[i], to[j]);
+      }
+    }
     list.sorted = true;
   }
   return list.nodes;
@@ -96,6 +115,7 @@ int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName) {
   }
   ListRecords.RecordStatus = uint8_t(ListRecords.CurrentRecord[0]);
   NumberReading n = RecordNumber(ListRecords.CurrentRecord);
+  ListRecords.CurrentNumber = n;
   if (!n.valid) return 0;
   if (ListRecords.RecordStatus != NewMailMark && ListRecords.RecordStatus != kKilledMark)
     Run.LastLiveNumber = n.value;
@@ -106,10 +126,24 @@ void WriteListRecord() {
   if (platform::Status s = platform::RecordWrite(ListRecords.NewList, ListRecords.CurrentRecord.data())) {
     FatalError(s, FileOps.RunFiles.List);
   }
+  // Only column 1 may have changed since the read: the number stands.
+  NoteWrittenRecord(ListRecords.CurrentRecord, ListRecords.CurrentNumber);
   if (ListRecords.RecordStatus != NewMailMark) ++Run.CopiedRecordCount;
   if (!ListRecords.FirstMarked) {
     Run.DownloadScanStart = int32_t(Run.CopiedRecordCount);
     if (ListRecords.RecordStatus == NewMailMark || ListRecords.RecordStatus == TaggedMark)
       ListRecords.FirstMarked = true;
+  }
+}
+
+void NoteWrittenRecord(const HeaderRecord& record, NumberReading number) {
+  WrittenListState& w = ListRecords.Written;
+  uint32_t position = ++w.count;
+  uint8_t status = uint8_t(record[0]);
+  int32_t value = number.valid ? number.value : 0;
+  if (status == TaggedMark || status == NewMailMark) w.marks.push_back({value, position});
+  if (number.valid && status != NewMailMark && status != kKilledMark) {
+    w.lastLivePosition = position;
+    w.lastLiveNumber = value;
   }
 }

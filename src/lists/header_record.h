@@ -54,12 +54,29 @@ struct HeaderListState {
   bool sorted = true;
 };
 
+// A record of the new list that carries a download mark, as written.
+struct WrittenMark {
+  int32_t number = 0;     // as a read of the record gives it (0 when invalid)
+  uint32_t position = 0;  // its 1-based place in the list file
+};
+
+// What the tag rebuild needs to know of the new list, noted while the list is
+// written, so that the list is not read through a second time.
+struct WrittenListState {
+  uint32_t count = 0;                // records written so far in this pass
+  std::vector<WrittenMark> marks;    // the records with 04h or 10h, in order
+  uint32_t lastLivePosition = 0;     // the last record a read would take for
+  int32_t lastLiveNumber = 0;        // LastLiveNumber, and its number
+};
+
 struct ListRecordState {
   HeaderRecord CurrentRecord{};
   uint8_t RecordStatus = 0;
+  NumberReading CurrentNumber;     // the number ReadListRecord read
   bool FirstMarked = false;        // DownloadScanStart has frozen
   platform::RecordFile NewList;    // the list being written
   platform::RecordFile OldBackup;  // the old list under its kept-backup name
+  WrittenListState Written;
 };
 
 extern HeaderListState HeaderList;
@@ -73,5 +90,7 @@ void ClearHeaderList();
 
 int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName);
 void WriteListRecord();
+// Notes a record just appended to the new list; `number` is its reading.
+void NoteWrittenRecord(const HeaderRecord& record, NumberReading number);
 // The number a record carries in columns 2 up to the first blank.
 NumberReading RecordNumber(const HeaderRecord& record);

@@ -70,6 +70,7 @@ void HandleBbsRecord(int32_t number) {
 void MergeOldList() {
   Run.CopiedRecordCount = 0;
   Run.RemovedHeaderCount = 0;
+  ListRecords.Written = WrittenListState{};
   Merge.OldListStatus = ReplaceFile(FileOps.RunFiles.List, FileOps.KeptBackups.List);
   if (Merge.OldListStatus != 0) {
     if (platform::Absent(Merge.OldListStatus) && !Run.NoCapture) {

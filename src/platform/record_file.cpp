@@ -6,7 +6,8 @@
 namespace platform {
 namespace {
 
-constexpr size_t kBufferBytes = 1 << 16;
+// Large blocks: a list of a busy BBS runs to tens of megabytes.
+constexpr size_t kBufferBytes = 1 << 20;
 
 void Prepare(RecordFile& r, size_t recordSize) {
   r.recordSize = recordSize ? recordSize : 1;

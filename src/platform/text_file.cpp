@@ -1,9 +1,12 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 namespace {
 
-constexpr size_t kBufferSize = 16384;
+constexpr size_t kBufferSize = 256 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
 // Makes at least one byte available unless the file has ended.
@@ -56,6 +59,8 @@ bool TextAtEnd(TextFile& t) {
   return t.buffer[t.pos] == kCtrlZ;
 }
 
+// The line's characters are taken a run at a time: up to the next CR, LF or
+// Ctrl-Z within the buffer, and only as many as the capacity still takes.
 Status TextReadLine(TextFile& t, std::string& line, size_t capacity) {
   line.clear();
   if (Status s = t.failed) {
@@ -65,16 +70,23 @@ Status TextReadLine(TextFile& t, std::string& line, size_t capacity) {
   for (;;) {
     if (Status s = Fill(t)) return s;
     if (t.pos >= t.len) return kOk;  // physical end
-    char c = t.buffer[t.pos];
+    const char* begin = t.buffer.data() + t.pos;
+    const char* end = t.buffer.data() + t.len;
+    const char* stop = end;
+    for (char mark : {'\r', '\n', kCtrlZ})
+      if (const void* at = std::memchr(begin, mark, size_t(stop - begin))) stop = static_cast<const char*>(at);
+    size_t room = capacity > line.size() ? capacity - line.size() : 0;
+    line.append(begin, std::min(size_t(stop - begin), room));
+    t.pos += size_t(stop - begin);
+    if (stop == end) continue;  // the line goes on in the next block
+    char c = *stop;
     if (c == kCtrlZ) return kOk;  // stays in place: the file ends here
     ++t.pos;
     if (c == '\r') {
       if (Status s = Fill(t)) return s;
       if (t.pos < t.len && t.buffer[t.pos] == '\n') ++t.pos;
-      return kOk;
     }
-    if (c == '\n') return kOk;  // a file saved on Linux
-    if (line.size() < capacity) line.push_back(c);
+    return kOk;  // CR, CR LF, or a bare LF as files saved on Linux end lines
   }
 }
 

@@ -62,38 +62,33 @@ void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntrie
   platform::StopOnError(platform::RecordClose(old), "RXMSG.TP_ close");
 }
 
+// The list's marked records as the write of the new list noted them: the
+// same records, numbers and places that reading the list back from
+// DownloadScanStart would give, and the LastLiveNumber such a read would leave.
 void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
                         bool reuseOld) {
-  platform::RecordFile list;
-  if (platform::Status s = platform::RecordOpen(list, FileOps.RunFiles.List, kRecordBytes)) {
-    FatalError(s, FileOps.RunFiles.List);
-  }
-  int32_t p = Run.DownloadScanStart == 0 ? 1 : Run.DownloadScanStart;
-  platform::StopOnError(platform::RecordSeek(list, uint64_t(p - 1)), "list seek");
-  while (!platform::RecordAtEnd(list)) {
-    int32_t n = ReadListRecord(list, FileOps.RunFiles.List);
-    uint8_t s = ListRecords.RecordStatus;
-    if (s == TaggedMark || s == NewMailMark) {
-      bool appended = false;
-      if (reuseOld) {
-        auto it = ownEntries.find(n);
-        if (it != ownEntries.end())
-          for (TagEntry e : it->second) {
-            SetTagEntryNumbers(e, n, p);
-            Append(out, e, count);
-            appended = true;
-          }
-      }
-      if (!appended) {
-        TagEntry e{};
-        std::memcpy(e.data(), Tagging.TagEntryTemplate.data(), kTemplateBytes);
-        SetTagEntryNumbers(e, n, p);
-        Append(out, e, count);
-      }
+  const WrittenListState& written = ListRecords.Written;
+  const uint32_t start = Run.DownloadScanStart <= 0 ? 1u : uint32_t(Run.DownloadScanStart);
+  for (const WrittenMark& mark : written.marks) {
+    if (mark.position < start) continue;
+    bool appended = false;
+    if (reuseOld) {
+      auto it = ownEntries.find(mark.number);
+      if (it != ownEntries.end())
+        for (TagEntry e : it->second) {
+          SetTagEntryNumbers(e, mark.number, int32_t(mark.position));
+          Append(out, e, count);
+          appended = true;
+        }
     }
-    ++p;
+    if (!appended) {
+      TagEntry e{};
+      std::memcpy(e.data(), Tagging.TagEntryTemplate.data(), kTemplateBytes);
+      SetTagEntryNumbers(e, mark.number, int32_t(mark.position));
+      Append(out, e, count);
+    }
   }
-  platform::StopOnError(platform::RecordClose(list), "list close");
+  if (written.lastLivePosition >= start) Run.LastLiveNumber = written.lastLiveNumber;
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD SOURCE VERSION MODE
+#
+# Installs the build into a temporary prefix with cmake --install and checks
+# the installed tree against the source. MODE:
+#   plain    the installed program is the built file, and it starts
+#   strip    cmake --install --strip: the program is stripped, and it starts
+#   version  the installed program's --version
+# "It starts" means: on a copy of the installed demo, with the key script
+# {AltX}, it shows the menu, ends with status 0, and its seal holds.
+set -euo pipefail
+build=$1 source=$2 version=$3 mode=$4
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/hdrsift-install.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+docdir=$prefix/share/doc/hdr-sift
+
+options=()
+[ "$mode" = strip ] && options=(--strip)
+cmake --install "$build" --prefix "$prefix" "${options[@]}" >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log" >&2; fail "cmake --install $build ${options[*]} failed"; }
+program=$prefix/bin/hdr-sift
+[ -x "$program" ] || fail "no executable $program"
+
+if [ "$mode" = version ]; then
+  status=0
+  (cd "$tmp" && env -i HOME="$tmp" "$program" --version) >"$tmp/out" 2>"$tmp/err" || status=$?
+  [ "$status" -eq 0 ] || fail "hdr-sift --version exited with $status: $(cat "$tmp/err")"
+  first=$(head -n 1 "$tmp/out")
+  [[ $first =~ ^hdr-sift\ ${version//./\\.}( |$) ]] ||
+    fail "the first line of hdr-sift --version is '$first', not 'hdr-sift $version'"
+  exit 0
+fi
+
+# Exactly these files, no more: a stray install rule shows up here.
+expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1 \
+                share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG
+              (cd "$source/examples" && find demo -type f | sed 's|^|share/doc/hdr-sift/|'); } | sort)
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+[ "$actual" = "$expected" ] ||
+  fail "installed files differ from the expected list:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
+cmp "$prefix/share/man/man1/hdr-sift.1" "$source/doc/hdr-sift.1" || fail "the man page differs from doc/hdr-sift.1"
+cmp "$docdir/README.md" "$source/README.md" || fail "README.md differs"
+cmp "$docdir/HDR-SIFT.CFG" "$source/examples/demo/HDR-SIFT.CFG" || fail "HDR-SIFT.CFG differs"
+diff -r "$docdir/demo" "$source/examples/demo" >&2 || fail "the installed demo differs from examples/demo"
+
+if [ "$mode" = strip ]; then
+  readelf -SW "$program" | grep -q '\.symtab' && fail "cmake --install --strip left the symbol table in $program"
+else
+  cmp "$program" "$build/hdr-sift" || fail "the installed program is not the built one"
+fi
+
+copy=$tmp/C
+cp -a "$docdir/demo" "$copy"
+status=0
+(cd "$copy" && env -i HDRSIFT_KEYS='{AltX}' HDRSIFT_SCREENS="$tmp/screens" HDRSIFT_DRIVE_C="$copy" \
+  HDRSIFT_DATE=2026-12-20 "$program") 2>"$tmp/err" || status=$?
+[ "$status" -eq 0 ] || fail "the installed program exited with $status: $(cat "$tmp/err")"
+grep -q "has been changed" "$tmp/screens" && fail "the installed program finds its seal broken"
+grep -q "ADD_EXEC" "$tmp/screens" || fail "the installed program did not show the menu"
+diff -r "$copy" "$docdir/demo" >&2 || fail "showing the menu changed the demo tree"
+echo "install ($mode): $(wc -l <<<"$actual") files, the program starts with its seal intact"
