@@ -2,51 +2,37 @@
 // left: its screens, exit status and files.
 #pragma once
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/screen_transcript.h"
+#include "support/temp_dir.h"
+
 namespace scenario {
 
 namespace fs = std::filesystem;
 
-struct Screen {
-  std::string event;                   // key, wait or end
-  std::vector<std::string> rows;       // 25 rows of 80 code page 437 bytes
-  std::vector<std::vector<uint8_t>> attributes;
-  int cursorColumn = 0;
-  int cursorRow = 0;
-  bool cursorVisible = false;
+using Screen = support::Screen;
 
-  // The `length` characters from (column, row).
-  std::string Text(int column, int row, int length) const;
-  // The row without its trailing blanks.
-  std::string Row(int row) const;
-  uint8_t Attribute(int column, int row) const;
-};
-
-struct RunResult {
+// The run's exit status and output, and its screens and beeps.
+struct RunResult : support::Transcript {
   int exitCode = -1;
   std::string output;       // standard output
   std::string errorOutput;
-  std::vector<Screen> screens;
-  std::vector<std::string> events;  // "screen" or "beep", in order
-  std::string keyBuffer;            // bytes left for TPK
-
-  const Screen& Last() const { return screens.back(); }
-  int Beeps() const;
+  std::string keyBuffer;    // bytes left for TPK
 };
 
 // A temporary tree: C/ is drive C, cwd/ the current directory of the run.
 struct Tree {
-  fs::path root;
+ private:
+  support::TempDir dir_{"scenario"};
+
+ public:
+  fs::path root = dir_.Path();
 
   Tree();
-  ~Tree();
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
 
   fs::path C() const { return root / "C"; }
   fs::path Cwd() const { return root / "cwd"; }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/temp_dir.h"
+#include "support/whole_file.h"
 #include "vterm_session.h"
 
 namespace {
@@ -30,19 +31,13 @@ constexpr int kBlue = 25, kGreen = 34, kWhite = 231, kLightRed = 203, kRed = 196
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    work_ = MakeTempDir("run");
-    drive_ = MakeTempDir("drive-c");
     ASSERT_FALSE(work_.empty() || drive_.empty()) << "cannot make temporary folders";
     ASSERT_EQ(mkdir((drive_ + "/TPK").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((drive_ + "/TPK/LISTS").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((drive_ + "/TPK/LISTS/ABC").c_str(), 0755), 0);
-    WriteWholeFile(drive_ + "/TPK/CONFIG.TPK", "MYCALL VK2XYZ\r\nFE VK2BBS\r\n");
+    support::WriteWholeFile(drive_ + "/TPK/CONFIG.TPK", "MYCALL VK2XYZ\r\nFE VK2BBS\r\n");
   }
-  void TearDown() override {
-    EndSession(s_);
-    RemoveTree(work_);
-    RemoveTree(drive_);
-  }
+  void TearDown() override { EndSession(s_); }
 
   // Types a key and waits for the screen of the next key wait.
   ::testing::AssertionResult Press(VTermKey key, uint32_t ch, VTermModifier mod) {
@@ -67,7 +62,9 @@ class ProgramTest : public ::testing::Test {
     EXPECT_EQ(row, 10);
   }
 
-  std::string work_, drive_;
+  // Removed with the fixture, after TearDown has stopped what ran in it.
+  support::TempDir workDir_{"run"}, driveDir_{"drive-c"};
+  std::string work_ = workDir_.Path().string(), drive_ = driveDir_.Path().string();
   Session s_;
 };
 

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/temp_dir.h"
+#include "support/whole_file.h"
 #include "vterm_session.h"
 
 namespace {
@@ -56,14 +57,10 @@ std::string Describe(const Cell& c) {
 class ProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeTempDir("probe");
     ASSERT_FALSE(dir_.empty()) << "cannot make a temporary folder";
     keyFile_ = dir_ + "/keys";
   }
-  void TearDown() override {
-    EndSession(s_);
-    RemoveTree(dir_);
-  }
+  void TearDown() override { EndSession(s_); }
 
   // Starts the probe and waits for its first complete screen.
   ::testing::AssertionResult Start(Launch launch, bool poll = false) {
@@ -79,7 +76,7 @@ class ProbeTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  std::string Keys() const { return ReadWholeFile(keyFile_); }
+  std::string Keys() const { return support::ReadWholeFile(keyFile_); }
 
   // Waits until the probe has written `count` key bytes.
   bool WaitForKeys(size_t count, int timeoutMs = 3000) {
@@ -90,7 +87,9 @@ class ProbeTest : public ::testing::Test {
     return Keys().size() >= count;
   }
 
-  std::string dir_, keyFile_;
+  // Removed with the fixture, after TearDown has stopped what ran in it.
+  support::TempDir temp_{"probe"};
+  std::string dir_ = temp_.Path().string(), keyFile_;
   Session s_;
 };
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "support/temp_dir.h"
+#include "support/whole_file.h"
 
 namespace {
 
@@ -103,17 +104,15 @@ class TmuxTest : public ::testing::Test {
 #ifndef TMUX_PROGRAM
     FAIL() << "tmux was not found when the build was configured (Debian package tmux)";
 #else
-    dir_ = MakeTempDir("tmux");
     ASSERT_FALSE(dir_.empty());
     socket_ = dir_ + "/socket";
-    WriteWholeFile(dir_ + "/tmux.conf",
-                   "set -g default-terminal tmux-256color\nset -g status off\n"
-                   "set -g escape-time 10\nset -g remain-on-exit on\n");
+    support::WriteWholeFile(dir_ + "/tmux.conf",
+                            "set -g default-terminal tmux-256color\nset -g status off\n"
+                            "set -g escape-time 10\nset -g remain-on-exit on\n");
 #endif
   }
   void TearDown() override {
     if (!socket_.empty()) Tmux({"kill-server"});
-    RemoveTree(dir_);
   }
 
   ToolResult Tmux(std::vector<std::string> args) {
@@ -142,14 +141,16 @@ class TmuxTest : public ::testing::Test {
     return rows[size_t(row)][size_t(column)];
   }
 
-  std::string Keys() { return ReadWholeFile(dir_ + "/keys"); }
+  std::string Keys() { return support::ReadWholeFile(dir_ + "/keys"); }
 
   bool WaitForKeys(size_t count) {
     for (int i = 0; i < 150 && Keys().size() < count; ++i) usleep(20000);
     return Keys().size() >= count;
   }
 
-  std::string dir_, socket_;
+  // Removed with the fixture, after TearDown has stopped what ran in it.
+  support::TempDir temp_{"tmux"};
+  std::string dir_ = temp_.Path().string(), socket_;
 };
 
 TEST_F(TmuxTest, ScreenAndKeysThroughTmux) {
@@ -198,8 +199,8 @@ TEST_F(TmuxTest, ScreenAndKeysThroughTmux) {
   }
   // tmux does not always report the exit status of a pane's command; the
   // pane's shell writes it down.
-  for (int i = 0; i < 150 && ReadWholeFile(dir_ + "/status").empty(); ++i) usleep(20000);
-  EXPECT_EQ(ReadWholeFile(dir_ + "/status"), "0\n") << "the probe's exit status";
+  for (int i = 0; i < 150 && support::ReadWholeFile(dir_ + "/status").empty(); ++i) usleep(20000);
+  EXPECT_EQ(support::ReadWholeFile(dir_ + "/status"), "0\n") << "the probe's exit status";
 }
 
 }  // namespace

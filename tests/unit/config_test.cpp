@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,20 +19,17 @@
 #include "config/terminal_config.h"
 #include "driver/run_state.h"
 #include "platform/display.h"
-#include "test_support.h"
+#include "support/screen_transcript.h"
+#include "support/temp_dir.h"
+#include "support/whole_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Screen = std::vector<std::string>;  // 25 rows of text
-
-std::string ReadWhole(const fs::path& path) { return unit::ReadFile(path); }
-
-void WriteWhole(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using support::ReadWholeFile;
+using support::Screen;
+using support::WriteWholeFile;
 
 std::string CrLfLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -56,6 +52,7 @@ constexpr const char* kEnvironment[] = {"HDRSIFT_DRIVE_C", "HDRSIFT_DRIVE_D", "H
 
 class ConfigTest : public ::testing::Test {
  protected:
+  std::optional<support::TempDir> dir_;
   fs::path root_;
   fs::path startDir_;
   struct SavedVariable {
@@ -73,8 +70,9 @@ class ConfigTest : public ::testing::Test {
       const char* value = std::getenv(name);
       savedEnvironment_.push_back({value != nullptr, value ? value : ""});
     }
-    std::string pattern = (fs::temp_directory_path() / "config_test.XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
+    // A short tag: a main directory given as a path must fit in 40 characters.
+    dir_.emplace("cfg");
+    root_ = dir_->Path();
     fs::create_directories(root_ / "cwd");
     fs::create_directories(root_ / "c" / "TPK");
     fs::current_path(root_ / "cwd");
@@ -97,7 +95,7 @@ class ConfigTest : public ::testing::Test {
   void TearDown() override {
     gMustReturn = false;
     fs::current_path(startDir_);
-    fs::remove_all(root_);
+    dir_.reset();
     for (size_t i = 0; i < savedEnvironment_.size(); ++i) {
       if (savedEnvironment_[i].set) setenv(kEnvironment[i], savedEnvironment_[i].value.c_str(), 1);
       else unsetenv(kEnvironment[i]);
@@ -108,24 +106,13 @@ class ConfigTest : public ::testing::Test {
   fs::path ConfigFile() const { return root_ / "cwd" / "HDR-SIFT.CFG"; }
   fs::path TerminalFile() const { return root_ / "c" / "TPK" / "CONFIG.TPK"; }
 
-  std::vector<Screen> Screens() const {
-    std::vector<Screen> screens;
-    std::istringstream in(ReadWhole(Transcript()));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("=== screen ", 0) != 0) continue;
-      Screen s;
-      for (int r = 0; r < 25 && std::getline(in, line); ++r) s.push_back(line);
-      screens.push_back(s);
-    }
-    return screens;
-  }
+  std::vector<Screen> Screens() const { return support::ReadTranscript(Transcript()).screens; }
 
   // The error line of the last screen, which must stand centred on row 9.
   std::string ErrorRow() const {
     std::vector<Screen> screens = Screens();
     if (screens.empty()) return "(no screen)";
-    std::string row = screens.back()[9];
+    std::string row = screens.back().rows[9];
     size_t first = row.find_first_not_of(' ');
     size_t last = row.find_last_not_of(' ');
     if (first == std::string::npos) return "";
@@ -152,7 +139,8 @@ class ConfigDeathTest : public ConfigTest {
 };
 
 bool Shows(const Screen& s, size_t column, size_t row, const std::string& text) {
-  return row < s.size() && column <= s[row].size() && s[row].compare(column, text.size(), text) == 0;
+  return row < s.rows.size() && column <= s.rows[row].size() &&
+         s.rows[row].compare(column, text.size(), text) == 0;
 }
 
 // ---------------------------------------------------------------- example
@@ -189,7 +177,7 @@ TEST(ExampleConfigText, IsByteExact) {
 }
 
 TEST_F(ConfigTest, ExampleReadBackGivesBuiltInValues) {
-  WriteWhole(ConfigFile(), ExampleConfigText());
+  WriteWholeFile(ConfigFile(), ExampleConfigText());
   LoadProgramConfig();
   const ProgramConfigRecord defaults;
   EXPECT_FALSE(::Run.ConfigMissing);
@@ -224,7 +212,7 @@ TEST_F(ConfigTest, MissingConfigWritesExampleButNeverOverAnExistingOne) {
     fs::path example = root_ / "cwd" / "HDR_SIFT.CFG";
     fs::remove_all(ConfigFile());
     fs::remove(example);
-    if (c.exampleThere) WriteWhole(example, "edited");
+    if (c.exampleThere) WriteWholeFile(example, "edited");
 
     LoadProgramConfig();
 
@@ -232,13 +220,13 @@ TEST_F(ConfigTest, MissingConfigWritesExampleButNeverOverAnExistingOne) {
     const ProgramConfigRecord defaults;
     EXPECT_EQ(ProgramConfig.MainDir, defaults.MainDir);
     EXPECT_EQ(ProgramConfig.MonthNames, defaults.MonthNames);
-    EXPECT_EQ(ReadWhole(example), c.exampleThere ? "edited" : ExampleConfigText());
+    EXPECT_EQ(ReadWholeFile(example), c.exampleThere ? "edited" : ExampleConfigText());
     std::vector<Screen> screens = Screens();
     ASSERT_EQ(screens.size(), 1u);  // the one key wait
     EXPECT_TRUE(Shows(screens[0], 25, 3, "HDR-SIFT.CFG file is missing!"));
     EXPECT_TRUE(Shows(screens[0], 21, 5, "FBB 7.00 and C:\\ defaults will be used"));
     EXPECT_TRUE(Shows(screens[0], 19, 7, c.notice));
-    EXPECT_NE(ReadWhole(Transcript()).find("=== beep ==="), std::string::npos);
+    EXPECT_NE(ReadWholeFile(Transcript()).find("=== beep ==="), std::string::npos);
   }
 }
 
@@ -253,7 +241,7 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
   lines[6] = "dd-mmm/yyyy-long";
   lines[7] = "jan.feb.mar";
   lines.insert(lines.begin() + 3, "# a comment between parameter lines");
-  WriteWhole(ConfigFile(), CrLfLines(lines) + "ignored after the numbers\r\n");
+  WriteWholeFile(ConfigFile(), CrLfLines(lines) + "ignored after the numbers\r\n");
   LoadProgramConfig();
   EXPECT_EQ(ProgramConfig.TerminalConfigName, "config-2.tpk");
   EXPECT_EQ(ProgramConfig.MainDir, "C:\\TPK\\");
@@ -267,7 +255,7 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
 }
 
 TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
-  WriteWhole(ConfigFile(), CrLfLines({"# only", "CONFIG", "C:\\OTHER\\", ""}));
+  WriteWholeFile(ConfigFile(), CrLfLines({"# only", "CONFIG", "C:\\OTHER\\", ""}));
   LoadProgramConfig();
   const ProgramConfigRecord defaults;
   EXPECT_EQ(ProgramConfig.TerminalConfigName, "CONFIG");
@@ -284,7 +272,7 @@ TEST_F(ConfigTest, PathMainDirPassesTheFreeSpaceCheck) {
   std::vector<std::string> lines = ParameterLines();
   lines[1] = (root_ / "c" / "tpk").string() + "/";
   ASSERT_LE(lines[1].size(), 40u) << "temporary directory too deep for a main directory";
-  WriteWhole(ConfigFile(), CrLfLines(lines));
+  WriteWholeFile(ConfigFile(), CrLfLines(lines));
   LoadProgramConfig();
   std::string expected = lines[1];
   for (char& ch : expected) ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -301,7 +289,7 @@ TEST_F(ConfigTest, NumberLinesKeepTheLowByte) {
     Fresh();
     std::vector<std::string> lines = ParameterLines();
     lines[8 + 5] = c.line;  // the sixth number: the size field's length
-    WriteWhole(ConfigFile(), CrLfLines(lines));
+    WriteWholeFile(ConfigFile(), CrLfLines(lines));
     LoadProgramConfig();
     EXPECT_EQ(ProgramConfig.FieldTable[3].length, c.value) << c.line;
   }
@@ -324,7 +312,7 @@ TEST_F(ConfigDeathTest, FaultyLinesEndTheRun) {
     Fresh();
     std::vector<std::string> lines = ParameterLines();
     lines[c.lineIndex] = c.line;
-    WriteWhole(ConfigFile(), CrLfLines(lines));
+    WriteWholeFile(ConfigFile(), CrLfLines(lines));
     EXPECT_EXIT(LoadProgramConfig(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(ErrorRow(), c.error);
   }
@@ -411,7 +399,7 @@ TEST_F(ConfigTest, TerminalConfigLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    WriteWhole(TerminalFile(), CrLfLines(c.lines));
+    WriteWholeFile(TerminalFile(), CrLfLines(c.lines));
     ReadTerminalConfig();
     EXPECT_EQ(TerminalConfig.MyCall, c.myCall);
     EXPECT_EQ(TerminalConfig.HomeBbs, c.homeBbs);
@@ -437,7 +425,7 @@ TEST_F(ConfigDeathTest, UnusableTerminalConfigEndsTheRun) {
     SCOPED_TRACE(c.name);
     Fresh();
     fs::remove(TerminalFile());
-    if (c.present) WriteWhole(TerminalFile(), CrLfLines(c.lines));
+    if (c.present) WriteWholeFile(TerminalFile(), CrLfLines(c.lines));
     EXPECT_EXIT(ReadTerminalConfig(), ::testing::ExitedWithCode(0), "");
     std::vector<Screen> screens = Screens();
     ASSERT_GE(screens.size(), 3u);  // the report, the help, the error line

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -17,9 +16,9 @@
 #include "console/help_text.h"
 #include "console/screen.h"
 #include "driver/run_state.h"
-#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/video.h"
+#include "support/screen_transcript.h"
 
 namespace {
 
@@ -28,55 +27,8 @@ constexpr int kRows = 25;
 constexpr std::string_view kKeyLine =
     "Use 0-9, Page Up/Down, \x18\x19 or Space Bar, other key to exit";
 
-// One dump of the transcript: the characters as code page 437 bytes and the
-// attributes as the transcript writes them, two hex digits a cell.
-struct Screen {
-  std::string event;
-  std::vector<std::string> text;
-  std::vector<std::string> attributes;
-  bool cursorHidden = false;
-};
-
-std::u32string DecodeUtf8(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = s[i];
-    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    out += cp;
-    i += 1 + extra;
-  }
-  return out;
-}
-
-std::string ToCp437(const std::string& utf8) {
-  std::string bytes;
-  for (char32_t cp : DecodeUtf8(utf8)) {
-    int b = platform::UnicodeToCp437(cp);
-    bytes += char(b < 0 ? '?' : b);
-  }
-  return bytes;
-}
-
-std::vector<Screen> ReadTranscript(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<Screen> screens;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("=== screen ", 0) != 0) continue;  // a beep line
-    Screen s;
-    size_t colon = line.find(": ");
-    s.event = line.substr(colon + 2, line.size() - colon - 6);
-    for (int r = 0; r < kRows && std::getline(in, line); ++r) s.text.push_back(ToCp437(line));
-    std::getline(in, line);  // --- attributes ---
-    for (int r = 0; r < kRows && std::getline(in, line); ++r) s.attributes.push_back(line);
-    std::getline(in, line);
-    s.cursorHidden = line.find(" hidden ") != std::string::npos;
-    screens.push_back(s);
-  }
-  return screens;
-}
+using support::ReadTranscript;
+using support::Screen;
 
 // The expected content of one screen row.
 struct ExpectedRow {
@@ -89,21 +41,12 @@ struct ExpectedRow {
       attributes[column + k] = attribute;
     }
   }
-  std::string Hex() const {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (uint8_t a : attributes) {
-      out += kHex[a >> 4];
-      out += kHex[a & 15];
-    }
-    return out;
-  }
 };
 
 void ExpectRow(const Screen& s, int row, const ExpectedRow& want, const std::string& where) {
-  ASSERT_EQ(s.text.size(), size_t(kRows));
-  EXPECT_EQ(s.text[row], want.text) << where << ", row " << row;
-  EXPECT_EQ(s.attributes[row], want.Hex()) << where << ", row " << row << " attributes";
+  ASSERT_EQ(s.rows.size(), size_t(kRows));
+  EXPECT_EQ(s.rows[row], want.text) << where << ", row " << row;
+  EXPECT_EQ(s.attributes[row], want.attributes) << where << ", row " << row << " attributes";
 }
 
 struct Title {
@@ -139,7 +82,7 @@ void ExpectPage(const Screen& s, int page) {
   const PageLayout& layout = kPages[page - 1];
   std::string where = "page " + std::to_string(page);
   EXPECT_EQ(s.event, "wait") << where;
-  EXPECT_TRUE(s.cursorHidden) << where;
+  EXPECT_FALSE(s.cursorVisible) << where;
   int line = layout.firstLine;
   for (int row = 0; row < 24; ++row) {
     ExpectedRow want(0x3C);
@@ -194,7 +137,7 @@ class HelpViewer : public ::testing::Test {
     ClearWindow(0x3F, 0, 0, 79, 24);
     if (startPage != kKeepPage) ::Run.HelpPage = uint8_t(startPage);
     ShowHelp();
-    return ReadTranscript(transcript_);
+    return ReadTranscript(transcript_).screens;
   }
 
   void ExpectLeftCleanly() {

@@ -4,12 +4,18 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace unit {
 
 namespace fs = std::filesystem;
 
 struct TempDrive {
-  fs::path root;
+ private:
+  support::TempDir dir_{"unit"};
+
+ public:
+  fs::path root = dir_.Path();
   fs::path previous;
 
   TempDrive();
@@ -24,7 +30,5 @@ struct TempDrive {
 
 // Starts the headless display with this key script and transcript.
 void StartHeadless(const std::string& keys, const std::string& transcript = "");
-
-std::string ReadFile(const fs::path& p);
 
 }  // namespace unit
