@@ -15,26 +15,25 @@ NumberReading TextToNumber(std::string_view text) {
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
+  const bool hex = i < text.size() && text[i] == '$';
+  if (hex) ++i;
   if (i >= text.size()) return {};
-  int64_t value = 0;
+  // A 32-bit value has at most ten decimal or eight hexadecimal digits once
+  // leading zeros are passed over; more cannot fit.
+  uint64_t value = 0;
+  size_t significant = 0;
   for (; i < text.size(); ++i) {
-    char c = text[i];
-    int digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    unsigned digit;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c - '0' < 10u) digit = c - '0';
+    else if (hex && (c | 0x20) - 'a' < 6u) digit = (c | 0x20) - 'a' + 10;
     else return {};
-    value = value * base + digit;
-    if (value > int64_t(INT32_MAX) + 1) return {};
+    if (value != 0 || digit != 0) ++significant;
+    if (significant > (hex ? 8u : 10u)) return {};
+    value = value * (hex ? 16 : 10) + digit;
   }
-  if (negative) value = -value;
-  if (value > INT32_MAX || value < INT32_MIN) return {};
-  return {int32_t(value), true};
+  if (value > (negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX))) return {};
+  return {negative ? int32_t(-int64_t(value)) : int32_t(value), true};
 }
 
 int64_t HeaderCapacity() {

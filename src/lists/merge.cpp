@@ -1,5 +1,6 @@
 #include "lists/merge.h"
 
+#include <cstring>
 #include <string>
 
 #include "config/terminal_config.h"
@@ -16,17 +17,26 @@ MergeState Merge;
 
 namespace {
 
-std::string_view Columns(const HeaderRecord& r, size_t first, size_t count) {
-  return std::string_view(r.data() + first - 1, count);
+// The record's six-character fields against six-character values, as text
+// in character code order. Written out, since every record of a long list
+// goes through them.
+bool Same6(const char* a, const char* b) { return std::memcmp(a, b, 6) == 0; }
+
+bool Before6(const char* a, const char* b) {
+  for (int k = 0; k < 6; ++k)
+    if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
+  return false;
 }
 
 // With cleaning off no record is old, whatever its date columns hold.
-bool OlderThanCutoff(std::string_view date) { return Run.CleanMode == 'C' && date < Run.CutoffDate; }
+bool OlderThanCutoff(const HeaderRecord& r) {
+  return Run.CleanMode == 'C' && Run.CutoffDate.size() == 6 && Before6(r.data() + 38, Run.CutoffDate.data());
+}
 
 bool NamedByExclusion(const HeaderRecord& r) {
   for (int i = 1; i <= TerminalConfig.ExclusionCount; ++i) {
-    std::string_view e = TerminalConfig.ExclusionValues[i];
-    if (e == Columns(r, 18, 6) || e == Columns(r, 25, 6) || e == Columns(r, 32, 6)) return true;
+    const char* e = TerminalConfig.ExclusionValues[i].data();
+    if (Same6(e, r.data() + 17) || Same6(e, r.data() + 24) || Same6(e, r.data() + 31)) return true;
   }
   return false;
 }
@@ -43,7 +53,7 @@ void HandlePrivateRecord() {
 void HandleBbsRecord(int32_t number) {
   const HeaderRecord& r = ListRecords.CurrentRecord;
   uint8_t status = ListRecords.RecordStatus;
-  bool old = OlderThanCutoff(Columns(r, 39, 6));
+  bool old = OlderThanCutoff(r);
   if (uint8_t(r[0]) == kPlainMark && Run.CleanMode == 'C' && !old && NamedByExclusion(r)) {
     ++Run.RemovedHeaderCount;
     return;

@@ -7,9 +7,13 @@ namespace {
 
 int64_t gTaken = 0;
 
+// Read once: every insertion asks for it.
 int64_t Budget() {
-  int64_t bytes = kDefaultHeapBytes;
-  if (const char* v = std::getenv("HDRSIFT_HEAP"); v && *v) ParseHeapSetting(v, bytes);
+  static const int64_t bytes = [] {
+    int64_t b = kDefaultHeapBytes;
+    if (const char* v = std::getenv("HDRSIFT_HEAP"); v && *v) ParseHeapSetting(v, b);
+    return b;
+  }();
   return bytes;
 }
 

@@ -44,7 +44,9 @@ void Append(platform::RecordFile& file, const TagEntry& e, int& count) {
 // a second time.
 using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 
-void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries) {
+// `keepOwn`: the current list's old entries are looked up again (the
+// private-mail list), so they are kept by number.
+void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries, bool keepOwn) {
   platform::RecordFile old;
   platform::StopOnError(platform::RecordOpen(old, FileOps.KeptBackups.TagFile, kTagEntryBytes), "RXMSG.TP_ open");
   TagEntry e;
@@ -53,7 +55,7 @@ void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntrie
       FatalError(s, FileOps.KeptBackups.TagFile);
     }
     if (SameList(e)) {
-      ownEntries[TagEntryNumber(e)].push_back(e);
+      if (keepOwn) ownEntries[TagEntryNumber(e)].push_back(e);
       continue;
     }
     if (e[0] == 1) continue;
@@ -122,8 +124,9 @@ void UpdateTagFile() {
   CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles.TagFile);
   int count = 0;
   EntriesByNumber ownEntries;
-  if (oldPresent) CarryOver(out, count, ownEntries);
-  EnterMarkedRecords(out, count, ownEntries, PrivateMailMode() && oldPresent);
+  const bool reuseOld = PrivateMailMode() && oldPresent;
+  if (oldPresent) CarryOver(out, count, ownEntries, reuseOld);
+  EnterMarkedRecords(out, count, ownEntries, reuseOld);
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
   if (platform::Status s = platform::RecordClose(out)) {
