@@ -28,6 +28,7 @@ struct RunState {
   bool NewPrivateMail = false;
   int32_t LowestNewNumber = kNoNewNumber;
   int32_t HighestNewNumber = 0;
+  uint32_t CaptureHeaderLines = 0;  // header lines the pre-scan saw: room to make for them
 
   // The run pipeline.
   bool AutoTag = false;

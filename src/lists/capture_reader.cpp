@@ -40,6 +40,7 @@ void ReadCaptureFile() {
   platform::TextFile capture;
   platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture), "capture open");
 
+  ReserveHeaders(HeaderList.nodes.size() + Run.CaptureHeaderLines, HeaderList.nodes.size() + Run.CaptureHeaderLines);
   const bool privateTail = PrivateMailMode() && oldList;
   std::optional<std::unordered_set<int32_t>> tail;
   while (!platform::TextAtEnd(capture)) {

@@ -62,7 +62,51 @@ void InsertHeader(const HeaderNode& node) {
   platform::TakeMemory(kHeaderNodeBytes);
 }
 
+void ReserveHeaders(size_t nodes, size_t numbers) {
+  HeaderList.nodes.reserve(nodes);
+  HeaderList.numbers.reserve(numbers);
+}
+
 bool HeaderListHolds(int32_t number) { return HeaderList.numbers.count(number) != 0; }
+
+namespace {
+
+// The held old records come in ascending order, a listing newest first: a
+// few long runs, each either way. They are turned ascending and merged; keys
+// in many short runs go to a plain sort. The keys are all distinct.
+template <typename T, typename Less>
+void SortRuns(std::vector<T>& keys, Less less) {
+  constexpr size_t kMostRuns = 32;
+  std::vector<size_t> bounds{0};
+  for (size_t i = 0; i < keys.size();) {
+    size_t j = i + 1;
+    if (j < keys.size() && less(keys[j], keys[i])) {
+      while (j < keys.size() && less(keys[j], keys[j - 1])) ++j;
+      std::reverse(keys.begin() + long(i), keys.begin() + long(j));
+    } else {
+      while (j < keys.size() && !less(keys[j], keys[j - 1])) ++j;
+    }
+    bounds.push_back(j);
+    i = j;
+    if (bounds.size() > kMostRuns + 1) {
+      std::sort(keys.begin(), keys.end(), less);
+      return;
+    }
+  }
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged{0};
+    for (size_t k = 0; k + 1 < bounds.size(); k += 2) {
+      size_t end = k + 2 < bounds.size() ? bounds[k + 2] : bounds[k + 1];
+      if (k + 2 < bounds.size())
+        std::inplace_merge(keys.begin() + long(bounds[k]), keys.begin() + long(bounds[k + 1]),
+                           keys.begin() + long(end), less);
+      merged.push_back(end);
+    }
+    bounds.swap(merged);
+  }
+}
+
+}  // namespace
 
 const std::vector<HeaderNode>& OrderedHeaders() {
   HeaderListState& list = HeaderList;
@@ -75,7 +119,7 @@ const std::vector<HeaderNode>& OrderedHeaders() {
     };
     std::vector<Key> keys(list.nodes.size());
     for (size_t i = 0; i < keys.size(); ++i) keys[i] = {list.nodes[i].number, uint32_t(i), list.nodes[i].order};
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    SortRuns(keys, [](const Key& a, const Key& b) {
       return a.number != b.number ? a.number < b.number : a.order < b.order;
     });
     // Node i goes to place `to[i]`, cycle by cycle, without a second list.

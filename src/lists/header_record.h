@@ -83,6 +83,10 @@ extern HeaderListState HeaderList;
 extern ListRecordState ListRecords;
 
 void InsertHeader(const HeaderNode& node);
+// Room for this many nodes in all, made at once rather than as they come. The
+// nodes' room costs memory only as it is used; the set of numbers takes its
+// room at once, so it is given the count that is sure to come.
+void ReserveHeaders(size_t nodes, size_t numbers);
 bool HeaderListHolds(int32_t number);
 // The nodes in the list's order.
 const std::vector<HeaderNode>& OrderedHeaders();

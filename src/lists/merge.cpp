@@ -96,11 +96,18 @@ void MergeOldList() {
   CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
 
   const bool privateMode = PrivateMailMode();
+  bool reserved = false;
   uint32_t count = 0;
   while (!platform::RecordAtEnd(ListRecords.OldBackup)) {
     ++count;
     if (!Run.QuietPass) View().CountValue(7, count);
     int32_t number = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List);
+    // From the first held record on, the rest of the old list and the
+    // capture's header lines are at most what the list will hold.
+    if (!privateMode && !reserved && number >= Run.LowestNewNumber) {
+      ReserveHeaders(size_t(platform::RecordCount(ListRecords.OldBackup) - count + 1) + Run.CaptureHeaderLines, 0);
+      reserved = true;
+    }
     if (privateMode) HandlePrivateRecord();
     else HandleBbsRecord(number);
   }

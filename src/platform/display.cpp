@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/backends.h"
+#include "platform/memory.h"
 #include "platform/runtime_error.h"
 #include "platform/signals.h"
 #include "platform/video.h"
@@ -69,6 +70,7 @@ const Backend* gBackend = nullptr;
 
 void Begin(const Backend& backend) {
   ResetVideo();
+  LoadMemoryBudget();
   gBackend = &backend;
   InstallStopSignals();
   gBackend->start();

@@ -7,17 +7,19 @@ namespace {
 
 int64_t gTaken = 0;
 
-// Read once: every insertion asks for it.
+int64_t gBudget = -1;  // read at the start: every insertion asks for it
+
 int64_t Budget() {
-  static const int64_t bytes = [] {
-    int64_t b = kDefaultHeapBytes;
-    if (const char* v = std::getenv("HDRSIFT_HEAP"); v && *v) ParseHeapSetting(v, b);
-    return b;
-  }();
-  return bytes;
+  if (gBudget < 0) LoadMemoryBudget();
+  return gBudget;
 }
 
 }  // namespace
+
+void LoadMemoryBudget() {
+  gBudget = kDefaultHeapBytes;
+  if (const char* v = std::getenv("HDRSIFT_HEAP"); v && *v) ParseHeapSetting(v, gBudget);
+}
 
 bool ParseHeapSetting(const std::string& text, int64_t& bytes) {
   if (text.empty() || text.size() > 15) return false;

@@ -9,6 +9,8 @@ namespace platform {
 // (budget - 1024) / 88 stays within 7 digits: the menu has room for no more.
 inline constexpr int64_t kDefaultHeapBytes = 512LL * 1024 * 1024;
 
+// Reads HDRSIFT_HEAP; the start of the display does it for each program run.
+void LoadMemoryBudget();
 int64_t LargestFreeBlock();
 void TakeMemory(int64_t bytes);
 void ReturnMemory(int64_t bytes);

@@ -52,6 +52,7 @@ bool IsNewPrivateMail(const std::string& line) {
 void PrescanCapture() {
   RefuseWhileUploadsWait();
   Run.CaptureValid = false;
+  Run.CaptureHeaderLines = 0;
   platform::Status moved = ReplaceFile(FileOps.RunFiles.Capture, FileOps.KeptBackups.Capture);
   if (platform::Absent(moved)) return;
   if (moved) FatalError(moved, FileOps.RunFiles.Capture);
@@ -78,6 +79,7 @@ void PrescanCapture() {
     if (!Run.CaptureValid) continue;
     if (ParseMsgNumber(line)) {
       int32_t n = Convert.CurrentMsgNumber;
+      ++Run.CaptureHeaderLines;
       if (n < Run.LowestNewNumber) Run.LowestNewNumber = n;
       if (n > Run.HighestNewNumber) Run.HighestNewNumber = n;
     }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <list>
+
 #include "config/program_config.h"
 #include "config/terminal_config.h"
 #include "driver/file_ops.h"
@@ -68,6 +72,47 @@ TEST(HeaderList, OrderRuleOfInsertion) {
     EXPECT_EQ(Order(), c.expected);
     for (auto [number, tag] : c.inserts) EXPECT_TRUE(HeaderListHolds(number));
     EXPECT_FALSE(HeaderListHolds(4));
+  }
+  ClearHeaderList();
+}
+
+// Long inputs against the order rule walked out node by node: runs as a
+// list and a listing give them (ascending, then newest first, repeats), and
+// inputs of many short runs.
+TEST(HeaderList, LongInputsKeepTheOrderRule) {
+  auto byTheRule = [](const std::vector<int32_t>& numbers) {
+    std::list<std::pair<int32_t, size_t>> list;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      int32_t n = numbers[i];
+      if (list.empty() || n <= list.front().first) {
+        list.emplace_front(n, i);
+        continue;
+      }
+      auto at = std::find_if(std::next(list.begin()), list.end(), [&](const auto& e) { return e.first > n; });
+      list.emplace(at, n, i);
+    }
+    return std::vector<std::pair<int32_t, size_t>>(list.begin(), list.end());
+  };
+  std::vector<std::vector<int32_t>> inputs(3);
+  for (int32_t n = 100; n < 3000; n += 2) inputs[0].push_back(n);          // the old records held
+  for (int32_t n = 4000; n > 1000; n -= 3) inputs[0].push_back(n);         // a listing, newest first
+  for (int32_t n = 4000; n > 3990; --n) inputs[0].push_back(n);            // repeated at its end
+  for (int32_t n = 0; n < 3000; ++n) inputs[1].push_back((n * 7919) % 211);  // many short runs
+  for (int32_t n = 0; n < 300; ++n) inputs[2].push_back(n % 3 == 0 ? 50 : n);  // ties with the head
+  for (const std::vector<int32_t>& numbers : inputs) {
+    ClearHeaderList();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      HeaderNode node = Node(numbers[i], 'x');
+      std::memcpy(node.record.data() + 1, &i, sizeof i);  // which insertion it was
+      InsertHeader(node);
+    }
+    std::vector<std::pair<int32_t, size_t>> got;
+    for (const HeaderNode& n : OrderedHeaders()) {
+      size_t i;
+      std::memcpy(&i, n.record.data() + 1, sizeof i);
+      got.emplace_back(n.number, i);
+    }
+    EXPECT_EQ(got, byTheRule(numbers));
   }
   ClearHeaderList();
 }
