@@ -66,6 +66,7 @@ void EndRun() {
   if (Run.SelectedBbs != "###") View().Pause();
   DeleteTemporaryFiles();
   RestoreUserScreen();
+  platform::DisplayClose();  // the user's own screen is back: what Finish writes stays there
   View().Finish();
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.

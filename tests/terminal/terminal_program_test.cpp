@@ -208,3 +208,25 @@ TEST_F(ProgramTest, TerminalWithoutColoursIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The error line (like the result lines) is written again once the user's
+// screen is back, so that it stays in the terminal's scrollback.
+TEST_F(ProgramTest, TheErrorLineStaysOnTheUserScreen) {
+  Launch launch;
+  launch.argv = {HDRSIFT_PROGRAM};
+  launch.directory = work_;
+  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
+  ASSERT_EQ(StartSession(s_, launch), "");
+  ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << ScreenText(s_);
+  ASSERT_TRUE(Press(VTERM_KEY_NONE, ' ', VTERM_MOD_NONE));   // the missing-configuration notice
+  ASSERT_TRUE(Press(VTERM_KEY_DOWN, 0, VTERM_MOD_NONE));     // ABC
+  ASSERT_TRUE(Press(VTERM_KEY_ENTER, 0, VTERM_MOD_NONE));    // no capture, no cleaning: the error
+  SendChar(s_, ' ', VTERM_MOD_NONE);                          // its " Press a key "
+  ASSERT_TRUE(WaitForExit(s_));
+  EXPECT_NE(ScreenText(s_).find("Error! Path not found C:\\TPK\\CAPTURE\\ABC"), std::string::npos)
+      << ScreenText(s_);
+}
+
+}  // namespace
