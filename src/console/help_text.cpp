@@ -8,7 +8,7 @@ const std::string_view HelpLines[kHelpLineCount + 1] = {
     // Page 1: lines 1-19.
     // Line 1 is the title line. Line 13 carries WARNING in its characters 4-10,
     // where the viewer blinks the word.
-    "                HDR-SIFT 3.3  -  BBS header lists for TPK, on Linux",
+    "                HDR-SIFT " HDRSIFT_VERSION "  -  BBS header lists for TPK, on Linux",
     "HDR-SIFT is free and comes WITHOUT ANY WARRANTY: you use it at your own",
     "risk (see Distribution, page 10). It takes the message list of a BBS that",
     "you captured with TPK (the output of the BBS's L command) and merges those",

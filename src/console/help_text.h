@@ -1,5 +1,6 @@
 // The manual built into the program: ten pages of help text for the viewer.
 #pragma once
+#include "hdrsift_version.h"
 #include <cstddef>
 #include <string_view>
 
@@ -12,4 +13,4 @@ inline constexpr size_t kHelpLineWidth = 77;
 extern const std::string_view HelpLines[kHelpLineCount + 1];
 
 // The contact and date strip under the last line of the last page.
-inline constexpr std::string_view HelpContactStrip = "HDR-SIFT 3.3 for Linux  -  December 2026";
+inline constexpr std::string_view HelpContactStrip = "HDR-SIFT " HDRSIFT_VERSION " for Linux  -  December 2026";

@@ -1,5 +1,7 @@
 #include "console/menu.h"
 
+#include "hdrsift_version.h"
+
 #include "config/program_config.h"
 #include "config/terminal_config.h"
 #include "console/help.h"
@@ -42,7 +44,7 @@ void DrawMemoryLine() {
   WriteAt(14, 5, "Enough memory for");
   WriteAt(32, 5, figure);
   uint8_t column = uint8_t(std::max<size_t>(37, 32 + figure.size() + 1));
-  WriteAt(column, 5, "new message headers.   Ver 3.3");
+  WriteAt(column, 5, "new message headers.   Ver " HDRSIFT_VERSION);
 }
 
 void DrawMenu() {

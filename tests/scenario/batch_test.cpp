@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "harness.h"
+#include "hdrsift_version.h"
 #include "run_support.h"
 
 namespace scenario {
@@ -147,7 +148,7 @@ TEST(Options, HelpAndVersionOnStandardOutput) {
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
   RunResult version = RunProgram(tree, "", Batch({"--version"}));
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.output.rfind("hdr-sift 3.3\n", 0), 0u) << version.output;
+  EXPECT_EQ(version.output.rfind("hdr-sift " HDRSIFT_VERSION "\n", 0), 0u) << version.output;
   EXPECT_EQ(tree.Files().size(), 0u);  // neither reads nor writes a file
 }
 

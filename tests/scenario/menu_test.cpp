@@ -3,6 +3,7 @@
 
 #include "config/example_config.h"
 #include "harness.h"
+#include "hdrsift_version.h"
 
 namespace scenario {
 namespace {
@@ -34,7 +35,7 @@ TEST(Menu, LayoutCellByCell) {
   EXPECT_EQ(m.Text(11, 3, 59), "F1 for help and information.  Please read this before using");
   EXPECT_EQ(m.Attribute(11, 3), 0x3C);
   // (100000 - 1024) / 88 = 1124
-  EXPECT_EQ(m.Row(5), std::string(14, ' ') + "Enough memory for 1124 new message headers.   Ver 3.3");
+  EXPECT_EQ(m.Row(5), std::string(14, ' ') + "Enough memory for 1124 new message headers.   Ver " HDRSIFT_VERSION);
   EXPECT_EQ(m.Attribute(14, 5), 0x3F);
   EXPECT_EQ(m.Text(17, 7, 47), " Select BBS \x18\x19 <Enter> to start.  ALT+X to end ");
   EXPECT_EQ(m.Attribute(17, 7), 0x2E);
