@@ -12,8 +12,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/prerequisites.sh"
-HDRSIFT_PACKAGES="cmake ninja-build clang libclang-rt-14-dev libncurses-dev"
-hdrsift_prerequisites
+hdrsift_prerequisites $HDRSIFT_PROGRAM_PACKAGES clang libclang-rt-14-dev
 
 seconds=${1:-${HDRSIFT_FUZZ_SECONDS:-15}}
 if [ $# -gt 0 ]; then shift; fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs the unit, scenario and terminal tests there. The
+# build-asan/ and runs every test there (unit, scenario, terminal). The
 # first sanitizer report ends the process it happens in with status 86, a
 # status the program never ends with itself, so the test that ran it fails.
 #
@@ -8,7 +8,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/prerequisites.sh"
-hdrsift_prerequisites
+hdrsift_prerequisites $HDRSIFT_PROGRAM_PACKAGES $HDRSIFT_TEST_PACKAGES
 build="$top/build-asan"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHDRSIFT_SANITIZE=ON -DHDRSIFT_BENCH=OFF >/dev/null

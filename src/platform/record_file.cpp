@@ -12,14 +12,16 @@ constexpr size_t kBufferBytes = 1 << 20;
 void Prepare(RecordFile& r, size_t recordSize) {
   r.recordSize = recordSize ? recordSize : 1;
   size_t records = std::max<size_t>(1, kBufferBytes / r.recordSize);
-  r.buffer.assign(records * r.recordSize, 0);
+  // Not filled: a small file touches only the few pages it uses.
+  r.bufferSize = records * r.recordSize;
+  r.buffer.reset(new char[r.bufferSize]);
 }
 
 Status FlushWrites(RecordFile& r) {
   if (!r.dirty) return kOk;
   size_t pending = r.bufferLen;
   size_t written = 0;
-  Status s = WriteBytes(r.file, r.buffer.data(), pending, written);
+  Status s = WriteBytes(r.file, r.buffer.get(), pending, written);
   r.dirty = false;
   r.bufferLen = 0;
   r.bufferPos = 0;
@@ -62,9 +64,9 @@ Status RecordRead(RecordFile& r, void* record) {
   if (r.bufferLen - r.bufferPos < r.recordSize) {
     // Keep a partial record at the front, then read more behind it.
     size_t keep = r.bufferLen - r.bufferPos;
-    std::memmove(r.buffer.data(), r.buffer.data() + r.bufferPos, keep);
+    std::memmove(r.buffer.get(), r.buffer.get() + r.bufferPos, keep);
     size_t got = 0;
-    Status s = ReadBytes(r.file, r.buffer.data() + keep, r.buffer.size() - keep, got);
+    Status s = ReadBytes(r.file, r.buffer.get() + keep, r.bufferSize - keep, got);
     r.bufferPos = 0;
     r.bufferLen = keep + got;
     if (s) return s;
@@ -74,7 +76,7 @@ Status RecordRead(RecordFile& r, void* record) {
       return kReadError;
     }
   }
-  std::memcpy(record, r.buffer.data() + r.bufferPos, r.recordSize);
+  std::memcpy(record, r.buffer.get() + r.bufferPos, r.recordSize);
   r.bufferPos += r.recordSize;
   r.position += r.recordSize;
   return kOk;
@@ -84,10 +86,10 @@ Status RecordWrite(RecordFile& r, const void* record) {
   if (!r.dirty && r.bufferLen) {
     if (Status s = Resync(r)) return s;
   }
-  if (r.bufferLen + r.recordSize > r.buffer.size()) {
+  if (r.bufferLen + r.recordSize > r.bufferSize) {
     if (Status s = FlushWrites(r)) return s;
   }
-  std::memcpy(r.buffer.data() + r.bufferLen, record, r.recordSize);
+  std::memcpy(r.buffer.get() + r.bufferLen, record, r.recordSize);
   r.bufferLen += r.recordSize;
   r.dirty = true;
   r.position += r.recordSize;
@@ -109,8 +111,8 @@ uint64_t RecordCount(const RecordFile& r) { return r.byteSize / r.recordSize; }
 Status RecordClose(RecordFile& r) {
   Status s = FlushWrites(r);
   Status c = CloseFile(r.file);
-  r.buffer.clear();
-  r.buffer.shrink_to_fit();
+  r.buffer.reset();
+  r.bufferSize = 0;
   return s ? s : c;
 }
 

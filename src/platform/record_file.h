@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <memory>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -17,7 +18,8 @@ struct RecordFile {
   size_t recordSize = 1;
   uint64_t byteSize = 0;     // size of the file as read, for the end test
   uint64_t position = 0;     // byte offset of the next record
-  std::vector<char> buffer;  // read-ahead or write-behind
+  std::unique_ptr<char[]> buffer;  // read-ahead or write-behind, bufferSize bytes
+  size_t bufferSize = 0;
   size_t bufferPos = 0;
   size_t bufferLen = 0;
   bool dirty = false;        // buffer holds unwritten records

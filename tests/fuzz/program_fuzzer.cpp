@@ -17,6 +17,7 @@
 //   HDRSIFT_DEMO_DIR    the installation the tree is copied from
 //   HDRSIFT_FUZZ_NO_HOST_PATHS  when the fuzzed file names the directories
 //                       the program works in
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -129,6 +130,26 @@ void SetEnvironment(const Installation& tree) {
   setenv("HOME", tree.root.c_str(), 1);
 }
 
+// The process's open file descriptors, but for the one that lists them.
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  DIR* dir = opendir("/proc/self/fd");
+  if (!dir) GiveUp("cannot list /proc/self/fd");
+  while (dirent* e = readdir(dir))
+    if (e->d_name[0] != '.') fds.insert(std::atoi(e->d_name));
+  fds.erase(dirfd(dir));
+  closedir(dir);
+  return fds;
+}
+
+// An "Error!" end or a run-time error leaves the files of the failed step
+// open, as the end of the process closes them; in-process, the runs would
+// run out of descriptors instead.
+void CloseWhatTheRunLeftOpen(const std::set<int>& before) {
+  for (int fd : OpenDescriptors())
+    if (!before.count(fd)) close(fd);
+}
+
 // The program's own files are relative to the current directory, the
 // fuzzer's corpus names relative to the one it was started in: the run is
 // made in the tree, and the fuzzer gets its directory back after it.
@@ -142,6 +163,7 @@ int RunOnce(const Installation& tree) {
   constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
   struct sigaction fuzzerHandlers[3];
   for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], nullptr, &fuzzerHandlers[i]);
+  std::set<int> openBefore = OpenDescriptors();
   if (chdir(tree.root.c_str()) != 0) GiveUp("cannot enter " + tree.root.string());
   ResetProgramState();
   int code = -1;
@@ -152,6 +174,7 @@ int RunOnce(const Installation& tree) {
   }
   if (code < 0) GiveUp("RunProgram returned instead of ending the program");
   if (chdir(tree.started.c_str()) != 0) GiveUp("cannot go back to " + tree.started.string());
+  CloseWhatTheRunLeftOpen(openBefore);
   for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &fuzzerHandlers[i], nullptr);
   if (int sig = platform::PendingSignal()) raise(sig);
   return code;
@@ -191,12 +214,19 @@ void CheckTheRunHappens(const Installation& tree) {
            (changed ? "" : " and changed no file") + "; key script " + HDRSIFT_FUZZ_KEYS);
 }
 
-// The file names the directories the run reads and writes. A host path or a
-// ".." would take the run out of the temporary tree into the machine's own
-// files, so such inputs are not run.
+// The file names the directories the run reads and writes. A host path (a
+// line that starts with '/') or a ".." would take the run out of the
+// temporary tree into the machine's own files, so such inputs are not run.
+// Lines end at CR or LF, as the program reads them.
 bool LeavesTheTree(std::string_view bytes) {
 #ifdef HDRSIFT_FUZZ_NO_HOST_PATHS
-  return bytes.find('/') != std::string_view::npos || bytes.find("..") != std::string_view::npos;
+  if (bytes.find("..") != std::string_view::npos) return true;
+  bool lineStart = true;
+  for (char c : bytes) {
+    if (lineStart && c == '/') return true;
+    lineStart = c == '\r' || c == '\n';
+  }
+  return false;
 #else
   (void)bytes;
   return false;
