@@ -50,6 +50,7 @@ void RefuseDisplay() {
   CurrentAttribute = 0x4F;
   uint8_t column = Driver.SavedVideoMode > 1 ? 14 : 0;
   View().Notice(column, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
+  Run.ErrorExit = true;  // nothing was done: a batch run says so in its status
   EndRun();
 }
 
@@ -65,6 +66,7 @@ void CheckExecutable() {
   if (platform::ExecutableIntact()) return;
   CurrentAttribute = 0x4F;
   View().Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
+  Run.ErrorExit = true;
   EndRun();
 }
 
