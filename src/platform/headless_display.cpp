@@ -41,7 +41,10 @@ void AppendToTranscript(const std::string& text) {
 
 void DumpScreen(const char* event) {
   static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "=== screen " + std::to_string(++gScreenNumber) + ": " + event + " ===\n";
+  ++gScreenNumber;
+  const char* path = std::getenv("HDRSIFT_SCREENS");
+  if (!path || !*path) return;  // no transcript: nothing to build
+  std::string out = "=== screen " + std::to_string(gScreenNumber) + ": " + event + " ===\n";
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c)
       AppendUtf8(out, Cp437ToUnicode(CellCharacter(r * kScreenColumns + c)));
