@@ -181,7 +181,7 @@ const std::string_view HelpLines[kHelpLineCount + 1] = {
     "or to a name like ABC.CFG. Only the first ten sub-directories of the lists",
     "directory appear in the menu, in sorted order; names with a dot or of more",
     "than 8 characters are not shown, so keep other directories elsewhere.",
-    "The # copies of a run are deleted at its end; the _ backups stay.",
+    "A run cut short (a kill, a power cut) is undone when HDR-SIFT next starts.",
     "TPK keeps the messages you have written, until they are sent, in TXMSG.TPK",
     "in the lists directory. While that file exists HDR-SIFT does not touch the",
     "private mail list: the run stops with Error! Messages for upload. Can't",
