@@ -161,6 +161,7 @@ Environment:
   HDRSIFT_SCREENS        file to which a headless run appends its screens
   HDRSIFT_FRAME_MARKER   mark each finished repaint in the terminal (tests)
   HDRSIFT_FAIL_STEP      make a file step fail, for testing (see the manual)
+  HDRSIFT_NO_LINKS       make byte copies instead of hard links, for testing
   NO_COLOR               show the screen without colours
 
 Exit status:

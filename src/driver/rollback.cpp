@@ -251,9 +251,11 @@ Status RestoreEntry(const JournalEntry& e, bool& changed) {
   FileIdentity copy;
   if (Status s = platform::HostIdentity(e.copyPath, copy)) return s;
   if (!copy.exists) return platform::kOk;  // put back by an earlier attempt
+  // A file as it was (a hard-linked copy of it is the file itself) keeps its
+  // place; only its copy goes.
   changed = !now.SameAs(e.before);
-  // A hard-linked copy of an unchanged file is the file itself.
-  if (now.exists && now.device == copy.device && now.inode == copy.inode) return platform::HostRemove(e.copyPath);
+  if (!changed || (now.exists && now.device == copy.device && now.inode == copy.inode))
+    return platform::HostRemove(e.copyPath);
   return platform::HostReplace(e.copyPath, e.hostPath);
 }
 
@@ -282,7 +284,7 @@ RollbackFailure Restore(const std::vector<JournalEntry>& entries, const std::str
 [[noreturn]] void PreparationFailed(Status status, const std::string& name) {
   UndoPreparation(gJournal.entries, gJournal.path);
   gJournal = Journal{};
- FatalError(status, name);
+  FatalError(status, name);
 }
 
 std::vector<JournalEntry> ResolveEntries(const std::vector<RunFileSpec>& files) {

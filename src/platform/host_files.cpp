@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/file_steps.h"
@@ -123,9 +124,20 @@ Status HostRemove(const std::string& path) {
   return kOk;
 }
 
+// HDRSIFT_NO_LINKS (for tests) makes every copy a byte copy, as on a file
+// system without hard links.
+bool LinksWanted() {
+  static const bool wanted = [] {
+    const char* v = std::getenv("HDRSIFT_NO_LINKS");
+    return !(v && *v);
+  }();
+  return wanted;
+}
+
 Status HostKeepCopy(const std::string& from, const std::string& copy) {
   if (Status s = FileStep()) return s;
   if (unlink(copy.c_str()) != 0 && errno != ENOENT) return StatusFromErrno(errno);
+  if (!LinksWanted()) return ByteCopy(from, copy);
   if (link(from.c_str(), copy.c_str()) == 0) return kOk;
   if (!LinksUnsupported(errno)) return StatusFromErrno(errno);
   return ByteCopy(from, copy);

@@ -27,11 +27,13 @@ struct SweepCase {
   friend std::ostream& operator<<(std::ostream& o, const SweepCase& c) { return o << c.name; }
   void (*install)(const Tree&);
   std::string keys;
+  bool byteCopies = false;  // rollback copies as on a file system without hard links
 };
 
 const SweepCase kSweepCases[] = {
     // Cleaning, merge, tagging and a private-mail pass at the home BBS.
     {"DemoRun", CopyDemo, "14{Down}{Enter}Y{Enter}"},
+    {"DemoRunWithByteCopies", CopyDemo, "14{Down}{Enter}Y{Enter}", true},
     // A BBS without a list yet, and its private mail taken there.
     {"FirstRunWithoutAList", CopyDemo, "{Down}{Down}{Enter}YY{Enter}"},
     {"CleaningOnly", CopyDemo, "10{Down}{Down}{Down}{Enter}{Enter}"},
@@ -55,8 +57,16 @@ uint64_t StepCount(const RunResult& r) {
   return n;
 }
 
+RunOptions CaseOptions(const SweepCase& c, const std::string& failStep) {
+  RunOptions o = DemoOptions(failStep);
+  if (c.byteCopies) o.environment["HDRSIFT_NO_LINKS"] = "1";
+  return o;
+}
+
 // A start that only opens and closes the program: it finds what a run left.
-RunResult StartAgain(const Tree& tree) { return RunProgram(tree, "{Enter}{AltX}", DemoOptions()); }
+RunResult StartAgain(const Tree& tree, const SweepCase& c) {
+  return RunProgram(tree, "{Enter}{AltX}", CaseOptions(c, ""));
+}
 
 struct Tally {
   int before = 0, after = 0, afterRestart = 0;
@@ -69,7 +79,7 @@ TEST_P(SweepTest, EveryStepFailedKilledOrSignalledLeavesTheTreeBeforeOrAfter) {
   Tree start;
   c.install(start);
   const Image before = start.Files();
-  RunResult clean = RunProgram(start, c.keys, DemoOptions("count"));
+  RunResult clean = RunProgram(start, c.keys, CaseOptions(c, "count"));
   ASSERT_EQ(clean.exitCode, 0) << clean.errorOutput;
   const Image after = start.Files();
   const uint64_t steps = StepCount(clean);
@@ -82,7 +92,7 @@ TEST_P(SweepTest, EveryStepFailedKilledOrSignalledLeavesTheTreeBeforeOrAfter) {
       SCOPED_TRACE(std::string(failure) + " at step " + std::to_string(step));
       Tree tree;
       c.install(tree);
-      RunResult r = RunProgram(tree, c.keys, DemoOptions(std::to_string(step) + ":" + failure));
+      RunResult r = RunProgram(tree, c.keys, CaseOptions(c, std::to_string(step) + ":" + failure));
       Image now = tree.Files();
       if (now == before) {
         ++t.before;
@@ -92,7 +102,7 @@ TEST_P(SweepTest, EveryStepFailedKilledOrSignalledLeavesTheTreeBeforeOrAfter) {
         ++t.after;
         continue;
       }
-      RunResult again = StartAgain(tree);
+      RunResult again = StartAgain(tree, c);
       EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
       now = tree.Files();
       if (now == before || now == after) {
@@ -138,7 +148,7 @@ TEST_F(KillTest, ALargeRunKilledAnywhereIsBeforeOrAfterAtTheNextStart) {
 
   int restored = 0, finished = 0;
   auto check = [&](const Tree& tree, const std::string& how) {
-    RunResult again = StartAgain(tree);
+    RunResult again = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
     EXPECT_EQ(again.exitCode, 0) << how << ": " << again.errorOutput;
     Image now = tree.Files();
     if (now == before) ++restored;
