@@ -39,6 +39,15 @@ class ProgramTest : public ::testing::Test {
   }
   void TearDown() override { EndSession(s_); }
 
+  // The program in the work folder, drive C: its tree.
+  Launch ProgramLaunch() const {
+    Launch launch;
+    launch.argv = {HDRSIFT_PROGRAM};
+    launch.directory = work_;
+    launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
+    return launch;
+  }
+
   // Types a key and waits for the screen of the next key wait.
   ::testing::AssertionResult Press(VTermKey key, uint32_t ch, VTermModifier mod) {
     int frames = s_.waitFrames;
@@ -69,11 +78,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, NoticeMenuHelpAndAltXInARealTerminal) {
-  Launch launch;
-  launch.argv = {HDRSIFT_PROGRAM};
-  launch.directory = work_;
-  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
-  ASSERT_EQ(StartSession(s_, launch), "");
+  ASSERT_EQ(StartSession(s_, ProgramLaunch()), "");
 
   // No HDR-SIFT.CFG in the current folder: the notice, a beep and " Press a key ".
   ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
@@ -127,12 +132,9 @@ TEST_F(ProgramTest, TheSelectedMenuItemStandsOutOnEveryTerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Launch launch;
-    launch.argv = {HDRSIFT_PROGRAM};
-    launch.directory = work_;
+    Launch launch = ProgramLaunch();
     launch.term = c.term;
-    launch.env = c.env;
-    launch.env.push_back("HDRSIFT_DRIVE_C=" + drive_);
+    launch.env.insert(launch.env.begin(), c.env.begin(), c.env.end());
     ASSERT_EQ(StartSession(s_, launch), "");
     ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
     ASSERT_TRUE(Press(VTERM_KEY_NONE, ' ', VTERM_MOD_NONE));
@@ -168,11 +170,7 @@ TEST_F(ProgramTest, TheSelectedMenuItemStandsOutOnEveryTerminal) {
 
 // Alt+X still ends the program while the window is too small to show it.
 TEST_F(ProgramTest, AltXEndsTheProgramInAWindowTooSmall) {
-  Launch launch;
-  launch.argv = {HDRSIFT_PROGRAM};
-  launch.directory = work_;
-  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
-  ASSERT_EQ(StartSession(s_, launch), "");
+  ASSERT_EQ(StartSession(s_, ProgramLaunch()), "");
   ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
   ASSERT_TRUE(Press(VTERM_KEY_NONE, ' ', VTERM_MOD_NONE));
   ExpectMenu();
@@ -193,10 +191,7 @@ TEST_F(ProgramTest, AltXEndsTheProgramInAWindowTooSmall) {
 // A terminal without colours stands for a display that is not VGA colour:
 // the program refuses with its own message and ends after a key.
 TEST_F(ProgramTest, TerminalWithoutColoursIsRefused) {
-  Launch launch;
-  launch.argv = {HDRSIFT_PROGRAM};
-  launch.directory = work_;
-  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
+  Launch launch = ProgramLaunch();
   launch.term = "vt100";
   ASSERT_EQ(StartSession(s_, launch), "");
   ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
@@ -214,11 +209,7 @@ namespace {
 // The error line (like the result lines) is written again once the user's
 // screen is back, so that it stays in the terminal's scrollback.
 TEST_F(ProgramTest, TheErrorLineStaysOnTheUserScreen) {
-  Launch launch;
-  launch.argv = {HDRSIFT_PROGRAM};
-  launch.directory = work_;
-  launch.env = {"HDRSIFT_DRIVE_C=" + drive_};
-  ASSERT_EQ(StartSession(s_, launch), "");
+  ASSERT_EQ(StartSession(s_, ProgramLaunch()), "");
   ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << ScreenText(s_);
   ASSERT_TRUE(Press(VTERM_KEY_NONE, ' ', VTERM_MOD_NONE));   // the missing-configuration notice
   ASSERT_TRUE(Press(VTERM_KEY_DOWN, 0, VTERM_MOD_NONE));     // ABC
