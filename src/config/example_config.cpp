@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "driver/run_view.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
-#include "driver/run_view.h"
 
 namespace {
 

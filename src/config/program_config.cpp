@@ -8,11 +8,11 @@
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/run_state.h"
+#include "driver/run_view.h"
 #include "lists/header_record.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
-#include "driver/run_view.h"
 
 ProgramConfigRecord ProgramConfig;
 

@@ -7,18 +7,13 @@
 #include "console/help.h"
 #include "console/screen.h"
 #include "driver/end_run.h"
-#include "driver/fatal_error.h"
-#include "driver/file_ops.h"
 #include "driver/program.h"
 #include "driver/run_setup.h"
 #include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
 #include "platform/display.h"
-#include "platform/runtime_error.h"
-#include "platform/text_file.h"
 #include "platform/video.h"
-#include "tpkfiles/execauto.h"
 
 MenuState Menu;
 

@@ -18,11 +18,6 @@ constexpr uint8_t kCtrlC = 0x03;
 
 uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 class Screen final : public RunView {
  public:
   void Result(uint8_t row, std::initializer_list<TextAt> parts, uint8_t attribute) override {
@@ -34,7 +29,7 @@ class Screen final : public RunView {
       line += part.text;
     }
     CurrentAttribute = 0x3F;
-    log_.Line(Trimmed(line));
+    log_.Line(line);
   }
 
   void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute) override {

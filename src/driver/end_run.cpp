@@ -8,12 +8,11 @@
 #include "driver/file_ops.h"
 #include "driver/program.h"
 #include "driver/rollback.h"
-#include "driver/run_view.h"
 #include "driver/run_state.h"
+#include "driver/run_view.h"
 #include "platform/display.h"
 #include "platform/runtime_error.h"
 #include "platform/video.h"
-#include "driver/run_view.h"
 
 namespace {
 

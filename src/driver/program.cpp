@@ -11,18 +11,17 @@
 #include "console/screen.h"
 #include "driver/end_run.h"
 #include "driver/fatal_error.h"
-#include "driver/options.h"
 #include "driver/file_ops.h"
+#include "driver/options.h"
 #include "driver/pipeline.h"
 #include "driver/rollback.h"
 #include "driver/run_setup.h"
-#include "driver/run_view.h"
 #include "driver/run_state.h"
+#include "driver/run_view.h"
 #include "lists/dates.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "lists/merge.h"
-#include "tpkfiles/tagging.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -30,6 +29,7 @@
 #include "platform/runtime_error.h"
 #include "platform/seal.h"
 #include "platform/tree_lock.h"
+#include "tpkfiles/tagging.h"
 
 DriverState Driver;
 

@@ -24,7 +24,7 @@ class Text final : public RunView {
   void Result(uint8_t, std::initializer_list<TextAt> parts, uint8_t) override {
     std::string line;
     for (const TextAt& part : parts) line += part.text;
-    log_.Line(Trimmed(line));
+    log_.Line(line);
     Emit();
   }
 
@@ -131,7 +131,7 @@ void ResultLog::EndCounts() {
 
 void ResultLog::Line(std::string_view line) {
   EndCounts();
-  lines_.push_back(std::string(line));
+  lines_.push_back(Trimmed(line));
 }
 
 std::vector<std::string> ResultLog::TakeNew() {

@@ -51,6 +51,7 @@ class ResultLog {
  public:
   void Label(uint8_t row, std::string_view label);
   void Value(uint8_t row, uint32_t value);
+  // A line without its trailing blanks.
   void Line(std::string_view line);
   // Lines not taken before, the counts that are done included.
   std::vector<std::string> TakeNew();

@@ -8,10 +8,10 @@
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/run_state.h"
+#include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "platform/runtime_error.h"
-#include "driver/run_view.h"
 
 MergeState Merge;
 

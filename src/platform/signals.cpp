@@ -20,16 +20,19 @@ void OnStopSignal(int sig) {
 
 }  // namespace
 
-void InstallStopSignals() {
+void CatchUnlessIgnored(int sig, void (*handler)(int), int flags) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   sigemptyset(&action.sa_mask);
-  action.sa_handler = OnStopSignal;
-  for (int sig : kStopSignals) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &action, nullptr);
-  }
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigaction(sig, &action, nullptr);
+}
+
+void InstallStopSignals() {
+  for (int sig : kStopSignals) CatchUnlessIgnored(sig, OnStopSignal, 0);
 }
 
 int PendingSignal() { return gPending; }

@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// Gives `sig` this handler and flags, unless the caller's shell has the
+// program ignore it (nohup): such a signal stays ignored.
+void CatchUnlessIgnored(int sig, void (*handler)(int), int flags);
+
 // Notes the three signals from now on; a signal the caller's shell has the
 // program ignore (nohup) stays ignored.
 void InstallStopSignals();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/signals.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -88,21 +90,13 @@ size_t CopyLimited(char* to, size_t capacity, const std::string& from) {
 }  // namespace
 
 void InstallSignalHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnFatalSignal;
-  action.sa_flags = SA_RESETHAND;
-  for (int sig : kFatalSignals) {
-    struct sigaction old;
-    // A signal the user's shell has us ignore (nohup) stays ignored.
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &action, nullptr);
-  }
+  for (int sig : kFatalSignals) CatchUnlessIgnored(sig, OnFatalSignal, SA_RESETHAND);
   struct sigaction old;
   if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
     action.sa_handler = OnStop;
-    action.sa_flags = 0;
     sigaction(SIGTSTP, &action, nullptr);
   }
 }

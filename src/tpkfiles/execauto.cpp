@@ -7,9 +7,9 @@
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
+#include "driver/run_view.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
-#include "driver/run_view.h"
 
 namespace {
 

@@ -2,16 +2,15 @@
 
 #include "config/program_config.h"
 #include "config/terminal_config.h"
-#include "console/help.h"
 #include "console/screen.h"
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/run_state.h"
+#include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
-#include "driver/run_view.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
 #include "driver/run_state.h"
+#include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "platform/runtime_error.h"
-#include "driver/run_view.h"
 
 TaggingState Tagging;
 
