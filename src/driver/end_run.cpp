@@ -30,20 +30,15 @@ constexpr Keystroke kKeysForTpk[] = {{0x00, 0x26}, {0x0D, 0x00}, {0x00, 0x50}, {
 void CompleteRun() {
   if (!RunActive()) return;
   if (Driver.DryRun) {
-    RollbackFailure failure = RollBack();
+    RunError failure = RollBack();
     if (failure.status) FatalError(failure.status, failure.name);
     View().Result(24, {{0, "Dry run: every file is as it was before the run."}});
     return;
   }
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.
   if (Run.BackupsMade && !ExistedAtStart(FileOps.RunFiles.TagFile))
-    if (platform::Status s = DeleteFile(FileOps.KeptBackups.TagFile)) FatalError(s, FileOps.KeptBackups.TagFile);
+    if (platform::Status s = DeleteFile(FileOps.KeptBackups.TagFile)) FatalError(s, FileOps.KeptBackups.TagFile.dos);
   FinishRun();
-}
-
-void DeleteTemporaryFiles() {
-  platform::StopOnError(DeleteFile("MSG-PRIV.TM_"), "DeleteFile MSG-PRIV.TM_");
-  platform::StopOnError(DeleteFile("MSG-PRIV.TMP"), "DeleteFile MSG-PRIV.TMP");
 }
 
 void RestoreUserScreen() {
@@ -62,8 +57,9 @@ void RestoreUserScreen() {
 
 void EndRun() {
   CompleteRun();
+  // The run's temporary files went with its journal: a start that made no
+  // run has none, and removes nothing another run may be using.
   if (Run.SelectedBbs != "###") View().Pause();
-  DeleteTemporaryFiles();
   RestoreUserScreen();
   platform::DisplayClose();  // the user's own screen is back: what Finish writes stays there
   View().Finish();
@@ -74,8 +70,29 @@ void EndRun() {
   platform::ProgramExit(Driver.Batch && Run.ErrorExit ? kBatchStoppedByError : 0);
 }
 
+int AbandonProgram(int code, int signal, std::string& note) {
+  const std::string stopped = "hdr-sift: stopped by signal " + std::to_string(signal);
+  if (RunCommitted()) {
+    if (Driver.Batch) View().Finish();
+    if (!signal) return code;
+    note = "hdr-sift: signal " + std::to_string(signal) + " came after the run was complete; its files stand";
+    return 0;
+  }
+  const bool began = RunActive();
+  RunError failure = RollBack();
+  if (!signal) return code;
+  if (failure.status)
+    note = stopped + "; not every file could be put back (" + ErrorMessage(failure.status) + failure.name +
+           "): the next start of hdr-sift puts back the rest";
+  else if (began)
+    note = stopped + "; every file was put back as it was before the run";
+  else
+    note = stopped + "; no file had been changed";
+  return code;
+}
+
 void QuitProgram() {
-  RollbackFailure failure = RollBack();
+  RunError failure = RollBack();
   if (failure.status) FatalError(failure.status, failure.name);
   Run.SelectedBbs = "###";
   EndRun();

@@ -24,7 +24,7 @@ constexpr StatusMessage kErrorMessages[] = {
 
 // The error line stays readable; a file that could not be put back is named
 // below it, and the journal keeps it for the next start.
-void ReportRollbackFailure(const RollbackFailure& failure) {
+void ReportRollbackFailure(const RunError& failure) {
   if (!failure.status) return;
   std::string line = "Not put back: " + ErrorMessage(failure.status) + failure.name;
   int column = 40 - int(line.size() / 2);
@@ -46,8 +46,8 @@ std::string ErrorLine(platform::Status status, std::string_view text) {
   return "Error! " + ErrorMessage(status) + std::string(text);
 }
 
-void FatalError(platform::Status status, std::string_view text) {
-  std::string line = ErrorLine(status, text);
+void FatalError(platform::Status status, std::string_view text, std::string_view note) {
+  std::string line = ErrorLine(status, std::string(text) + std::string(note));
   View().Error(line, text);
   ReportRollbackFailure(RollBack());
   Run.ErrorExit = true;

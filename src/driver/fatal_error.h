@@ -11,6 +11,7 @@ std::string ErrorMessage(platform::Status status);
 // "Error! " + message + text, trailing blanks and control characters removed.
 std::string ErrorLine(platform::Status status, std::string_view text);
 
-// Shows the error line for `status` and `text`, puts back every file of a
-// run that has begun, and ends the program through EndRun.
-[[noreturn]] void FatalError(platform::Status status, std::string_view text);
+// Shows the error line for `status` and `text` (a file's name, or a message
+// in its place) followed by `note`, puts back every file of a run that has
+// begun, and ends the program through EndRun.
+[[noreturn]] void FatalError(platform::Status status, std::string_view text, std::string_view note = {});

@@ -3,6 +3,8 @@
 #include "config/program_config.h"
 #include "driver/fatal_error.h"
 #include "driver/run_state.h"
+#include "platform/dos_names.h"
+#include "platform/host_files.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
@@ -38,37 +40,60 @@ std::string MarkedName(std::string_view name, char mark) {
   return out;
 }
 
-Status DeleteFile(std::string_view name) {
+std::string RunFile::Base() const {
+  size_t cut = dos.find_last_of("\\/");
+  return cut == std::string::npos ? dos : dos.substr(cut + 1);
+}
+
+RunFile MarkedFile(const RunFile& file, char mark) {
+  RunFile out{MarkedName(file.dos, mark), {}, file.dir};
+  if (!file.host.empty()) out.host = MarkedName(file.host, mark);
+  return out;
+}
+
+const std::string& TreeDirectories::Of(RunDir dir) const {
+  switch (dir) {
+    case RunDir::Main: return Main;
+    case RunDir::Lists: return Lists;
+    case RunDir::Capture: return Capture;
+    case RunDir::Work: return Work;
+  }
+  return Work;
+}
+
+Status DeleteFile(const RunFile& file) {
   platform::TextFile t;
-  Status opened = platform::TextOpenRead(t, name);
+  Status opened = platform::TextOpenRead(t, file.Name());
   if (platform::Absent(opened)) return platform::kOk;
   if (opened) return opened;
   platform::StopOnError(platform::TextClose(t), "DeleteFile");
-  if (Status s = platform::SetAttributes(name, platform::kAttrArchive)) return AfterSourceFound(s);
-  return AfterSourceFound(platform::EraseFile(name));
+  if (Status s = platform::SetAttributes(file.Name(), platform::kAttrArchive)) return AfterSourceFound(s);
+  return AfterSourceFound(platform::EraseFile(file.Name()));
 }
 
-Status ReplaceFile(std::string_view source, std::string_view target) {
+Status ReplaceFile(const RunFile& source, const RunFile& target) {
   platform::TextFile t;
-  if (Status s = platform::TextOpenRead(t, source)) return s;
+  if (Status s = platform::TextOpenRead(t, source.Name())) return s;
   platform::StopOnError(platform::TextClose(t), "ReplaceFile");
-  if (Status s = platform::SetAttributes(source, platform::kAttrArchive)) return AfterSourceFound(s);
+  if (Status s = platform::SetAttributes(source.Name(), platform::kAttrArchive)) return AfterSourceFound(s);
   if (Status s = DeleteFile(target)) return AfterSourceFound(s);
-  return AfterSourceFound(platform::RenameFile(source, target));
+  return AfterSourceFound(platform::RenameFile(source.Name(), target.Name()));
 }
 
-bool CreateFile(platform::RecordFile& file, uint8_t recordSize, std::string_view name) {
-  if (Status s = platform::RecordCreate(file, name, recordSize)) FatalError(s, name);
+bool CreateFile(platform::RecordFile& file, uint8_t recordSize, const RunFile& name, const RunFile* like) {
+  platform::FileName likeName = like ? like->Name() : platform::FileName(std::string_view{});
+  if (Status s = platform::RecordCreate(file, name.Name(), recordSize, like ? &likeName : nullptr))
+    FatalError(s, name.dos);
   return true;
 }
 
-Status CopyFile(std::string_view source, std::string_view target) {
+Status CopyFile(const RunFile& source, const RunFile& target) {
   platform::DosFile in;
-  if (Status s = platform::OpenFile(in, source, platform::Access::Read)) return s;
+  if (Status s = platform::OpenFile(in, source.Name(), platform::Access::Read)) return s;
   platform::FileStamp stamp;
   platform::StopOnError(platform::GetStamp(in, stamp), "CopyFile stamp");
   platform::RecordFile out;
-  CreateFile(out, 1, target);
+  CreateFile(out, 1, target, &source);
 
   char buffer[kCopyBufferSize];
   for (;;) {
@@ -81,7 +106,7 @@ Status CopyFile(std::string_view source, std::string_view target) {
     if (written < got) {
       platform::StopOnError(platform::CloseFile(in), "CopyFile close");
       (void)platform::RecordClose(out);  // the short write is what is reported
-      if (Status d = DeleteFile(target)) FatalError(d, target);
+      if (Status d = DeleteFile(target)) FatalError(d, target.dos);
       FatalError(platform::kOk, "Write error during file copy.");
     }
   }
@@ -91,20 +116,50 @@ Status CopyFile(std::string_view source, std::string_view target) {
   return platform::kOk;
 }
 
-void BuildRunFiles() {
+namespace {
+
+// A file name made of a list's name and an extension, cut as DOS cuts it,
+// in a directory of the configuration.
+RunFile FileIn(const std::string& dosDir, RunDir dir, std::string_view fileName) {
+  return {CutName(dosDir + platform::CutToDosName(fileName)), {}, dir};
+}
+
+}  // namespace
+
+RunFile CaptureFileOf(std::string_view bbs) {
+  return FileIn(ProgramConfig.CaptureDir, RunDir::Capture, bbs);
+}
+
+void BuildRunFiles(std::string_view bbs, const RunFile& capture, RunFileNames& f, KeptBackupNames& k) {
   const ProgramConfigRecord& c = ProgramConfig;
-  RunFileNames& f = FileOps.RunFiles;
-  KeptBackupNames& k = FileOps.KeptBackups;
-  f.ExecAuto = CutName(c.MainDir + "EXECAUTO.TPK");
-  f.List = CutName(c.ListsDir + Run.SelectedBbs + ".LST");
-  f.Num = CutName(c.ListsDir + Run.SelectedBbs + ".NUM");
-  f.TagFile = CutName(c.ListsDir + "RXMSG.TPK");
-  f.PrivateList = CutName(c.ListsDir + c.PrivateListName + ".LST");
-  f.PrivateNum = CutName(c.ListsDir + c.PrivateListName + ".NUM");
-  k.Short = MarkedName(Run.SelectedBbs, '_');
-  k.ExecAuto = MarkedName(f.ExecAuto, '_');
-  k.List = MarkedName(f.List, '_');
-  k.Capture = MarkedName(f.Capture, '_');
-  k.Num = MarkedName(f.Num, '_');
-  k.TagFile = MarkedName(f.TagFile, '_');
+  const std::string name(bbs);
+  f.ExecAuto = FileIn(c.MainDir, RunDir::Main, "EXECAUTO.TPK");
+  f.List = FileIn(c.ListsDir, RunDir::Lists, name + ".LST");
+  f.Capture = capture;
+  f.Num = FileIn(c.ListsDir, RunDir::Lists, name + ".NUM");
+  f.TagFile = FileIn(c.ListsDir, RunDir::Lists, "RXMSG.TPK");
+  f.PrivateList = FileIn(c.ListsDir, RunDir::Lists, c.PrivateListName + ".LST");
+  f.PrivateNum = FileIn(c.ListsDir, RunDir::Lists, c.PrivateListName + ".NUM");
+  k.Short = MarkedName(name, '_');
+  k.ExecAuto = MarkedFile(f.ExecAuto, '_');
+  k.List = MarkedFile(f.List, '_');
+  k.Capture = MarkedFile(f.Capture, '_');
+  k.Num = MarkedFile(f.Num, '_');
+  k.TagFile = MarkedFile(f.TagFile, '_');
+}
+
+TreeDirectories FindTreeDirectories() {
+  auto find = [](const std::string& dosDir) {
+    platform::HostName host = platform::ResolveDosName(dosDir);
+    if (host.status) return std::string();
+    std::string path = platform::HostAbsolute(host.path);
+    // A directory that is not there holds no file of the run.
+    return platform::HostIsDirectory(path) ? path : std::string();
+  };
+  TreeDirectories t;
+  t.Main = find(ProgramConfig.MainDir);
+  t.Lists = find(ProgramConfig.ListsDir);
+  t.Capture = find(ProgramConfig.CaptureDir);
+  t.Work = platform::HostAbsolute(".");
+  return t;
 }

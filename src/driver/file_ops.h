@@ -1,39 +1,81 @@
 // File operations and the names of a run's files. A changed file has its own
 // name, a kept backup (last character "_") that holds the previous version
-// after the run, and a rollback copy (last character "#") during the run.
+// after the run, and a rollback copy (last character "#", "~" for a kept
+// backup) during the run; a file the run makes is written under its
+// temporary name (last character "$") until it is complete.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/dos_names.h"
 #include "platform/record_file.h"
 
 inline constexpr size_t kFileNameCapacity = 80;
 
+// The run's own file in the current directory: the private mail collected
+// from the capture, and the capture of the private-mail pass.
+inline constexpr const char* kPrivateMailFile = "MSG-PRIV.TMP";
+
+// The directories a run writes in, which its journal names its files by.
+enum class RunDir : char {
+  Main = 'm',     // TPK's main directory
+  Lists = 'l',    // the lists directory
+  Capture = 'c',  // the capture directory
+  Work = 'w',     // the current directory, of the temporary files
+};
+
+// A file of a run: its DOS name, as the messages show it, and the host path
+// that the run's set-up found for it once, so that every step of the run
+// reaches the same spelling of the name.
+struct RunFile {
+  std::string dos;
+  std::string host;  // empty until the set-up has resolved it
+  RunDir dir = RunDir::Lists;
+
+  // The host path when resolved, else the DOS name to be looked up.
+  platform::FileName Name() const {
+    return host.empty() ? platform::FileName(dos) : platform::FileName::Host(host);
+  }
+  // The file name within its directory.
+  std::string Base() const;
+};
+
 // The full names of the run's files.
 struct RunFileNames {
-  std::string ExecAuto;     // TPK's EXECAUTO.TPK in the main directory
-  std::string List;         // the list being updated, .LST
-  std::string Capture;      // the capture file; MSG-PRIV.TMP in the private-mail pass
-  std::string Num;          // the list's .NUM file
-  std::string TagFile;      // RXMSG.TPK
-  std::string PrivateList;  // the private-mail list's .LST
-  std::string PrivateNum;   // and its .NUM
+  RunFile ExecAuto;     // TPK's EXECAUTO.TPK in the main directory
+  RunFile List;         // the list being updated, .LST
+  RunFile Capture;      // the capture file; MSG-PRIV.TMP in the private-mail pass
+  RunFile Num;          // the list's .NUM file
+  RunFile TagFile;      // RXMSG.TPK
+  RunFile PrivateList;  // the private-mail list's .LST
+  RunFile PrivateNum;   // and its .NUM
 };
 
 // The kept backups: each name with its last character replaced by '_'.
 struct KeptBackupNames {
   std::string Short;  // the selected name itself so marked, as the result line shows it
-  std::string ExecAuto;
-  std::string List;
-  std::string Capture;
-  std::string Num;
-  std::string TagFile;
+  RunFile ExecAuto;
+  RunFile List;
+  RunFile Capture;
+  RunFile Num;
+  RunFile TagFile;
+};
+
+// The host directories of the tree, found once at start-up; empty where the
+// directory is missing.
+struct TreeDirectories {
+  std::string Main, Lists, Capture, Work;
+  const std::string& Of(RunDir dir) const;
 };
 
 struct FileOpsState {
   RunFileNames RunFiles;
   KeptBackupNames KeptBackups;
+  // The second pass's names, resolved with the first's.
+  RunFileNames PrivatePassFiles;
+  KeptBackupNames PrivatePassBackups;
+  TreeDirectories Tree;
 };
 
 extern FileOpsState FileOps;
@@ -43,16 +85,23 @@ std::string CutName(std::string name);
 std::string UpperCase(std::string_view text);
 // The name with its last character overwritten by `mark` ('_' or '#').
 std::string MarkedName(std::string_view name, char mark);
+RunFile MarkedFile(const RunFile& file, char mark);
 // Erases the file whatever its attributes: 0 when it is gone or was never
 // there, otherwise the status of the step that failed.
-platform::Status DeleteFile(std::string_view name);
+platform::Status DeleteFile(const RunFile& file);
 // Gives the source the target's name, deleting an existing target first.
 // 2 or 3: the source is not there, and nothing is done; any other failure is
 // of a step after the source was found, and is never reported as 2 or 3.
-platform::Status ReplaceFile(std::string_view source, std::string_view target);
-// Creates (or empties) the file for records of `recordSize` bytes; a failure
-// ends the run through FatalError with the file's name.
-bool CreateFile(platform::RecordFile& file, uint8_t recordSize, std::string_view name);
+platform::Status ReplaceFile(const RunFile& source, const RunFile& target);
+// Creates (or replaces) the file for records of `recordSize` bytes, with the
+// owner and mode of `like` when it replaces nothing; a failure ends the run
+// through FatalError with the file's name.
+bool CreateFile(platform::RecordFile& file, uint8_t recordSize, const RunFile& name, const RunFile* like = nullptr);
 // Copies the source with its date and time. 2 or 3: no source, no target.
-platform::Status CopyFile(std::string_view source, std::string_view target);
-void BuildRunFiles();
+platform::Status CopyFile(const RunFile& source, const RunFile& target);
+// The DOS names of the run's files for a list and its capture file.
+void BuildRunFiles(std::string_view bbs, const RunFile& capture, RunFileNames& files, KeptBackupNames& backups);
+// The capture file of a list: the capture directory and the list's name.
+RunFile CaptureFileOf(std::string_view bbs);
+// The host directories of the configured tree and the current directory.
+TreeDirectories FindTreeDirectories();

@@ -30,7 +30,7 @@ void AskQuestions() {
       if (answer == 'Q') {
         // Only the capture file has moved: it takes its name back, and the
         // kept backup it replaced comes back too.
-        RollbackFailure failure = RollBack();
+        RunError failure = RollBack();
         if (failure.status) FatalError(failure.status, failure.name);
         EndRun();
       }
@@ -55,7 +55,7 @@ void WriteHeaderList() {
       continue;
     }
     if (platform::Status s = platform::RecordWrite(ListRecords.NewList, node.record.data())) {
-      FatalError(s, FileOps.RunFiles.List);
+      FatalError(s, FileOps.RunFiles.List.dos);
     }
     NoteWrittenRecord(node.record, RecordNumber(node.record));
     if (status != NewMailMark) Run.LastLiveNumber = node.number;
@@ -66,7 +66,7 @@ void WriteHeaderList() {
 // is a failed write of the list, not a mere close.
 void CloseNewList() {
   if (platform::Status s = platform::RecordClose(ListRecords.NewList)) {
-    FatalError(s, FileOps.RunFiles.List);
+    FatalError(s, FileOps.RunFiles.List.dos);
   }
 }
 
@@ -89,13 +89,13 @@ void ShowResults() {
 void ReadNumFile() {
   platform::Status moved = ReplaceFile(FileOps.RunFiles.Num, FileOps.KeptBackups.Num);
   if (platform::Absent(moved)) return;  // none yet
-  if (moved) FatalError(moved, FileOps.RunFiles.Num);
+  if (moved) FatalError(moved, FileOps.RunFiles.Num.dos);
   platform::RecordFile num;
-  platform::StopOnError(platform::RecordOpen(num, FileOps.KeptBackups.Num, kNumRecordBytes), ".NU_ open");
+  platform::StopOnError(platform::RecordOpen(num, FileOps.KeptBackups.Num.Name(), kNumRecordBytes), ".NU_ open");
   for (int i = 1; i <= 3; ++i) {
     char bytes[kNumRecordBytes];
     if (platform::Status s = platform::RecordRead(num, bytes)) {
-      FatalError(s, FileOps.KeptBackups.Num);
+      FatalError(s, FileOps.KeptBackups.Num.dos);
     }
     Pipeline.NumValues[i] = platform::LoadInt32(bytes);
   }
@@ -104,7 +104,7 @@ void ReadNumFile() {
 
 void WriteNumFile() {
   platform::RecordFile num;
-  CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles.Num);
+  CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles.Num, &FileOps.KeptBackups.Num);
   platform::Status first = 0;
   for (int i = 1; i <= 3; ++i) {
     char bytes[kNumRecordBytes];
@@ -115,7 +115,7 @@ void WriteNumFile() {
   platform::Status closed = platform::RecordClose(num);
   if (!first) first = closed;
   if (first) {
-    FatalError(first, FileOps.RunFiles.Num);
+    FatalError(first, FileOps.RunFiles.Num.dos);
   }
 }
 
@@ -133,7 +133,6 @@ void UpdateNumFile() {
 }
 
 void RunPass() {
-  if (Run.QuietPass) BuildRunFiles();
   Run.NewHeaderCount = 0;
   PrescanCapture();
   AskQuestions();
@@ -161,7 +160,8 @@ void PreparePrivateMailPass() {
   Run.DownloadScanStart = 0;
   Run.NewPrivateMail = false;
   Run.QuietPass = true;
-  FileOps.RunFiles.Capture = "MSG-PRIV.TMP";
+  FileOps.RunFiles = FileOps.PrivatePassFiles;
+  FileOps.KeptBackups = FileOps.PrivatePassBackups;
   Pipeline.FirstPassBbs = Run.SelectedBbs;
   Run.SelectedBbs = ProgramConfig.PrivateListName.substr(0, kSelectedBbsCapacity);
   Run.CleanMode = 'X';

@@ -107,19 +107,34 @@ void SortBbsList() {
   }
 }
 
-// Two runs on one tree would undo each other's work: a second start is
-// refused while the first is running.
-void LockMainDirectory() {
-  platform::HostName dir = platform::ResolveDosName(ProgramConfig.MainDir);
-  platform::Status s = dir.status ? dir.status : platform::LockTree(dir.path);
-  if (s == platform::kAccessDenied) FatalError(platform::kOk, "HDR-SIFT is already running on " + ProgramConfig.MainDir);
-  if (s) FatalError(s, ProgramConfig.MainDir);
+// The directory as the configuration names it, for the error line.
+std::string DirectoryName(const std::string& hostDirectory) {
+  const TreeDirectories& t = FileOps.Tree;
+  if (hostDirectory == t.Main) return ProgramConfig.MainDir;
+  if (hostDirectory == t.Lists) return ProgramConfig.ListsDir;
+  if (hostDirectory == t.Capture) return ProgramConfig.CaptureDir;
+  return hostDirectory;
+}
+
+// Two runs that share a directory they write in would undo each other's
+// work: a second start is refused while the first is running, before it
+// changes anything.
+void LockRunDirectories() {
+  const TreeDirectories& t = FileOps.Tree;
+  std::vector<std::string> dirs;
+  for (const std::string* d : {&t.Main, &t.Lists, &t.Capture, &t.Work})
+    if (!d->empty()) dirs.push_back(*d);
+  std::string busy;
+  platform::Status s = platform::LockDirectories(dirs, busy);
+  if (s == platform::kAccessDenied) FatalError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(busy));
+  if (s) FatalError(s, DirectoryName(busy));
 }
 
 // A run that was stopped part-way (a power cut, a kill) is undone before
 // anything else happens, and the user is told what came back.
 void RecoverEarlierRun() {
-  RecoveryResult r = RecoverInterruptedRun();
+  RecoveryResult r = RecoverInterruptedRun(FileOps.Tree, RunFileSpecsFor);
+  if (!r.failure.note.empty()) FatalError(r.failure.status, r.failure.name, r.failure.note);
   if (r.failure.status) FatalError(r.failure.status, r.failure.name + " (undoing an interrupted run)");
   if (r.restored.empty()) return;
   std::string message = RestoredMessage(r.restored);
@@ -217,7 +232,7 @@ int RunProgram(int argc, char** argv) {
   Driver.DryRun = line.dryRun;
 
   platform::CheckEnvironment();
-  platform::SetAbandonHandler(AbandonRun);
+  platform::SetAbandonHandler(AbandonProgram);
   if (Driver.Batch) {
     platform::SetRunTimeErrorExitCode(kBatchRunTimeError);
     SetView(TextView(line.answers));
@@ -239,7 +254,8 @@ int RunProgram(int argc, char** argv) {
   LoadProgramConfig();
   ReadTerminalConfig();
   DeriveDateFormat();
-  LockMainDirectory();
+  FileOps.Tree = FindTreeDirectories();
+  LockRunDirectories();
   RecoverEarlierRun();
   Run.LowestNewNumber = kNoNewNumber;
   Menu.SelectedIndex = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "config/program_config.h"
@@ -15,14 +16,18 @@ namespace {
 using platform::FileIdentity;
 using platform::Status;
 
-constexpr const char* kJournalHeading = "HDR-SIFT journal 1";
+constexpr const char* kJournalHeading = "HDR-SIFT journal 2";
 
 struct JournalEntry {
   RunFileRole role = RunFileRole::File;
-  std::string dosName;
-  std::string hostPath;
-  std::string copyPath;  // empty for a temporary file
+  RunDir dir = RunDir::Lists;
+  std::string name;      // the file's host spelling in its directory
+  std::string copyName;  // its rollback copy's, empty when there is none
   FileIdentity before;   // what was there when the run began
+  // Found where the tree now is; not written to the journal.
+  std::string dos;
+  std::string hostPath;
+  std::string copyPath;
 };
 
 // Preparing: the journal and the copies are being made, nothing else has
@@ -32,12 +37,29 @@ enum class Stage { None, Preparing, Ready, Committing };
 
 struct Journal {
   Stage stage = Stage::None;
-  std::string path;     // host path of the journal file
-  std::string dosName;  // its name as the error line shows it
+  bool committed = false;  // a run of this process reached its commit
+  std::string path;        // host path of the journal file
+  std::string dosName;     // its name as the error line shows it
   std::vector<JournalEntry> entries;
 };
 
 Journal gJournal;
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+std::string LastComponent(std::string_view path) {
+  size_t cut = path.find_last_of("\\/");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return out;
+}
 
 // ---- the journal's text ----
 
@@ -59,15 +81,16 @@ std::string Escape(const std::string& text) {
 
 bool Unescape(const std::string& text, std::string& out) {
   out.clear();
+  auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '%') {
       out += text[i];
       continue;
     }
-    if (i + 2 >= text.size()) return false;
-    unsigned value = 0;
-    if (std::sscanf(text.substr(i + 1, 2).c_str(), "%2X", &value) != 1) return false;
-    out += char(value);
+    if (i + 2 >= text.size() || hex(text[i + 1]) < 0 || hex(text[i + 2]) < 0) return false;
+    out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
     i += 2;
   }
   return true;
@@ -94,47 +117,60 @@ std::string Hash(const std::string& text) {
 
 std::string EntryLine(const JournalEntry& e) {
   const FileIdentity& b = e.before;
-  return "file\t" + std::string(1, char(e.role)) + "\t" + (b.exists ? "1" : "0") + "\t" +
-         std::to_string(b.device) + "\t" + std::to_string(b.inode) + "\t" + std::to_string(b.size) + "\t" +
-         std::to_string(b.mtimeSeconds) + "\t" + std::to_string(b.mtimeNanoseconds) + "\t" +
-         Escape(e.hostPath) + "\t" + (e.copyPath.empty() ? "-" : Escape(e.copyPath)) + "\t" +
-         Escape(e.dosName) + "\n";
+  return "file\t" + std::string(1, char(e.role)) + "\t" + std::string(1, char(e.dir)) + "\t" +
+         (b.exists ? "1" : "0") + "\t" + std::to_string(b.size) + "\t" + std::to_string(b.mtimeSeconds) + "\t" +
+         std::to_string(b.mtimeNanoseconds) + "\t" + Escape(e.name) + "\t" +
+         (e.copyName.empty() ? "-" : Escape(e.copyName)) + "\n";
 }
 
-std::string JournalText(const std::vector<JournalEntry>& entries) {
-  std::string text = std::string(kJournalHeading) + "\n";
+std::string JournalText(std::string_view subject, const std::vector<JournalEntry>& entries) {
+  std::string text = std::string(kJournalHeading) + "\n" + "run\t" + Escape(std::string(subject)) + "\n";
   for (const JournalEntry& e : entries) text += EntryLine(e);
   return text + "end\t" + std::to_string(entries.size()) + "\t" + Hash(text) + "\n";
 }
 
-bool ParseEntry(const std::string& line, JournalEntry& e) {
-  std::vector<std::string> f = SplitTabs(line);
-  if (f.size() != 11 || f[0] != "file" || f[1].size() != 1) return false;
-  char role = f[1][0];
-  if (role != 'f' && role != 'b' && role != 't') return false;
-  e.role = RunFileRole(role);
-  try {
-    e.before.exists = f[2] == "1";
-    e.before.device = std::stoull(f[3]);
-    e.before.inode = std::stoull(f[4]);
-    e.before.size = std::stoull(f[5]);
-    e.before.mtimeSeconds = std::stoll(f[6]);
-    e.before.mtimeNanoseconds = std::stoll(f[7]);
-  } catch (...) {
-    return false;
-  }
-  if (!Unescape(f[8], e.hostPath) || !Unescape(f[10], e.dosName)) return false;
-  if (f[9] == "-") e.copyPath.clear();
-  else if (!Unescape(f[9], e.copyPath)) return false;
-  return !e.hostPath.empty();
+bool Number(const std::string& text, uint64_t& value) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoull(text);
+  return true;
 }
 
-enum class JournalState { Broken, Unfinished, Prepared, Ready, Committed };
+bool ParseEntry(const std::string& line, JournalEntry& e) {
+  std::vector<std::string> f = SplitTabs(line);
+  if (f.size() != 9 || f[0] != "file" || f[1].size() != 1 || f[2].size() != 1) return false;
+  char role = f[1][0], dir = f[2][0];
+  if (role != 'f' && role != 'b' && role != 't') return false;
+  if (dir != 'm' && dir != 'l' && dir != 'c' && dir != 'w') return false;
+  e.role = RunFileRole(role);
+  e.dir = RunDir(dir);
+  uint64_t size = 0, seconds = 0, nanoseconds = 0;
+  if ((f[3] != "0" && f[3] != "1") || !Number(f[4], size) || !Number(f[5], seconds) || !Number(f[6], nanoseconds))
+    return false;
+  e.before.exists = f[3] == "1";
+  e.before.regular = e.before.exists;
+  e.before.size = size;
+  e.before.mtimeSeconds = int64_t(seconds);
+  e.before.mtimeNanoseconds = int64_t(nanoseconds);
+  if (!Unescape(f[7], e.name)) return false;
+  if (f[8] == "-") e.copyName.clear();
+  else if (!Unescape(f[8], e.copyName)) return false;
+  return true;
+}
 
-// Unfinished: the journal was being written, so nothing of the tree has
-// changed. Broken: complete, but its check does not match.
-JournalState ParseJournal(const std::string& text, std::vector<JournalEntry>& entries) {
-  entries.clear();
+// Cut: the journal ends before its end line, as a journal being written
+// does. Broken: its lines do not make a journal of this program.
+enum class JournalState { Broken, Cut, Prepared, Ready, Committed };
+
+struct ParsedJournal {
+  JournalState state = JournalState::Broken;
+  bool subjectKnown = false;
+  std::string subject;
+  std::vector<JournalEntry> entries;  // every whole entry line, even when cut
+};
+
+// Only whole lines count: a line without its newline was being written.
+ParsedJournal ParseJournal(const std::string& text) {
+  ParsedJournal p;
   size_t pos = 0;
   auto nextLine = [&](std::string& line) {
     size_t nl = text.find('\n', pos);
@@ -144,70 +180,66 @@ JournalState ParseJournal(const std::string& text, std::vector<JournalEntry>& en
     return true;
   };
   std::string line;
-  if (!nextLine(line) || line != kJournalHeading) return JournalState::Unfinished;
+  if (!nextLine(line)) {
+    // Nothing whole yet; what there is must be the start of a journal.
+    p.state = std::string_view(kJournalHeading).substr(0, text.size()) == text ? JournalState::Cut
+                                                                                : JournalState::Broken;
+    return p;
+  }
+  if (line != kJournalHeading) return p;
+  if (!nextLine(line)) {
+    p.state = JournalState::Cut;
+    return p;
+  }
+  std::vector<std::string> run = SplitTabs(line);
+  if (run.size() != 2 || run[0] != "run" || !Unescape(run[1], p.subject)) return p;
+  p.subjectKnown = true;
   for (;;) {
     size_t lineStart = pos;
-    if (!nextLine(line)) return JournalState::Unfinished;
+    if (!nextLine(line)) {
+      p.state = JournalState::Cut;
+      return p;
+    }
     if (line.rfind("end\t", 0) == 0) {
       std::vector<std::string> f = SplitTabs(line);
-      if (f.size() != 3 || f[1] != std::to_string(entries.size()) || f[2] != Hash(text.substr(0, lineStart)))
-        return JournalState::Broken;
+      if (f.size() != 3 || f[1] != std::to_string(p.entries.size()) || f[2] != Hash(text.substr(0, lineStart)))
+        return p;
       break;
     }
     JournalEntry e;
-    if (!ParseEntry(line, e)) return JournalState::Broken;
-    entries.push_back(std::move(e));
+    if (!ParseEntry(line, e)) return p;
+    p.entries.push_back(std::move(e));
   }
-  JournalState state = JournalState::Prepared;
+  p.state = JournalState::Prepared;
   while (nextLine(line)) {
-    if (line == "ready" && state == JournalState::Prepared) state = JournalState::Ready;
-    else if (line == "commit" && state == JournalState::Ready) state = JournalState::Committed;
-    else return JournalState::Broken;
+    if (line == "ready" && p.state == JournalState::Prepared) p.state = JournalState::Ready;
+    else if (line == "commit" && p.state == JournalState::Ready) p.state = JournalState::Committed;
+    else {
+      p.state = JournalState::Broken;
+      return p;
+    }
   }
-  return state;
+  return p;
 }
 
 // ---- names ----
 
-std::string LastComponent(std::string_view dosName) {
-  size_t cut = dosName.find_last_of("\\/");
-  return std::string(cut == std::string_view::npos ? dosName : dosName.substr(cut + 1));
-}
-
-std::string MarkLast(std::string name, char mark) {
-  if (!name.empty()) name.back() = mark;
-  return name;
-}
-
-std::string CopyPathFor(const std::string& hostPath, RunFileRole role) {
-  std::string dir = platform::HostDirectoryOf(hostPath);
-  std::string base = MarkLast(platform::HostBaseName(hostPath), role == RunFileRole::Backup ? '~' : '#');
-  return dir == "/" ? "/" + base : dir + "/" + base;
-}
-
-// The host file of a DOS name, absolute; empty when its directory is
-// missing, so that the run cannot make the file either.
-std::string HostPathOf(std::string_view dosName) {
-  platform::HostName host = platform::ResolveDosName(dosName);
-  if (host.status) return {};
-  return platform::HostAbsolute(host.path);
-}
-
-std::string JournalHostPath() {
-  std::string dir = HostPathOf(ProgramConfig.MainDir);
-  if (dir.empty()) return {};
-  return dir == "/" ? std::string("/") + kJournalName : dir + "/" + kJournalName;
+std::string DirectoryDos(RunDir dir) {
+  switch (dir) {
+    case RunDir::Main: return ProgramConfig.MainDir;
+    case RunDir::Lists: return ProgramConfig.ListsDir;
+    case RunDir::Capture: return ProgramConfig.CaptureDir;
+    case RunDir::Work: return "";
+  }
+  return "";
 }
 
 // The directories whose names a run changes: those of its tree files and of
 // their copies. Temporary files are the run's own and need no flush.
 std::set<std::string> DirectoriesOf(const std::vector<JournalEntry>& entries) {
   std::set<std::string> dirs;
-  for (const JournalEntry& e : entries) {
-    if (e.role == RunFileRole::Temporary) continue;
-    dirs.insert(platform::HostDirectoryOf(e.hostPath));
-    if (!e.copyPath.empty()) dirs.insert(platform::HostDirectoryOf(e.copyPath));
-  }
+  for (const JournalEntry& e : entries)
+    if (e.role != RunFileRole::Temporary) dirs.insert(platform::HostDirectoryOf(e.hostPath));
   return dirs;
 }
 
@@ -219,125 +251,285 @@ Status SyncDirectories(const std::vector<JournalEntry>& entries) {
   return platform::kOk;
 }
 
-// Removes the copies and the temporary files, then the journal. A failure
-// leaves the journal, so that the next start removes what is left.
+Status RemoveJournal(const std::string& journalPath) {
+  if (Status s = platform::HostRemove(journalPath)) return s;
+  return platform::HostSyncDirectory(platform::HostDirectoryOf(journalPath));
+}
+
+// Removes the copies and the temporary files that are there as regular
+// files, then the journal. A failure leaves the journal, so that the next
+// start removes what is left.
 bool RemoveCopiesAndJournal(const std::vector<JournalEntry>& entries, const std::string& journalPath) {
   bool done = true;
+  auto removeFile = [&](const std::string& path) {
+    FileIdentity now;
+    if (platform::HostIdentity(path, now)) done = false;
+    else if (now.exists && now.regular && platform::HostRemove(path)) done = false;
+  };
   for (const JournalEntry& e : entries) {
-    if (!e.copyPath.empty() && platform::HostRemove(e.copyPath)) done = false;
-    if (e.role == RunFileRole::Temporary && platform::HostRemove(e.hostPath)) done = false;
+    if (!e.copyPath.empty()) removeFile(e.copyPath);
+    if (e.role == RunFileRole::Temporary) removeFile(e.hostPath);
   }
   if (!done || SyncDirectories(entries)) return false;
-  if (platform::HostRemove(journalPath)) return false;
-  return !platform::HostSyncDirectory(platform::HostDirectoryOf(journalPath));
+  return !RemoveJournal(journalPath);
+}
+
+// What putting one file back does, decided before anything is touched.
+enum class Action { Nothing, Remove, PutCopyBack, DropCopy };
+
+struct Plan {
+  Action action = Action::Nothing;
+  bool changed = false;  // the file differed from its start
+};
+
+// Decides how the file comes back, or why it cannot: a file that cannot be
+// proven to come back as it was is a failure of that file.
+RunError PlanEntry(const JournalEntry& e, Plan& plan) {
+  plan = Plan{};
+  FileIdentity now, copy;
+  if (Status s = platform::HostIdentity(e.hostPath, now)) return {s, e.dos, {}};
+  if (now.exists && !now.regular) return {platform::kAccessDenied, e.dos, {}};
+  if (e.role == RunFileRole::Temporary || !e.before.exists) {
+    plan.action = now.exists ? Action::Remove : Action::Nothing;
+    plan.changed = now.exists && e.role != RunFileRole::Temporary;
+    return {};
+  }
+  if (e.copyPath.empty()) return {platform::kGeneralFailure, e.dos, {}};
+  if (Status s = platform::HostIdentity(e.copyPath, copy)) return {s, e.dos, {}};
+  if (copy.exists && !copy.regular) return {platform::kAccessDenied, e.dos, {}};
+  if (!copy.exists) {
+    // Put back by an earlier attempt, or never touched: then it is as it was.
+    if (now.SameStamp(e.before)) return {};
+    return {platform::kFileNotFound, MarkedName(e.dos, CopyMark(e.role)), {}};
+  }
+  plan.changed = !now.SameStamp(e.before);
+  // A file as it was (a hard-linked copy of it is the file itself) keeps its
+  // place; only its copy goes.
+  bool sameFile = now.exists && now.device == copy.device && now.inode == copy.inode;
+  plan.action = !plan.changed || sameFile ? Action::DropCopy : Action::PutCopyBack;
+  return {};
+}
+
+Status Perform(const JournalEntry& e, const Plan& plan) {
+  switch (plan.action) {
+    case Action::Nothing: return platform::kOk;
+    case Action::Remove: return platform::HostRemove(e.hostPath);
+    case Action::DropCopy: return platform::HostRemove(e.copyPath);
+    case Action::PutCopyBack: return platform::HostReplace(e.copyPath, e.hostPath);
+  }
+  return platform::kOk;
+}
+
+// `verifyFirst`: the start-up recovery checks every file before it changes
+// any, and touches nothing more after a file that cannot be put back; the
+// rollback of a run of this process puts back all it can.
+RunError Restore(const std::vector<JournalEntry>& entries, const std::string& journalPath,
+                 const std::string& journalDos, bool verifyFirst, std::vector<std::string>* restored) {
+  std::vector<Plan> plans(entries.size());
+  if (verifyFirst)
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (RunError r = PlanEntry(entries[i], plans[i]); r.status) return r;
+  RunError failure;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const JournalEntry& e = entries[i];
+    Plan& plan = plans[i];
+    Status s = platform::kOk;
+    if (!verifyFirst) {
+      RunError planned = PlanEntry(e, plan);
+      s = planned.status;
+      if (s && !failure.status) failure = planned;
+    }
+    if (!s) s = Perform(e, plan);
+    if (s && !failure.status) failure = {s, e.dos, {}};
+    if (s && verifyFirst) return failure;
+    if (!s && plan.changed && e.role == RunFileRole::File && restored) restored->push_back(LastComponent(e.dos));
+  }
+  if (failure.status) return failure;
+  if (Status s = SyncDirectories(entries)) return {s, entries.front().dos, {}};
+  if (Status s = RemoveJournal(journalPath)) return {s, journalDos, {}};
+  return {};
 }
 
 // Only copies exist besides the untouched files: remove them.
 void UndoPreparation(const std::vector<JournalEntry>& entries, const std::string& journalPath) {
-  (void)RemoveCopiesAndJournal(entries, journalPath);  // leftovers are removed at the next start
+  for (const JournalEntry& e : entries)
+    if (!e.copyPath.empty()) (void)platform::HostRemove(e.copyPath);
+  (void)SyncDirectories(entries);
+  (void)RemoveJournal(journalPath);  // a journal left is handled at the next start
 }
 
-// Puts one file back. `changed` tells whether it differed from its start.
-Status RestoreEntry(const JournalEntry& e, bool& changed) {
-  changed = false;
-  FileIdentity now;
-  if (Status s = platform::HostIdentity(e.hostPath, now)) return s;
-  if (e.role == RunFileRole::Temporary) return now.exists ? platform::HostRemove(e.hostPath) : Status(platform::kOk);
-  if (!e.before.exists) {
-    if (!now.exists) return platform::kOk;
-    changed = true;
-    return platform::HostRemove(e.hostPath);
-  }
-  FileIdentity copy;
-  if (Status s = platform::HostIdentity(e.copyPath, copy)) return s;
-  if (!copy.exists) return platform::kOk;  // put back by an earlier attempt
-  // A file as it was (a hard-linked copy of it is the file itself) keeps its
-  // place; only its copy goes.
-  changed = !now.SameAs(e.before);
-  if (!changed || (now.exists && now.device == copy.device && now.inode == copy.inode))
-    return platform::HostRemove(e.copyPath);
-  return platform::HostReplace(e.copyPath, e.hostPath);
-}
-
-// `stopAtFailure`: the start-up recovery touches nothing more after a file
-// that cannot be put back.
-RollbackFailure Restore(const std::vector<JournalEntry>& entries, const std::string& journalPath,
-                        bool stopAtFailure, std::vector<std::string>* restored) {
-  RollbackFailure failure;
-  for (const JournalEntry& e : entries) {
-    bool changed = false;
-    Status s = RestoreEntry(e, changed);
-    if (s && !failure.status) {
-      failure.status = s;
-      failure.name = e.dosName;
-      if (stopAtFailure) return failure;
-    }
-    if (!s && changed && e.role == RunFileRole::File && restored) restored->push_back(LastComponent(e.dosName));
-  }
-  if (failure.status) return failure;
-  if (Status s = SyncDirectories(entries)) return {s, entries.front().dosName};
-  if (Status s = platform::HostRemove(journalPath)) return {s, journalPath};
-  if (Status s = platform::HostSyncDirectory(platform::HostDirectoryOf(journalPath))) return {s, journalPath};
-  return {};
-}
-
-[[noreturn]] void PreparationFailed(Status status, const std::string& name) {
+[[noreturn]] void PreparationFailed(Status status, std::string name) {
   UndoPreparation(gJournal.entries, gJournal.path);
   gJournal = Journal{};
   FatalError(status, name);
 }
 
-std::vector<JournalEntry> ResolveEntries(const std::vector<RunFileSpec>& files) {
-  std::vector<JournalEntry> entries;
-  std::set<std::string> seen;
-  for (const RunFileSpec& f : files) {
-    JournalEntry e;
-    e.role = f.role;
-    e.dosName = f.dosName;
-    e.hostPath = HostPathOf(f.dosName);
-    if (e.hostPath.empty() || !seen.insert(e.hostPath).second) continue;
-    entries.push_back(std::move(e));
-  }
-  return entries;
+// Whether a name is taken in the directory: any spelling of it, any type.
+bool Taken(const std::string& hostPath, const std::string& dosName) {
+  FileIdentity id;
+  if (Status s = platform::HostIdentity(hostPath, id)) FatalError(s, dosName);
+  return id.exists;
 }
 
-void CheckNames(const std::vector<JournalEntry>& entries) {
-  std::set<std::string> paths;
-  for (const JournalEntry& e : entries) paths.insert(e.hostPath);
-  for (const JournalEntry& e : entries) {
-    // A name whose copy would be itself or another file of the run cannot
-    // be protected.
-    if (!e.copyPath.empty() && !paths.insert(e.copyPath).second)
-   FatalError(platform::kAccessDenied, RollbackCopyName(e.dosName));
-  }
+constexpr const char* kInTheWay = " is in the way: the run needs that name";
+
+void RefuseIfTaken(const std::string& hostPath, const std::string& dosName) {
+  if (Taken(hostPath, dosName)) FatalError(platform::kOk, dosName, kInTheWay);
 }
 
 }  // namespace
 
-void BeginRun(const std::vector<RunFileSpec>& files) {
-  gJournal = Journal{};
-  std::vector<JournalEntry> entries = ResolveEntries(files);
-  for (JournalEntry& e : entries) {
-    if (Status s = platform::HostIdentity(e.hostPath, e.before)) FatalError(s, e.dosName);
-    if (e.role == RunFileRole::Temporary) continue;
-    if (e.before.exists && !e.before.writable) FatalError(platform::kAccessDenied, e.dosName);
-    if (e.before.exists) e.copyPath = CopyPathFor(e.hostPath, e.role);
+char CopyMark(RunFileRole role) { return role == RunFileRole::Backup ? '~' : '#'; }
+
+// ---- resolving the run's names ----
+
+namespace {
+
+// The names of one directory by their upper-case form.
+using DirectoryIndex = std::map<std::string, std::vector<std::string>>;
+
+struct Resolver {
+  std::vector<RunFileSpec>& files;
+  const TreeDirectories& tree;
+  std::map<RunDir, DirectoryIndex> indexes;
+  std::vector<int> state;  // 0 not yet, 1 under way, 2 done
+  RunError error;
+
+  const DirectoryIndex& IndexOf(RunDir dir) {
+    auto it = indexes.find(dir);
+    if (it != indexes.end()) return it->second;
+    DirectoryIndex& index = indexes[dir];
+    std::vector<std::string> names;
+    if (Status s = platform::HostDirectoryNames(tree.Of(dir), names); s && !error.status)
+      error = {s, DirectoryDos(dir), {}};
+    for (std::string& n : names) index[Upper(n)].push_back(std::move(n));
+    for (auto& [upper, spellings] : index) std::sort(spellings.begin(), spellings.end());
+    return index;
   }
-  CheckNames(entries);
+
+  // The spelling the directory has for the name, or empty; two spellings
+  // are an error.
+  std::string Existing(RunDir dir, const std::string& dos, const std::string& base) {
+    const DirectoryIndex& index = IndexOf(dir);
+    auto it = index.find(Upper(base));
+    if (it == index.end()) return {};
+    if (it->second.size() > 1 && !error.status)
+      error = {platform::kOk, dos, " is there as " + it->second[0] + " and as " + it->second[1]};
+    return it->second.front();
+  }
+
+  // The case the directory's names are in: lower case when every name with
+  // letters has only small ones, as in a tree that a DOS emulator's host
+  // directory keeps in lower case; else upper case, as DOS writes names; a
+  // directory without such names goes by its own name.
+  std::string DirectoryStyle(RunDir dir) {
+    bool lower = false, upper = false;
+    for (const auto& [key, spellings] : IndexOf(dir))
+      for (const std::string& n : spellings) {
+        bool hasLower = std::any_of(n.begin(), n.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        bool hasUpper = std::any_of(n.begin(), n.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        lower = lower || (hasLower && !hasUpper);
+        upper = upper || (hasUpper && !hasLower);
+      }
+    if (upper) return "A";
+    if (lower) return "a";
+    return LastComponent(tree.Of(dir));
+  }
+
+  std::string Spelling(size_t i) {
+    RunFileSpec& f = files[i];
+    if (state[i] == 2) return LastComponent(f.file.host);
+    std::string base = f.file.Base();
+    std::string spelled = Existing(f.file.dir, f.file.dos, base);
+    if (spelled.empty()) {
+      std::string reference;
+      if (f.like >= 0 && size_t(f.like) < files.size() && state[size_t(f.like)] != 1 &&
+          !tree.Of(files[size_t(f.like)].file.dir).empty()) {
+        state[i] = 1;
+        reference = Spelling(size_t(f.like));
+      } else {
+        reference = DirectoryStyle(f.file.dir);
+        if (!f.style.empty()) {
+          platform::HostName styled = platform::ResolveDosName(f.style);
+          if (!styled.status && platform::HostIsDirectory(styled.path)) reference = LastComponent(styled.path);
+        }
+      }
+      spelled = platform::SpellLike(base, reference);
+    }
+    f.file.host = JoinPath(tree.Of(f.file.dir), spelled);
+    state[i] = 2;
+    return spelled;
+  }
+};
+
+}  // namespace
+
+RunError ResolveRunFiles(std::vector<RunFileSpec>& files, const TreeDirectories& tree) {
+  Resolver r{files, tree, {}, std::vector<int>(files.size(), 0), {}};
+  for (RunFileSpec& f : files) f.file.host.clear();
+  for (size_t i = 0; i < files.size(); ++i) {
+    // In a directory that is not there the run cannot make the file.
+    if (tree.Of(files[i].file.dir).empty() || files[i].file.Base().empty()) continue;
+    r.Spelling(i);
+  }
+  return r.error;
+}
+
+// ---- the run ----
+
+void BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree) {
+  gJournal = Journal{};
+  if (tree.Main.empty()) FatalError(platform::kPathNotFound, ProgramConfig.MainDir);
+  std::vector<JournalEntry> entries;
+  std::set<std::string> paths;
+  for (const RunFileSpec& f : files) {
+    if (f.file.host.empty() || !paths.insert(f.file.host).second) continue;
+    JournalEntry e;
+    e.role = f.role;
+    e.dir = f.file.dir;
+    e.dos = f.file.dos;
+    e.hostPath = f.file.host;
+    e.name = LastComponent(e.hostPath);
+    if (Status s = platform::HostIdentity(e.hostPath, e.before)) FatalError(s, e.dos);
+    // Only regular files are the run's: a directory, FIFO, socket, device or
+    // link at one of its names is an error of that file.
+    if (e.before.exists && !e.before.regular) FatalError(platform::kAccessDenied, e.dos);
+    if (e.role == RunFileRole::Temporary) {
+      if (e.before.exists) FatalError(platform::kOk, e.dos, kInTheWay);
+    } else if (e.before.exists) {
+      if (!e.before.writable) FatalError(platform::kAccessDenied, e.dos);
+      e.copyName = MarkedName(e.name, CopyMark(e.role));
+      e.copyPath = JoinPath(platform::HostDirectoryOf(e.hostPath), e.copyName);
+    }
+    entries.push_back(std::move(e));
+  }
+  // A copy's name must be free in any spelling: a file there is the user's,
+  // never replaced; and a copy that would be another file of the run cannot
+  // protect it.
+  std::map<std::string, std::vector<std::string>> namesIn;
+  for (const JournalEntry& e : entries) {
+    if (e.copyPath.empty()) continue;
+    const std::string copyDos = MarkedName(e.dos, CopyMark(e.role));
+    if (paths.count(e.copyPath)) FatalError(platform::kAccessDenied, copyDos);
+    const std::string dir = platform::HostDirectoryOf(e.copyPath);
+    if (!namesIn.count(dir))
+      if (Status s = platform::HostDirectoryNames(dir, namesIn[dir])) FatalError(s, copyDos);
+    for (const std::string& n : namesIn[dir])
+      if (platform::SameIgnoringCase(n, e.copyName)) FatalError(platform::kOk, copyDos, kInTheWay);
+  }
 
   gJournal.dosName = ProgramConfig.MainDir + kJournalName;
-  gJournal.path = JournalHostPath();
-  if (gJournal.path.empty()) FatalError(platform::kPathNotFound, ProgramConfig.MainDir);
+  gJournal.path = JoinPath(tree.Main, kJournalName);
+  RefuseIfTaken(gJournal.path, gJournal.dosName);
   gJournal.entries = std::move(entries);
   gJournal.stage = Stage::Preparing;
 
-  if (Status s = platform::HostWriteDurably(gJournal.path, JournalText(gJournal.entries)))
+  if (Status s = platform::HostWriteNewDurably(gJournal.path, JournalText(subject, gJournal.entries)))
     PreparationFailed(s, gJournal.dosName);
-  if (Status s = platform::HostSyncDirectory(platform::HostDirectoryOf(gJournal.path)))
-    PreparationFailed(s, gJournal.dosName);
+  if (Status s = platform::HostSyncDirectory(tree.Main)) PreparationFailed(s, gJournal.dosName);
   for (const JournalEntry& e : gJournal.entries)
     if (!e.copyPath.empty())
-      if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) PreparationFailed(s, e.dosName);
+      if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) PreparationFailed(s, e.dos);
   if (Status s = SyncDirectories(gJournal.entries)) PreparationFailed(s, gJournal.dosName);
   if (Status s = platform::HostAppendDurably(gJournal.path, "ready\n")) PreparationFailed(s, gJournal.dosName);
   gJournal.stage = Stage::Ready;
@@ -345,25 +537,31 @@ void BeginRun(const std::vector<RunFileSpec>& files) {
 
 bool RunActive() { return gJournal.stage == Stage::Ready; }
 
-bool ExistedAtStart(std::string_view dosName) {
-  std::string host = HostPathOf(dosName);
+bool RunCommitted() { return gJournal.committed; }
+
+bool ExistedAtStart(const RunFile& file) {
   for (const JournalEntry& e : gJournal.entries)
-    if (e.hostPath == host) return e.before.exists;
+    if (e.hostPath == file.host) return e.before.exists;
   return false;
 }
 
-std::string RollbackCopyName(std::string_view dosName) { return MarkLast(std::string(dosName), '#'); }
+RunFile RollbackCopyOf(const RunFile& file) {
+  for (const JournalEntry& e : gJournal.entries)
+    if (e.hostPath == file.host && !e.copyPath.empty()) return {MarkedName(e.dos, CopyMark(e.role)), e.copyPath, e.dir};
+  return MarkedFile(file, '#');
+}
 
-RollbackFailure RollBack() {
+RunError RollBack() {
   Journal journal = gJournal;
   gJournal = Journal{};
+  gJournal.committed = journal.committed;
   switch (journal.stage) {
     case Stage::None: return {};
     case Stage::Preparing: UndoPreparation(journal.entries, journal.path); return {};
     case Stage::Committing: (void)RemoveCopiesAndJournal(journal.entries, journal.path); return {};
     case Stage::Ready: break;
   }
-  return Restore(journal.entries, journal.path, false, nullptr);
+  return Restore(journal.entries, journal.path, journal.dosName, false, nullptr);
 }
 
 void FinishRun() {
@@ -377,40 +575,213 @@ void FinishRun() {
   for (const JournalEntry& e : gJournal.entries) {
     if (e.role == RunFileRole::Temporary) continue;
     FileIdentity now;
-    if (Status s = platform::HostIdentity(e.hostPath, now)) FatalError(s, e.dosName);
+    if (Status s = platform::HostIdentity(e.hostPath, now)) FatalError(s, e.dos);
     bool untouched = std::any_of(started.begin(), started.end(), [&](const FileIdentity& b) { return b.SameAs(now); });
     if (!now.exists || untouched) continue;
-    if (Status s = platform::HostSync(e.hostPath)) FatalError(s, e.dosName);
+    if (Status s = platform::HostSync(e.hostPath)) FatalError(s, e.dos);
   }
   if (Status s = SyncDirectories(gJournal.entries)) FatalError(s, gJournal.dosName);
   if (Status s = platform::HostAppendDurably(gJournal.path, "commit\n")) FatalError(s, gJournal.dosName);
   gJournal.stage = Stage::Committing;
+  gJournal.committed = true;
   (void)RemoveCopiesAndJournal(gJournal.entries, gJournal.path);  // leftovers go at the next start
-  gJournal = Journal{};
+  gJournal.entries.clear();
+  gJournal.stage = Stage::None;
 }
 
-void AbandonRun() { (void)RollBack(); }
+// ---- the next start ----
 
-RecoveryResult RecoverInterruptedRun() {
+namespace {
+
+// Why a journal is refused, with its name; nothing has been changed.
+RunError Refusal(const std::string& journalDos, const std::string& reason) {
+  return {platform::kOk, journalDos, " is not undone: " + reason};
+}
+
+// Every entry must be one of the files a run on the journal's subject makes
+// in this tree, in its directory, in its role, with its copy's name.
+bool MatchEntries(std::vector<JournalEntry>& entries, const std::vector<RunFileSpec>& expected,
+                  const TreeDirectories& tree, std::string& reason) {
+  std::set<std::string> seen;
+  for (JournalEntry& e : entries) {
+    const RunFileSpec* match = nullptr;
+    for (const RunFileSpec& s : expected)
+      if (s.file.dir == e.dir && s.role == e.role && platform::SameIgnoringCase(s.file.Base(), e.name)) match = &s;
+    bool plain = !e.name.empty() && e.name.find('/') == std::string::npos && e.name.find('\0') == std::string::npos;
+    if (!match || !plain) {
+      reason = "it names " + Printable(e.name) + ", not a file of a run here";
+      return false;
+    }
+    if (!seen.insert(Upper(e.name) + char(e.dir)).second) {
+      reason = "it names " + Printable(e.name) + " twice";
+      return false;
+    }
+    if (!e.copyName.empty() &&
+        (e.role == RunFileRole::Temporary ||
+         !platform::SameIgnoringCase(e.copyName, MarkedName(match->file.Base(), CopyMark(e.role))))) {
+      reason = "it names " + Printable(e.copyName) + " as the copy of " + Printable(e.name);
+      return false;
+    }
+    if (e.before.exists && (e.role == RunFileRole::Temporary || e.copyName.empty())) {
+      reason = "it has no copy of " + Printable(e.name);
+      return false;
+    }
+    const std::string& dir = tree.Of(e.dir);
+    if (dir.empty()) {
+      reason = "the directory of " + Printable(e.name) + " is missing";
+      return false;
+    }
+    e.dos = match->file.dos;
+    e.hostPath = JoinPath(dir, e.name);
+    e.copyPath = e.copyName.empty() ? std::string() : JoinPath(dir, e.copyName);
+  }
+  return true;
+}
+
+// A run that never reached its first change: every file it names is as it
+// was, and each copy there is a true copy of its file. Then the copies and
+// the journal can go.
+bool ProvenUnchanged(const std::vector<JournalEntry>& entries, std::string& reason) {
+  for (const JournalEntry& e : entries) {
+    FileIdentity now;
+    if (platform::HostIdentity(e.hostPath, now) || !now.SameStamp(e.before)) {
+      reason = Printable(e.name) + " is not as the journal found it";
+      return false;
+    }
+    if (e.copyPath.empty()) continue;
+    FileIdentity copy;
+    if (platform::HostIdentity(e.copyPath, copy)) {
+      reason = Printable(e.copyName) + " cannot be looked at";
+      return false;
+    }
+    if (!copy.exists) continue;
+    bool same = now.device == copy.device && now.inode == copy.inode;
+    if (!same && copy.regular) {
+      bool equal = false;
+      if (!platform::HostSameBytes(e.hostPath, e.copyPath, equal)) same = equal;
+    }
+    if (!same) {
+      reason = Printable(e.copyName) + " is not a copy of " + Printable(e.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Traces of a run in the tree that a journal cut short does not account for:
+// the rollback copies and temporary files of a run on the subject (or, with
+// the subject cut away too, any name such a run's copies and new files have).
+bool TracesOfARun(const ParsedJournal& p, const std::vector<RunFileSpec>& expected, const TreeDirectories& tree,
+                  std::string& reason) {
+  std::set<std::string> accounted;
+  for (const JournalEntry& e : p.entries)
+    if (!e.copyPath.empty()) accounted.insert(e.copyPath);
+  for (RunDir dir : {RunDir::Main, RunDir::Lists, RunDir::Capture, RunDir::Work}) {
+    const std::string& hostDir = tree.Of(dir);
+    if (hostDir.empty()) continue;
+    std::vector<std::string> names;
+    if (platform::HostDirectoryNames(hostDir, names)) {
+      reason = "its directories cannot be read";
+      return true;
+    }
+    for (const std::string& n : names) {
+      if (accounted.count(JoinPath(hostDir, n))) continue;
+      bool trace = false;
+      if (p.subjectKnown) {
+        for (const RunFileSpec& s : expected) {
+          if (s.file.dir != dir) continue;
+          std::string base = s.file.Base();
+          trace = trace || (s.role == RunFileRole::Temporary && platform::SameIgnoringCase(n, base)) ||
+                  (s.role != RunFileRole::Temporary && platform::SameIgnoringCase(n, MarkedName(base, CopyMark(s.role))));
+        }
+      } else {
+        char last = n.empty() ? 0 : n.back();
+        trace = dir != RunDir::Work && (last == '#' || last == '~' || last == '$');
+        trace = trace || (dir == RunDir::Work && platform::SameIgnoringCase(n.substr(0, 9), "MSG-PRIV."));
+      }
+      if (trace) {
+        reason = Printable(n) + " is there";
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool PlainSubject(const std::string& subject) {
+  if (subject.empty() || subject.size() > 10) return false;
+  for (unsigned char c : subject)
+    if (c <= ' ' || c >= 0x7F || std::string_view("\\/:*?\"<>|.").find(char(c)) != std::string_view::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const ExpectedRunFiles& expected) {
   RecoveryResult result;
-  std::string path = JournalHostPath();
-  if (path.empty()) return result;
-  std::string text;
-  Status read = platform::HostReadAll(path, text);
-  if (platform::Absent(read)) return result;
-  result.journalFound = true;
-  std::string dosName = ProgramConfig.MainDir + kJournalName;
-  if (read) {
-    result.failure = {read, dosName};
+  if (tree.Main.empty()) return result;
+  const std::string path = JoinPath(tree.Main, kJournalName);
+  const std::string dosName = ProgramConfig.MainDir + kJournalName;
+  FileIdentity id;
+  if (Status s = platform::HostIdentity(path, id)) {
+    result.journalFound = true;
+    result.failure = {s, dosName, {}};
     return result;
   }
-  std::vector<JournalEntry> entries;
-  switch (ParseJournal(text, entries)) {
-    case JournalState::Broken: result.failure = {platform::kReadError, dosName}; break;
-    case JournalState::Unfinished:
-    case JournalState::Prepared: UndoPreparation(entries, path); break;
-    case JournalState::Committed: (void)RemoveCopiesAndJournal(entries, path); break;
-    case JournalState::Ready: result.failure = Restore(entries, path, true, &result.restored); break;
+  if (!id.exists) return result;
+  result.journalFound = true;
+  if (!id.regular) {
+    result.failure = Refusal(dosName, "it is not a file");
+    return result;
+  }
+  std::string text;
+  if (Status s = platform::HostReadAll(path, text)) {
+    result.failure = {s, dosName, {}};
+    return result;
+  }
+  ParsedJournal p = ParseJournal(text);
+  if (p.state == JournalState::Broken) {
+    result.failure = Refusal(dosName, "not a journal of this program");
+    return result;
+  }
+  if (p.subjectKnown && !PlainSubject(p.subject)) {
+    result.failure = Refusal(dosName, "it is for " + Printable(p.subject) + ", not a list here");
+    return result;
+  }
+  std::vector<RunFileSpec> files = p.subjectKnown ? expected(p.subject) : std::vector<RunFileSpec>{};
+  std::string reason;
+  if (!MatchEntries(p.entries, files, tree, reason)) {
+    result.failure = Refusal(dosName, reason);
+    return result;
+  }
+  switch (p.state) {
+    case JournalState::Broken: break;
+    case JournalState::Cut:
+      if (TracesOfARun(p, files, tree, reason) || !ProvenUnchanged(p.entries, reason)) {
+        result.failure = Refusal(dosName, "it is cut short and " + reason);
+        break;
+      }
+      [[fallthrough]];
+    case JournalState::Prepared:
+      if (p.state == JournalState::Prepared && !ProvenUnchanged(p.entries, reason)) {
+        result.failure = Refusal(dosName, "its run had not begun, but " + reason);
+        break;
+      }
+      for (const JournalEntry& e : p.entries)
+        if (!e.copyPath.empty())
+          if (Status s = platform::HostRemove(e.copyPath)) {
+            result.failure = {s, MarkedName(e.dos, CopyMark(e.role)), {}};
+            return result;
+          }
+      if (Status s = SyncDirectories(p.entries)) result.failure = {s, dosName, {}};
+      else if (Status s2 = RemoveJournal(path)) result.failure = {s2, dosName, {}};
+      break;
+    case JournalState::Committed:
+      if (!RemoveCopiesAndJournal(p.entries, path)) result.failure = {platform::kGeneralFailure, dosName, {}};
+      break;
+    case JournalState::Ready:
+      result.failure = Restore(p.entries, path, dosName, true, &result.restored);
+      break;
   }
   return result;
 }
@@ -419,9 +790,23 @@ std::string RestoredMessage(const std::vector<std::string>& names) {
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
-    list += names[i];
+    list += Printable(names[i]);
   }
   return "Restored " + list + " from an interrupted run.";
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
 }
 
 void ResetRollback() { gJournal = Journal{}; }

@@ -9,12 +9,21 @@
 // removed. The journal goes last, so while it exists a run has not finished:
 // the next start of the program finds it and puts the tree back, or, when
 // the run was marked complete, finishes removing its copies.
+//
+// The journal names each file by the directory of the tree it is in (main,
+// lists, capture, or the current directory) and its name there, never by a
+// host path, so that a tree moved or copied after a crash is put back where
+// it now is. The next start takes a journal only when every name in it is
+// one of the files a run of this tree makes; what it cannot verify it
+// refuses, changing nothing.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "driver/file_ops.h"
 #include "platform/dos_status.h"
 
 // How a run treats each of its files.
@@ -25,52 +34,77 @@ enum class RunFileRole : char {
 };
 
 struct RunFileSpec {
-  std::string dosName;
+  RunFile file;
   RunFileRole role = RunFileRole::File;
+  // A name that is not there yet is spelled like this other file of the run
+  // (an index into the same list), or, at -1, like `style`.
+  int like = -1;
+  // The DOS name of a directory whose host spelling a new name follows;
+  // empty, or not there: the file's own directory.
+  std::string style;
 };
 
 inline constexpr const char* kJournalName = "HDR-SIFT.JNL";
 
-// Starts the journal for these files. A file that exists and is read-only
-// stops the run before anything is changed ("Access denied" and its name),
-// as does a copy or a journal that cannot be made; FatalError then restores
-// nothing, since nothing has changed.
-void BeginRun(const std::vector<RunFileSpec>& files);
+// The rollback copy's mark of a role.
+char CopyMark(RunFileRole role);
+
+struct RunError {
+  platform::Status status = 0;
+  std::string name;  // the file (or text) the error line names
+  std::string note;  // what follows the name on the line
+};
+
+// Gives each file its host path in its directory of the tree: the spelling
+// the directory has for its DOS name, whatever the case; for a name not
+// there yet the spelling style of the file it belongs to. A DOS name that a
+// directory holds in two spellings is an error naming both.
+RunError ResolveRunFiles(std::vector<RunFileSpec>& files, const TreeDirectories& tree);
+
+// Starts the journal of a run on `subject` (the list, or ADD_EXEC) for these
+// resolved files. Before anything is changed, the run stops (FatalError,
+// which then restores nothing) at a file that is not a regular file, a file
+// that is read-only, a rollback copy's, temporary file's or the journal's
+// name that is taken already, or a copy or journal that cannot be made.
+void BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree);
 bool RunActive();
+// The run was marked complete in this process: its results stand.
+bool RunCommitted();
 // Whether the file existed when the run began (false for a file the run
 // does not cover).
-bool ExistedAtStart(std::string_view dosName);
-// The DOS name of a file's rollback copy: its last character replaced by '#'.
-std::string RollbackCopyName(std::string_view dosName);
+bool ExistedAtStart(const RunFile& file);
+// A file's rollback copy, as the journal has it.
+RunFile RollbackCopyOf(const RunFile& file);
 
-struct RollbackFailure {
-  platform::Status status = 0;
-  std::string name;  // the file that could not be put back
-};
 // Puts every file of the run back as it was and ends the journal. A file
 // that cannot be put back does not stop the others; the journal then stays
 // for the next start, and the first failure is returned.
-RollbackFailure RollBack();
+RunError RollBack();
 // The run is complete: its files are flushed, the journal is marked
 // complete, and the rollback copies, temporary files and journal removed. A
 // failure before the mark ends the run through FatalError (and so the
 // rollback).
 void FinishRun();
-// For the ways out that cannot finish the run (a signal, a run-time error,
-// an exhausted key script): put the files back when a run is going on.
-void AbandonRun();
 
 struct RecoveryResult {
   bool journalFound = false;
   std::vector<std::string> restored;  // the names of the files put back
-  RollbackFailure failure;            // status 0 when everything was done
+  RunError failure;                   // status 0 and no note when everything was done
 };
+// The files a run on a subject makes, for checking a journal's names.
+using ExpectedRunFiles = std::function<std::vector<RunFileSpec>(std::string_view subject)>;
 // Finds the journal of a run that did not finish, in the main TPK
-// directory, and puts its files back (or completes a finished run).
-RecoveryResult RecoverInterruptedRun();
+// directory, and puts its files back (or completes a finished run, or
+// removes the journal of a run that never began). A journal that names
+// anything but this tree's run files, or whose outcome cannot be proven
+// from the files, is refused: nothing is changed, and `failure` names the
+// journal with the reason.
+RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const ExpectedRunFiles& expected);
 
 // "Restored A, B and C from an interrupted run."
 std::string RestoredMessage(const std::vector<std::string>& names);
+// A text with its control characters shown as \xHH.
+std::string Printable(std::string_view text);
 
 // Start values, for a new program run in the same process.
 void ResetRollback();

@@ -3,48 +3,57 @@
 #include "config/program_config.h"
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
-#include "driver/rollback.h"
 #include "driver/run_state.h"
+#include "platform/dos_files.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 #include "tpkfiles/execauto.h"
 
 namespace {
 
-// Every file the run may change, with the kept backup that each change
-// replaces, and the temporary files of the private-mail pass. The
-// private-mail list's files are covered even when that pass may not come.
-void MakeRollbackCopies() {
-  Run.BackupsMade = false;
-  const RunFileNames& f = FileOps.RunFiles;
-  const KeptBackupNames& k = FileOps.KeptBackups;
-  using R = RunFileRole;
-  BeginRun({{f.List, R::File},
-            {k.List, R::Backup},
-            {f.Capture, R::File},
-            {k.Capture, R::Backup},
-            {f.Num, R::File},
-            {k.Num, R::Backup},
-            {f.TagFile, R::File},
-            {k.TagFile, R::Backup},
-            {f.PrivateList, R::File},
-            {MarkedName(f.PrivateList, '_'), R::Backup},
-            {f.PrivateNum, R::File},
-            {MarkedName(f.PrivateNum, '_'), R::Backup},
-            {"MSG-PRIV.TMP", R::Temporary},
-            {"MSG-PRIV.TM_", R::Temporary}});
-  Run.BackupsMade = true;
+using R = RunFileRole;
+
+// A file of the run, its kept backup and, for a file the run writes anew,
+// its temporary name; the two follow the file's spelling. Returns the
+// file's place in the list.
+int AddWithCompanions(std::vector<RunFileSpec>& specs, const RunFile& file, const RunFile& backup, bool made) {
+  const int at = int(specs.size());
+  specs.push_back({file, R::File, -1, {}});
+  specs.push_back({backup, R::Backup, at, {}});
+  if (made) specs.push_back({{platform::TemporaryName(file.dos), {}, file.dir}, R::Temporary, at, {}});
+  return at;
+}
+
+// The host paths found for the specs, given to every name of `files` and
+// `backups` that they cover.
+void TakeHostPaths(const std::vector<RunFileSpec>& specs, RunFileNames& files, KeptBackupNames& backups) {
+  auto take = [&](RunFile& f) {
+    for (const RunFileSpec& s : specs)
+      if (s.file.dos == f.dos && s.file.dir == f.dir) f.host = s.file.host;
+  };
+  for (RunFile* f : {&files.ExecAuto, &files.List, &files.Capture, &files.Num, &files.TagFile, &files.PrivateList,
+                     &files.PrivateNum, &backups.ExecAuto, &backups.List, &backups.Capture, &backups.Num,
+                     &backups.TagFile})
+    take(*f);
+}
+
+RunFile PrivateMailFile() { return {kPrivateMailFile, {}, RunDir::Work}; }
+
+// The names of the private-mail pass: its list and the collected mail.
+void BuildPrivatePassFiles() {
+  BuildRunFiles(ProgramConfig.PrivateListName.substr(0, kSelectedBbsCapacity), PrivateMailFile(),
+                FileOps.PrivatePassFiles, FileOps.PrivatePassBackups);
 }
 
 // A cleaning-only run needs no capture file; without cleaning there is
 // nothing to do, and the missing file is the error. A capture that is there
-// but cannot be read is an error either way.
+// but cannot be read (or is no file) is an error either way.
 void CheckCapture() {
   Run.NoCapture = false;
   platform::TextFile capture;
-  platform::Status s = platform::TextOpenRead(capture, FileOps.RunFiles.Capture);
+  platform::Status s = platform::TextOpenRead(capture, FileOps.RunFiles.Capture.Name());
   if (s != platform::kOk) {
-    if (!platform::Absent(s) || Run.CleanMode != 'C') FatalError(s, FileOps.RunFiles.Capture);
+    if (!platform::Absent(s) || Run.CleanMode != 'C') FatalError(s, FileOps.RunFiles.Capture.dos);
     Run.NoCapture = true;
     return;
   }
@@ -53,16 +62,60 @@ void CheckCapture() {
 
 }  // namespace
 
+std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject) {
+  std::vector<RunFileSpec> specs;
+  RunFileNames f;
+  KeptBackupNames k;
+  BuildRunFiles(subject, CaptureFileOf(subject), f, k);
+  if (subject == kRegistrationSubject) {
+    AddWithCompanions(specs, f.ExecAuto, k.ExecAuto, true);
+    return specs;
+  }
+  const int list = AddWithCompanions(specs, f.List, k.List, true);
+  const int capture = AddWithCompanions(specs, f.Capture, k.Capture, false);
+  const int num = AddWithCompanions(specs, f.Num, k.Num, true);
+  const int tags = AddWithCompanions(specs, f.TagFile, k.TagFile, true);
+  const int privateList = AddWithCompanions(specs, f.PrivateList, MarkedFile(f.PrivateList, '_'), true);
+  const int privateNum = AddWithCompanions(specs, f.PrivateNum, MarkedFile(f.PrivateNum, '_'), true);
+  const RunFile mailFile = PrivateMailFile();
+  const int mail = int(specs.size());
+  specs.push_back({mailFile, R::Temporary, capture, {}});
+  specs.push_back({MarkedFile(mailFile, '_'), R::Temporary, mail, {}});
+  specs.push_back({{platform::TemporaryName(mailFile.dos), {}, mailFile.dir}, R::Temporary, mail, {}});
+  // A name not there yet is spelled like the list's other files, and those
+  // like the list's directory in the menu; the collected mail like the
+  // capture it comes from.
+  const std::string bbsDirectory = ProgramConfig.ListsDir + std::string(subject);
+  specs[size_t(list)].like = num;
+  specs[size_t(num)].style = bbsDirectory;
+  specs[size_t(capture)].style = bbsDirectory;
+  specs[size_t(tags)].like = list;
+  specs[size_t(privateList)].like = privateNum;
+  specs[size_t(privateNum)].like = tags;
+  return specs;
+}
+
+void StartJournal(std::string_view subject) {
+  std::vector<RunFileSpec> specs = RunFileSpecsFor(subject);
+  RunError error = ResolveRunFiles(specs, FileOps.Tree);
+  if (error.status || !error.note.empty()) FatalError(error.status, error.name, error.note);
+  TakeHostPaths(specs, FileOps.RunFiles, FileOps.KeptBackups);
+  TakeHostPaths(specs, FileOps.PrivatePassFiles, FileOps.PrivatePassBackups);
+  BeginRun(subject, specs, FileOps.Tree);
+}
+
 SetUpResult SetUpRun() {
-  FileOps.RunFiles.Capture = CutName(ProgramConfig.CaptureDir + Run.SelectedBbs);
-  BuildRunFiles();
-  if (Run.SelectedBbs == "ADD_EXEC") {
+  BuildRunFiles(Run.SelectedBbs, CaptureFileOf(Run.SelectedBbs), FileOps.RunFiles, FileOps.KeptBackups);
+  if (Run.SelectedBbs == kRegistrationSubject) {
     RegisterExecAuto();
     return SetUpResult::Registered;
   }
   if (Run.ConfigGiven && Run.SelectedBbs != ProgramConfig.PrivateListName && Run.SelectedBbs != Run.ConfigBbs)
     return SetUpResult::Refused;
   CheckCapture();
-  MakeRollbackCopies();
+  BuildPrivatePassFiles();
+  Run.BackupsMade = false;
+  StartJournal(Run.SelectedBbs);
+  Run.BackupsMade = true;
   return SetUpResult::Accepted;
 }

@@ -2,6 +2,10 @@
 // its capture file, and the journal with the rollback copies of every file
 // the run may change. The menu and the batch run both start a run here.
 #pragma once
+#include <string_view>
+#include <vector>
+
+#include "driver/rollback.h"
 
 enum class SetUpResult {
   Accepted,    // the run is set up: nothing has changed yet
@@ -12,3 +16,16 @@ enum class SetUpResult {
 // For Run.SelectedBbs. Fatal errors (no capture and no cleaning, a read-only
 // file) end the program inside it.
 SetUpResult SetUpRun();
+
+// The registration in EXECAUTO.TPK names its run by this subject.
+inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
+
+// Every file a run on `subject` (a list, or the registration) may change,
+// with the kept backup that each change replaces, the temporary names its
+// new files are written under, and the files of the private-mail pass. The
+// journal of such a run names these files and no others.
+std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject);
+
+// Finds the host names of the run's files, gives them to FileOps, and starts
+// the journal.
+void StartJournal(std::string_view subject);

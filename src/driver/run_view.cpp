@@ -16,7 +16,10 @@ std::string Trimmed(std::string_view text) {
 }
 
 // The batch run's view: the same words as on the screen, one line each;
-// a question is answered from the command line, and says so.
+// a question is answered from the command line, and says so. The result
+// lines come out when the run is over and its files are final, so that
+// what standard output says is what the files hold: a run stopped by an
+// error prints none, since every file was put back.
 class Text final : public RunView {
  public:
   explicit Text(const BatchAnswers& answers) : answers_(answers) {}
@@ -25,12 +28,10 @@ class Text final : public RunView {
     std::string line;
     for (const TextAt& part : parts) line += part.text;
     log_.Line(line);
-    Emit();
   }
 
   // Texts that the screen puts side by side on one row make one line.
   void Notice(uint8_t, uint8_t row, std::string_view text, uint8_t) override {
-    EmitResults();
     std::string piece = Trimmed(text);
     while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
     if (noticeRow_ == row && !notice_.empty()) notice_ += " " + piece;
@@ -53,13 +54,13 @@ class Text final : public RunView {
     line += char(answer);
     if (!given) line += tagging ? " (the default; --tag yes tags them)" : " (the default; --private-mail yes takes it)";
     log_.Line(line);
-    Emit();
     return answer;
   }
 
   // The file's place on this machine beside its DOS name.
   void Error(std::string_view line, std::string_view name) override {
-    Emit();
+    EndNotice();
+    failed_ = true;
     std::string text = Trimmed(line);
     bool looksLikeName = name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos;
     if (looksLikeName) {
@@ -74,7 +75,13 @@ class Text final : public RunView {
   void TakeKey() override {}
   void Help(uint8_t) override {}
   void Beep() override {}
-  void Finish() override { Emit(); }
+  void Finish() override {
+    EndNotice();
+    std::vector<std::string> lines = log_.TakeNew();
+    if (failed_) return;
+    for (const std::string& line : lines) std::fprintf(stdout, "%s\n", line.c_str());
+    std::fflush(stdout);
+  }
 
  private:
   void EndNotice() {
@@ -84,21 +91,12 @@ class Text final : public RunView {
     noticeRow_ = -1;
   }
 
-  void EmitResults() {
-    for (const std::string& line : log_.TakeNew()) std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
-  }
-
-  void Emit() {
-    EndNotice();
-    EmitResults();
-  }
-
   std::string notice_;
   int noticeRow_ = -1;
 
   BatchAnswers answers_;
   ResultLog log_;
+  bool failed_ = false;
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ std::unordered_set<int32_t> ReadPrivateTail() {
   std::unordered_set<int32_t> numbers;
   platform::RecordFile& backup = ListRecords.OldBackup;
   platform::StopOnError(platform::RecordSeek(backup, Run.CopiedRecordCount), "old list seek");
-  while (!platform::RecordAtEnd(backup)) numbers.insert(ReadListRecord(backup, FileOps.KeptBackups.List));
+  while (!platform::RecordAtEnd(backup)) numbers.insert(ReadListRecord(backup, FileOps.KeptBackups.List.dos));
   return numbers;
 }
 
@@ -38,14 +38,14 @@ void ReadCaptureFile() {
     platform::StopOnError(platform::RecordSeek(ListRecords.OldBackup, 0), "old list seek");
   }
   platform::TextFile capture;
-  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture), "capture open");
+  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture.Name()), "capture open");
 
   ReserveHeaders(HeaderList.nodes.size() + Run.CaptureHeaderLines, HeaderList.nodes.size() + Run.CaptureHeaderLines);
   const bool privateTail = PrivateMailMode() && oldList;
   std::optional<std::unordered_set<int32_t>> tail;
   while (!platform::TextAtEnd(capture)) {
     if (platform::Status s = platform::TextReadLine(capture, Convert.CaptureLine, kCaptureLineCapacity)) {
-      FatalError(s, FileOps.RunFiles.Capture);
+      FatalError(s, FileOps.RunFiles.Capture.dos);
     }
     if (MatchesFirstLine(Convert.CaptureLine)) firstLineSeen = true;
     if (!firstLineSeen) continue;

@@ -167,7 +167,7 @@ int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName) {
 
 void WriteListRecord() {
   if (platform::Status s = platform::RecordWrite(ListRecords.NewList, ListRecords.CurrentRecord.data())) {
-    FatalError(s, FileOps.RunFiles.List);
+    FatalError(s, FileOps.RunFiles.List.dos);
   }
   // Only column 1 may have changed since the read: the number stands.
   NoteWrittenRecord(ListRecords.CurrentRecord, ListRecords.CurrentNumber);

@@ -87,13 +87,13 @@ void MergeOldList() {
       CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
       return;
     }
-    FatalError(Merge.OldListStatus, FileOps.RunFiles.List);
+    FatalError(Merge.OldListStatus, FileOps.RunFiles.List.dos);
   }
   if (!Run.QuietPass) {
     View().CountLabel(7, "Header lines in old LST file =");
   }
-  platform::StopOnError(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups.List, kRecordBytes), "old list open");
-  CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
+  platform::StopOnError(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups.List.Name(), kRecordBytes), "old list open");
+  CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List, &FileOps.KeptBackups.List);
 
   const bool privateMode = PrivateMailMode();
   bool reserved = false;
@@ -101,7 +101,7 @@ void MergeOldList() {
   while (!platform::RecordAtEnd(ListRecords.OldBackup)) {
     ++count;
     if (!Run.QuietPass) View().CountValue(7, count);
-    int32_t number = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List);
+    int32_t number = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List.dos);
     // From the first held record on, the rest of the old list and the
     // capture's header lines are at most what the list will hold.
     if (!privateMode && !reserved && number >= Run.LowestNewNumber) {

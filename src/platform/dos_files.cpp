@@ -25,7 +25,11 @@ Status StatusFromErrno(int err) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case ETXTBSY: return kAccessDenied;
+    case ETXTBSY:
+    case EEXIST:  // exclusive creation met a name that is taken
+    case ELOOP:   // a link where no link is followed
+    case ENXIO:   // a FIFO without a reader, a device without its device
+      return kAccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return kWriteError;
@@ -56,39 +60,78 @@ int OpenFlags(Access access) {
 
 }  // namespace
 
-Status OpenFile(DosFile& f, std::string_view name, Access access) {
+Status OpenFile(DosFile& f, const FileName& name, Access access) {
   if (Status stepped = FileStep()) return stepped;
-  f.fd = -1;
-  HostName host = ResolveDosName(name);
+  f = DosFile{};
+  HostName host = name.Resolve();
   if (host.status) return host.status;
-  struct stat st;
-  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
-  if (Status s = CheckPermission(st, access)) return s;
-  int fd = open(host.path.c_str(), OpenFlags(access) | O_CLOEXEC);
+  // Without waiting: a FIFO or a device at the name must not hold the
+  // program in open(); the type is checked once the file is open.
+  int fd = open(host.path.c_str(), OpenFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return StatusFromErrno(errno);
+  struct stat st;
+  Status s = fstat(fd, &st) != 0 ? StatusFromErrno(errno)
+             : !S_ISREG(st.st_mode) ? kAccessDenied
+                                    : CheckPermission(st, access);
+  if (s) {
+    close(fd);
+    return s;
+  }
   f.fd = fd;
   return kOk;
 }
 
-Status CreateFile(DosFile& f, std::string_view name) {
+std::string TemporaryName(std::string_view name) {
+  std::string out(name);
+  if (!out.empty()) out.back() = '$';
+  return out;
+}
+
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The owner, group and mode of `like` on the new file, as far as this user
+// may set them: a user may not give a file away, and some file systems (FAT)
+// keep no owners or modes at all.
+void TakeOwnerAndMode(int fd, const struct stat& like, bool mode) {
+  if (like.st_uid != geteuid() || like.st_gid != getegid()) (void)!fchown(fd, like.st_uid, like.st_gid);
+  if (mode) (void)!fchmod(fd, like.st_mode & 07777);
+}
+
+}  // namespace
+
+Status CreateFile(DosFile& f, const FileName& name, const FileName* like) {
   if (Status stepped = FileStep()) return stepped;
-  f.fd = -1;
-  HostName host = ResolveDosName(name);
+  f = DosFile{};
+  HostName host = name.Resolve();
   if (host.status) return host.status;
-  struct stat st;
-  mode_t mode = 0666;
-  if (stat(host.path.c_str(), &st) == 0) {
-    if (Status s = CheckPermission(st, Access::Write)) return s;
-    // A file with more than one name may be a run's rollback copy (a hard
-    // link): it is replaced by a new file of the same mode, never emptied.
-    if (st.st_nlink > 1) {
-      if (unlink(host.path.c_str()) != 0) return StatusFromErrno(errno);
-      mode = st.st_mode & 07777;
-    }
+  struct stat there;
+  bool replacing = lstat(host.path.c_str(), &there) == 0;
+  if (replacing) {
+    if (!S_ISREG(there.st_mode)) return kAccessDenied;
+    if (Status s = CheckPermission(there, Access::Write)) return s;
+  } else if (errno != ENOENT) {
+    return StatusFromErrno(errno);
   }
-  int fd = open(host.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  std::string temporary = TemporaryName(host.path);
+  int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return StatusFromErrno(errno);
+  struct stat owner;
+  if (replacing) {
+    TakeOwnerAndMode(fd, there, true);
+  } else if (like && lstat(like->Resolve().path.c_str(), &owner) == 0 && S_ISREG(owner.st_mode)) {
+    TakeOwnerAndMode(fd, owner, true);
+  } else if (stat(DirectoryOf(host.path).c_str(), &owner) == 0) {
+    TakeOwnerAndMode(fd, owner, false);
+  }
   f.fd = fd;
+  f.temporaryPath = std::move(temporary);
+  f.finalPath = std::move(host.path);
   return kOk;
 }
 
@@ -143,54 +186,66 @@ Status CloseFile(DosFile& f) {
   if (f.fd < 0) return kOk;
   Status stepped = FileStep();
   int r = close(f.fd);
+  int err = errno;
   f.fd = -1;
-  if (stepped) return stepped;
-  return r == 0 ? kOk : StatusFromErrno(errno);
+  Status s = stepped ? stepped : r == 0 ? Status(kOk) : StatusFromErrno(err);
+  if (!f.temporaryPath.empty()) {
+    // The new file takes its name in one step, replacing what is there.
+    if (!s && rename(f.temporaryPath.c_str(), f.finalPath.c_str()) != 0) s = StatusFromErrno(errno);
+    if (s) unlink(f.temporaryPath.c_str());
+    f.temporaryPath.clear();
+    f.finalPath.clear();
+  }
+  return s;
 }
 
-Status RenameFile(std::string_view from, std::string_view to) {
+Status RenameFile(const FileName& from, const FileName& to) {
   if (Status stepped = FileStep()) return stepped;
-  HostName a = ResolveDosName(from);
+  HostName a = from.Resolve();
   if (a.status) return a.status;
-  HostName b = ResolveDosName(to);
+  HostName b = to.Resolve();
   if (b.status) return b.status;
   struct stat st;
-  if (stat(b.path.c_str(), &st) == 0) return kAccessDenied;  // DOS never overwrites
+  if (lstat(a.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (lstat(b.path.c_str(), &st) == 0) return kAccessDenied;  // DOS never overwrites
   if (rename(a.path.c_str(), b.path.c_str()) != 0) return StatusFromErrno(errno);
   return kOk;
 }
 
-Status EraseFile(std::string_view name) {
+Status EraseFile(const FileName& name) {
   if (Status stepped = FileStep()) return stepped;
-  HostName host = ResolveDosName(name);
+  HostName host = name.Resolve();
   if (host.status) return host.status;
   struct stat st;
-  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (lstat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
-  if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // read-only attribute
+  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kAccessDenied;  // read-only attribute
   if (unlink(host.path.c_str()) != 0) return StatusFromErrno(errno);
   return kOk;
 }
 
-Status GetAttributes(std::string_view name, uint8_t& attr) {
+Status GetAttributes(const FileName& name, uint8_t& attr) {
   if (Status stepped = FileStep()) return stepped;
   attr = 0;
-  HostName host = ResolveDosName(name);
+  HostName host = name.Resolve();
   if (host.status) return host.status;
   struct stat st;
-  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (lstat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
   if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
   else attr |= kAttrArchive;
   if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
   return kOk;
 }
 
-Status SetAttributes(std::string_view name, uint8_t attr) {
+// Only a regular file has attributes to set: a mode change never goes
+// through a link to another file.
+Status SetAttributes(const FileName& name, uint8_t attr) {
   if (Status stepped = FileStep()) return stepped;
-  HostName host = ResolveDosName(name);
+  HostName host = name.Resolve();
   if (host.status) return host.status;
   struct stat st;
-  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (lstat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
   mode_t mode = st.st_mode & 07777;
   if (attr & kAttrReadOnly) mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
   else mode |= S_IWUSR;

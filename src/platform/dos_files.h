@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/dos_status.h"
 
 namespace platform {
@@ -19,25 +20,41 @@ enum class Access { Read, Write, ReadWrite };
 
 struct DosFile {
   int fd = -1;
+  // A created file is written under its temporary name and takes its own
+  // name when it is closed.
+  std::string temporaryPath;
+  std::string finalPath;
 };
 
-// Opens an existing file. A directory, or a file without the owner's read
-// (or, for writing, write) permission bit, gives status 5 as on DOS.
-Status OpenFile(DosFile& f, std::string_view name, Access access);
-// Creates a file, or empties an existing one, open for reading and writing.
-Status CreateFile(DosFile& f, std::string_view name);
+// Opens an existing file. Anything but a regular file (a directory, a FIFO,
+// a socket, a device), or a file without the owner's read (or, for writing,
+// write) permission bit, gives status 5 as on DOS; the open never waits.
+Status OpenFile(DosFile& f, const FileName& name, Access access);
+// Creates a file, or replaces an existing one, open for reading and
+// writing. The new file is made under the temporary name (the name with its
+// last character replaced by '$') with exclusive creation that follows no
+// link, and takes its own name on CloseFile, so that an existing file, a
+// link or a file of another name is never written into. It gets the owner,
+// group and mode of the file it replaces: the one at its name, else `like`
+// (the file that held its contents before the run moved it), else the
+// owner and group of its directory; as far as the user may set them.
+Status CreateFile(DosFile& f, const FileName& name, const FileName* like = nullptr);
+// The temporary name CreateFile writes a new file under.
+std::string TemporaryName(std::string_view name);
 // Reads up to n bytes; `got` tells how many came. End of file is not an error.
 Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got);
 // Writes n bytes; a full disk gives 101 with `written` below n.
 Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written);
 Status SeekTo(DosFile& f, uint64_t offset);
 Status SizeOf(DosFile& f, uint64_t& size);
+// Closes the file; a created file takes its own name here.
 Status CloseFile(DosFile& f);
 
-Status RenameFile(std::string_view from, std::string_view to);
-Status EraseFile(std::string_view name);
-Status GetAttributes(std::string_view name, uint8_t& attr);
-Status SetAttributes(std::string_view name, uint8_t attr);
+// These act on a link itself, never on what it points to.
+Status RenameFile(const FileName& from, const FileName& to);
+Status EraseFile(const FileName& name);
+Status GetAttributes(const FileName& name, uint8_t& attr);
+Status SetAttributes(const FileName& name, uint8_t attr);
 
 struct FileStamp {
   int64_t seconds = 0;

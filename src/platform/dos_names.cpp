@@ -12,13 +12,6 @@ namespace {
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -65,6 +58,13 @@ std::vector<std::string_view> SplitComponents(std::string_view rest) {
 
 }  // namespace
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
 std::string DriveDirectory(char drive) {
   drive = AsciiUpper(drive);
   if (drive < 'A' || drive > 'Z') return {};
@@ -81,6 +81,7 @@ HostName ResolveDosName(std::string_view dosName) {
   HostName out;
   std::string base;
   std::string_view rest = dosName;
+  bool relative = false;
   if (dosName.size() >= 2 && dosName[1] == ':') {
     base = DriveDirectory(dosName[0]);
     if (base.empty()) {
@@ -96,19 +97,73 @@ HostName ResolveDosName(std::string_view dosName) {
       out.status = kInvalidDrive;
       return out;
     }
-  }  // otherwise relative to the current directory: base stays empty
+  } else {
+    relative = true;  // to the current directory: base stays empty
+  }
 
   std::vector<std::string_view> parts = SplitComponents(rest);
-  std::string path = base;
+  // The components found so far below the base; ".." takes one back, and at
+  // the base it stays there, as DOS stays at a drive's root.
+  std::vector<std::string> found;
+  auto pathOf = [&] {
+    std::string path = base;
+    for (const std::string& c : found) path = Join(path, c);
+    return path;
+  };
   for (size_t i = 0; i < parts.size(); ++i) {
-    path = Join(path, FindComponent(path, parts[i]));
-    if (i + 1 < parts.size() && !IsDirectory(path)) {
+    std::string_view part = parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!found.empty() && found.back() != "..") found.pop_back();
+      else if (relative) found.emplace_back("..");
+      continue;
+    }
+    std::string dir = pathOf();
+    found.push_back(FindComponent(dir, part));
+    if (i + 1 < parts.size() && !IsDirectory(Join(dir, found.back()))) {
       out.status = kPathNotFound;
       return out;
     }
   }
-  if (path.empty()) path = ".";
-  out.path = path;
+  out.path = pathOf();
+  if (out.path.empty()) out.path = ".";
+  return out;
+}
+
+std::string CutToDosName(std::string_view fileName) {
+  size_t dot = fileName.find('.');
+  std::string_view base = fileName.substr(0, dot);
+  std::string out(base.substr(0, 8));
+  if (dot != std::string_view::npos) {
+    out += '.';
+    out += fileName.substr(dot + 1, 3);
+  }
+  return out;
+}
+
+std::string SpellLike(std::string_view name, std::string_view reference) {
+  std::string out(name);
+  int lastCase = 0;  // -1 lower, +1 upper, 0 no letter seen yet
+  auto caseOf = [](char c) { return c >= 'a' && c <= 'z' ? -1 : c >= 'A' && c <= 'Z' ? 1 : 0; };
+  for (char c : reference)
+    if (caseOf(c)) lastCase = caseOf(c);
+  if (lastCase == 0) return out;
+  for (size_t i = 0; i < out.size(); ++i) {
+    int want = i < reference.size() && caseOf(reference[i]) ? caseOf(reference[i]) : 0;
+    if (!want) {
+      // Past the reference, or where it has no letter: the case of the
+      // reference's nearest letter before this place, else its last one.
+      want = lastCase;
+      for (size_t k = std::min(i, reference.size()); k-- > 0;)
+        if (caseOf(reference[k])) {
+          want = caseOf(reference[k]);
+          break;
+        }
+    }
+    char& c = out[i];
+    if (want < 0 && c >= 'A' && c <= 'Z') c = char(c + 32);
+    if (want > 0 && c >= 'a' && c <= 'z') c = char(c - 32);
+  }
   return out;
 }
 

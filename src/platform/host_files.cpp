@@ -1,5 +1,6 @@
 #include "platform/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,9 @@ namespace platform {
 namespace {
 
 constexpr size_t kCopyChunk = 1 << 20;
+
+// FAT keeps no modes: a mode change there fails, and there is nothing to keep.
+bool ModesUnsupported(int err) { return err == EPERM || err == ENOTSUP || err == ENOSYS; }
 
 Status WriteAll(int fd, const char* data, size_t n) {
   while (n > 0) {
@@ -49,22 +53,25 @@ Status CopyBytes(int in, int out) {
 }
 
 Status ByteCopy(const std::string& from, const std::string& copy) {
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return StatusFromErrno(errno);
   struct stat st;
-  if (fstat(in, &st) != 0) {
-    int err = errno;
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = S_ISREG(st.st_mode) ? errno : EACCES;
     close(in);
     return StatusFromErrno(err);
   }
-  int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (out < 0) {
     int err = errno;
     close(in);
     return StatusFromErrno(err);
   }
   Status s = CopyBytes(in, out);
-  if (!s && fchmod(out, st.st_mode & 07777) != 0) s = StatusFromErrno(errno);
+  // The copy may come back as the file itself, so it takes the owner as far
+  // as this user may give it, and the mode where the file system keeps one.
+  if (!s && (st.st_uid != geteuid() || st.st_gid != getegid())) (void)!fchown(out, st.st_uid, st.st_gid);
+  if (!s && fchmod(out, st.st_mode & 07777) != 0 && !ModesUnsupported(errno)) s = StatusFromErrno(errno);
   struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
   if (!s && futimens(out, times) != 0) s = StatusFromErrno(errno);
   if (!s && fsync(out) != 0) s = StatusFromErrno(errno);
@@ -79,16 +86,18 @@ bool LinksUnsupported(int err) {
 }
 
 Status SyncPath(const std::string& path, int flags) {
-  int fd = open(path.c_str(), flags | O_CLOEXEC);
+  int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? kOk : StatusFromErrno(errno);
-  Status s = fsync(fd) == 0 ? kOk : Status(StatusFromErrno(errno));
+  int r = fsync(fd);
+  int err = errno;
   close(fd);
-  return s;
+  if (r == 0) return kOk;
+  // A directory that its file system cannot flush by itself.
+  if ((flags & O_DIRECTORY) && (err == EINVAL || err == ENOSYS || err == ENOTSUP)) return kOk;
+  return StatusFromErrno(err);
 }
 
-Status WriteFile(const std::string& path, const std::string& bytes, int flags) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
-  if (fd < 0) return StatusFromErrno(errno);
+Status WriteAndSync(int fd, const std::string& bytes) {
   Status s = WriteAll(fd, bytes.data(), bytes.size());
   if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
@@ -103,6 +112,7 @@ Status HostIdentity(const std::string& path, FileIdentity& identity) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? kOk : StatusFromErrno(errno);
   identity.exists = true;
+  identity.regular = S_ISREG(st.st_mode);
   identity.writable = (st.st_mode & S_IWUSR) != 0;
   identity.device = uint64_t(st.st_dev);
   identity.inode = uint64_t(st.st_ino);
@@ -136,7 +146,6 @@ bool LinksWanted() {
 
 Status HostKeepCopy(const std::string& from, const std::string& copy) {
   if (Status s = FileStep()) return s;
-  if (unlink(copy.c_str()) != 0 && errno != ENOENT) return StatusFromErrno(errno);
   if (!LinksWanted()) return ByteCopy(from, copy);
   if (link(from.c_str(), copy.c_str()) == 0) return kOk;
   if (!LinksUnsupported(errno)) return StatusFromErrno(errno);
@@ -153,21 +162,48 @@ Status HostSyncDirectory(const std::string& directory) {
   return SyncPath(directory, O_RDONLY | O_DIRECTORY);
 }
 
-Status HostWriteDurably(const std::string& path, const std::string& bytes) {
-  if (Status s = FileStep()) return s;
-  return WriteFile(path, bytes, O_TRUNC);
+Status HostSameBytes(const std::string& a, const std::string& b, bool& same) {
+  same = false;
+  std::string x, y;
+  if (Status s = HostReadAll(a, x)) return s;
+  if (Status s = HostReadAll(b, y)) return s;
+  same = x == y;
+  return kOk;
 }
 
+Status HostWriteNewDurably(const std::string& path, const std::string& bytes) {
+  if (Status s = FileStep()) return s;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return StatusFromErrno(errno);
+  return WriteAndSync(fd, bytes);
+}
+
+// Written at the end found, not with O_APPEND, which not every file system
+// (FAT through FUSE) keeps.
 Status HostAppendDurably(const std::string& path, const std::string& bytes) {
   if (Status s = FileStep()) return s;
-  return WriteFile(path, bytes, O_APPEND);
+  int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return StatusFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || lseek(fd, 0, SEEK_END) < 0) {
+    int err = S_ISREG(st.st_mode) ? errno : EACCES;
+    close(fd);
+    return StatusFromErrno(err);
+  }
+  return WriteAndSync(fd, bytes);
 }
 
 Status HostReadAll(const std::string& path, std::string& bytes) {
   bytes.clear();
   if (Status s = FileStep()) return s;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return StatusFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = S_ISREG(st.st_mode) ? errno : EACCES;
+    close(fd);
+    return StatusFromErrno(err);
+  }
   char buffer[65536];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
@@ -182,6 +218,24 @@ Status HostReadAll(const std::string& path, std::string& bytes) {
   }
   close(fd);
   return kOk;
+}
+
+Status HostDirectoryNames(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
+  if (Status s = FileStep()) return s;
+  DIR* d = opendir(directory.c_str());
+  if (!d) return (errno == ENOENT || errno == ENOTDIR) ? kOk : StatusFromErrno(errno);
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  closedir(d);
+  return kOk;
+}
+
+bool HostIsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string HostDirectoryOf(const std::string& path) {

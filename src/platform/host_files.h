@@ -1,10 +1,11 @@
-// File steps on host paths, for the run journal and its rollback copies: a
-// journal names the host files it covers, so that undoing a run does not
-// depend on the drive settings of the process that undoes it. Every call
-// passes FileStep() and returns a DOS status.
+// File steps on host paths, for the run journal and its rollback copies. The
+// journal names its files relative to the tree, and the run resolves them to
+// host paths once; these steps then act on exactly those paths, and never
+// through a link. Every call passes FileStep() and returns a DOS status.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos_status.h"
 
@@ -12,6 +13,7 @@ namespace platform {
 
 struct FileIdentity {
   bool exists = false;
+  bool regular = false;   // a regular file: not a link, directory, FIFO, socket or device
   bool writable = false;  // has the user-write bit (DOS: not read-only)
   uint64_t device = 0;
   uint64_t inode = 0;
@@ -23,29 +25,50 @@ struct FileIdentity {
     return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
            mtimeSeconds == o.mtimeSeconds && mtimeNanoseconds == o.mtimeNanoseconds;
   }
+  // The same contents as far as a file's size and time tell, wherever the
+  // file now lives: a tree moved, copied with its times, or restored keeps
+  // them, while a file the run wrote has a new time.
+  bool SameStamp(const FileIdentity& o) const {
+    return exists == o.exists && (!exists || (regular == o.regular && size == o.size &&
+                                              mtimeSeconds == o.mtimeSeconds &&
+                                              mtimeNanoseconds == o.mtimeNanoseconds));
+  }
 };
 
-// What is at `path` now; a missing file is kOk with exists false.
+// What is at `path` now, the name itself (a link is not followed); a
+// missing file is kOk with exists false.
 Status HostIdentity(const std::string& path, FileIdentity& identity);
 // Renames `from` to `to`, replacing `to` in one step.
 Status HostReplace(const std::string& from, const std::string& to);
 // Removes the file; a missing file is not an error.
 Status HostRemove(const std::string& path);
-// Makes `copy` hold the bytes of `from` as they are now, for as long as the
-// run lasts: a hard link where the file system has them (the run replaces
-// such files by renaming and never writes into them), otherwise a byte copy
-// with the original's mode and modification time, flushed to the disc.
+// Makes `copy`, which must not exist, hold the bytes of `from` as they are
+// now, for as long as the run lasts: a hard link where the file system has
+// them (the run replaces such files by renaming and never writes into them),
+// otherwise a byte copy with the original's owner, mode and modification
+// time, flushed to the disc.
 Status HostKeepCopy(const std::string& from, const std::string& copy);
+// Whether two regular files hold the same bytes.
+Status HostSameBytes(const std::string& a, const std::string& b, bool& same);
 // Flushes a file's data to the disc; a missing file is not an error.
 Status HostSync(const std::string& path);
-// Flushes a directory, so that names made or removed in it stay.
+// Flushes a directory, so that names made or removed in it stay. A file
+// system that cannot flush a directory by itself (FAT through FUSE) has
+// nothing more to flush.
 Status HostSyncDirectory(const std::string& directory);
-// Writes `bytes` as the whole file (created or emptied) and flushes it.
-Status HostWriteDurably(const std::string& path, const std::string& bytes);
-// Appends `bytes` to the file and flushes it.
+// Makes a new file, which must not exist, holding `bytes`, and flushes it.
+Status HostWriteNewDurably(const std::string& path, const std::string& bytes);
+// Adds `bytes` at the end of the file and flushes it.
 Status HostAppendDurably(const std::string& path, const std::string& bytes);
-// The whole file; a missing file gives kFileNotFound.
+// The whole of a regular file; a missing file gives kFileNotFound, anything
+// but a regular file kAccessDenied.
 Status HostReadAll(const std::string& path, std::string& bytes);
+// The names in a directory, "." and ".." left out; a missing directory has none.
+Status HostDirectoryNames(const std::string& directory, std::vector<std::string>& names);
+
+// Whether the path names a directory, through links: a tree's directories
+// may be links to where they are kept.
+bool HostIsDirectory(const std::string& path);
 
 std::string HostDirectoryOf(const std::string& path);
 std::string HostBaseName(const std::string& path);

@@ -39,7 +39,7 @@ Status Resync(RecordFile& r) {
 
 }  // namespace
 
-Status RecordOpen(RecordFile& r, std::string_view name, size_t recordSize, Access access) {
+Status RecordOpen(RecordFile& r, const FileName& name, size_t recordSize, Access access) {
   r = RecordFile{};
   if (Status s = OpenFile(r.file, name, access)) return s;
   Prepare(r, recordSize);
@@ -50,9 +50,9 @@ Status RecordOpen(RecordFile& r, std::string_view name, size_t recordSize, Acces
   return kOk;
 }
 
-Status RecordCreate(RecordFile& r, std::string_view name, size_t recordSize) {
+Status RecordCreate(RecordFile& r, const FileName& name, size_t recordSize, const FileName* like) {
   r = RecordFile{};
-  if (Status s = CreateFile(r.file, name)) return s;
+  if (Status s = CreateFile(r.file, name, like)) return s;
   Prepare(r, recordSize);
   return kOk;
 }

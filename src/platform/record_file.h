@@ -26,10 +26,10 @@ struct RecordFile {
 };
 
 // Opens an existing file (Reset); access as the caller needs it.
-Status RecordOpen(RecordFile& r, std::string_view name, size_t recordSize,
+Status RecordOpen(RecordFile& r, const FileName& name, size_t recordSize,
                   Access access = Access::ReadWrite);
 // Creates or empties a file (Rewrite).
-Status RecordCreate(RecordFile& r, std::string_view name, size_t recordSize);
+Status RecordCreate(RecordFile& r, const FileName& name, size_t recordSize, const FileName* like = nullptr);
 Status RecordRead(RecordFile& r, void* record);
 Status RecordWrite(RecordFile& r, const void* record);
 // Moves to record `index`, counted from 0.

@@ -17,16 +17,22 @@ int gRunTimeErrorCode = 0;
 ExitFunction gExit = nullptr;
 
 // The handler runs once, whichever way out calls it first.
-void RunAbandonHandler() {
+int RunAbandonHandler(int code, int signal, std::string& note) {
   HoldStopSignals();
   AbandonHandler handler = gAbandon;
   gAbandon = nullptr;
-  if (handler) handler();
+  return handler ? handler(code, signal, note) : code;
+}
+
+void WriteNote(const std::string& note) {
+  if (note.empty()) return;
+  std::fputs((note + "\n").c_str(), stderr);
+  std::fflush(stderr);
 }
 
 [[noreturn]] void EndProcess(int code) {
   ReportFileSteps();
-  ReleaseTreeLock();
+  ReleaseDirectoryLocks();
   if (gExit) gExit(code);
   std::exit(code);
 }
@@ -40,8 +46,10 @@ void SetRunTimeErrorExitCode(int code) { gRunTimeErrorCode = code; }
 void SetExitFunction(ExitFunction exitFunction) { gExit = exitFunction; }
 
 void RunTimeError(Status status, std::string_view place) {
-  RunAbandonHandler();
+  std::string note;
+  (void)RunAbandonHandler(0, 0, note);
   DisplayClose();
+  WriteNote(note);
   std::string line = "Runtime error " + std::to_string(status) + " at " + std::string(place) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
@@ -56,10 +64,12 @@ void ProgramExit(int code) {
   EndProcess(code);
 }
 
-void Abandon(int code) {
-  RunAbandonHandler();
+void Abandon(int code, int signal) {
+  std::string note;
+  code = RunAbandonHandler(code, signal, note);
   DisplayClose();
   std::fflush(stdout);
+  WriteNote(note);
   std::fflush(stderr);
   EndProcess(code);
 }

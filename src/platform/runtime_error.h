@@ -3,6 +3,7 @@
 // key script. The layers above register what must happen before any of the
 // unordinary ends (the rollback of an unfinished run).
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/dos_status.h"
@@ -10,8 +11,11 @@
 namespace platform {
 
 // Runs before the program is abandoned or stops with the run-time error
-// report; it must not end the process itself.
-using AbandonHandler = void (*)();
+// report; it must not end the process itself. `signal` is the signal that
+// ends the program, or 0. It returns the exit status to end with (for the
+// run-time error report the status stays the report's), and may leave a
+// line in `note` for standard error, written once the display is closed.
+using AbandonHandler = int (*)(int code, int signal, std::string& note);
 void SetAbandonHandler(AbandonHandler handler);
 
 // The end of the process itself, std::exit by default. A harness may replace
@@ -37,7 +41,8 @@ inline void StopOnError(Status status, std::string_view place) {
 [[noreturn]] void ProgramExit(int code);
 
 // Ends the program without finishing it (a signal, an exhausted key script):
-// the abandon handler runs first, then as ProgramExit.
-[[noreturn]] void Abandon(int code);
+// the abandon handler runs first and decides the exit status, then as
+// ProgramExit.
+[[noreturn]] void Abandon(int code, int signal = 0);
 
 }  // namespace platform

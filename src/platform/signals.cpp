@@ -33,6 +33,9 @@ void CatchUnlessIgnored(int sig, void (*handler)(int), int flags) {
 
 void InstallStopSignals() {
   for (int sig : kStopSignals) CatchUnlessIgnored(sig, OnStopSignal, 0);
+  // Output never decides the files: a closed pipe on standard output makes
+  // writes fail, which the program passes over, instead of ending it.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 int PendingSignal() { return gPending; }
@@ -40,7 +43,7 @@ int PendingSignal() { return gPending; }
 void TakePendingSignal() {
   if (!gPending || gAbandoning) return;
   gAbandoning = true;
-  Abandon(128 + gPending);
+  Abandon(128 + gPending, gPending);
 }
 
 void HoldStopSignals() { gAbandoning = true; }

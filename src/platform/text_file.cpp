@@ -32,16 +32,16 @@ Status Flush(TextFile& t) {
 
 }  // namespace
 
-Status TextOpenRead(TextFile& t, std::string_view name) {
+Status TextOpenRead(TextFile& t, const FileName& name) {
   t = TextFile{};
   Status s = OpenFile(t.file, name, Access::Read);
   if (s == kOk) t.buffer.resize(kBufferSize);
   return s;
 }
 
-Status TextCreate(TextFile& t, std::string_view name) {
+Status TextCreate(TextFile& t, const FileName& name, const FileName* like) {
   t = TextFile{};
-  Status s = CreateFile(t.file, name);
+  Status s = CreateFile(t.file, name, like);
   if (s == kOk) {
     t.buffer.resize(kBufferSize);
     t.writing = true;

@@ -22,8 +22,8 @@ struct TextFile {
   Status failed = kOk;  // a read that failed under TextAtEnd, for the next TextReadLine
 };
 
-Status TextOpenRead(TextFile& t, std::string_view name);
-Status TextCreate(TextFile& t, std::string_view name);
+Status TextOpenRead(TextFile& t, const FileName& name);
+Status TextCreate(TextFile& t, const FileName& name, const FileName* like = nullptr);
 // True at the physical end or at a Ctrl-Z. A failing read shows as the end
 // of the file here; the next TextReadLine reports its status.
 bool TextAtEnd(TextFile& t);

@@ -2,38 +2,79 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <tuple>
 
 #include "platform/file_steps.h"
 
 namespace platform {
 namespace {
 
-int gLockFd = -1;
+std::vector<int> gLockFds;
+
+struct Candidate {
+  dev_t device;
+  ino_t inode;
+  int fd;
+  const std::string* name;
+};
 
 }  // namespace
 
-Status LockTree(const std::string& hostDirectory) {
+Status LockDirectories(const std::vector<std::string>& hostDirectories, std::string& busy) {
+  busy.clear();
   if (Status s = FileStep()) return s;
-  ReleaseTreeLock();
-  int fd = open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return StatusFromErrno(errno);
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    int err = errno;
-    close(fd);
-    return err == EWOULDBLOCK ? kAccessDenied : StatusFromErrno(err);
+  ReleaseDirectoryLocks();
+  std::vector<Candidate> dirs;
+  Status failed = kOk;
+  for (const std::string& dir : hostDirectories) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) continue;
+      failed = StatusFromErrno(errno);
+      busy = dir;
+      break;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+      failed = StatusFromErrno(errno);
+      busy = dir;
+      close(fd);
+      break;
+    }
+    dirs.push_back({st.st_dev, st.st_ino, fd, &dir});
   }
-  gLockFd = fd;
-  return kOk;
+  std::sort(dirs.begin(), dirs.end(), [](const Candidate& a, const Candidate& b) {
+    return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+  });
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    bool again = i > 0 && dirs[i].device == dirs[i - 1].device && dirs[i].inode == dirs[i - 1].inode;
+    if (failed || again) {
+      close(dirs[i].fd);
+      continue;
+    }
+    int r;
+    while ((r = flock(dirs[i].fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+      failed = errno == EWOULDBLOCK ? kAccessDenied : StatusFromErrno(errno);
+      busy = *dirs[i].name;
+      close(dirs[i].fd);
+      continue;
+    }
+    gLockFds.push_back(dirs[i].fd);
+  }
+  if (failed) ReleaseDirectoryLocks();
+  return failed;
 }
 
-void ReleaseTreeLock() {
-  if (gLockFd < 0) return;
-  close(gLockFd);
-  gLockFd = -1;
+void ReleaseDirectoryLocks() {
+  for (int fd : gLockFds) close(fd);
+  gLockFds.clear();
 }
 
 }  // namespace platform

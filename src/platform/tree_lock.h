@@ -1,15 +1,21 @@
-// One run at a time on a TPK tree: an exclusive lock (flock) on its main
-// directory itself. It leaves no file behind and goes with the process.
+// One run at a time in each directory a run writes: an exclusive lock
+// (flock) on each directory itself. It leaves no file behind and goes with
+// the process.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/dos_status.h"
 
 namespace platform {
 
-// kOk when the lock is held now; kAccessDenied when another process holds
-// it; another status when the directory cannot be opened.
-Status LockTree(const std::string& hostDirectory);
-void ReleaseTreeLock();
+// Locks every directory, each once however often it is named, in one fixed
+// order (by device and inode), so that two runs sharing any of them meet at
+// the first. kOk when all are held now; kAccessDenied when another process
+// holds one, which `busy` then names (as given); another status when a
+// directory cannot be opened. On any failure no lock is kept. A missing
+// directory is passed over: nothing can be written in it.
+Status LockDirectories(const std::vector<std::string>& hostDirectories, std::string& busy);
+void ReleaseDirectoryLocks();
 
 }  // namespace platform

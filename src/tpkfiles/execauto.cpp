@@ -7,6 +7,7 @@
 #include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
+#include "driver/run_setup.h"
 #include "driver/run_view.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
@@ -23,9 +24,9 @@ void WriteEntry(platform::TextFile& t) {
   for (std::string_view line : kEntryLines) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
 }
 
-void MakeNewFile(const std::string& name) {
+void MakeNewFile(const RunFile& name) {
   platform::TextFile t;
-  if (platform::Status s = platform::TextCreate(t, name)) FatalError(s, name);
+  if (platform::Status s = platform::TextCreate(t, name.Name())) FatalError(s, name.dos);
   WriteEntry(t);
   for (std::string_view line : kNewFileEnd) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
   platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
@@ -43,13 +44,14 @@ bool HasEntry(platform::TextFile& t) {
 
 // A failure on the way puts the old file back under its name: TPK must not
 // lose its command file.
-void AddEntry(const std::string& name, const std::string& backup) {
-  if (platform::Status s = ReplaceFile(name, backup)) FatalError(s, name);
+void AddEntry(const RunFile& name, const RunFile& backup) {
+  if (platform::Status s = ReplaceFile(name, backup)) FatalError(s, name.dos);
   platform::TextFile out;
-  if (platform::Status s = platform::TextCreate(out, name)) FatalError(s, name);
+  const platform::FileName like = backup.Name();
+  if (platform::Status s = platform::TextCreate(out, name.Name(), &like)) FatalError(s, name.dos);
   WriteEntry(out);
   platform::TextFile in;
-  platform::StopOnError(platform::TextOpenRead(in, backup), "EXECAUTO.TP_ open");
+  platform::StopOnError(platform::TextOpenRead(in, backup.Name()), "EXECAUTO.TP_ open");
   std::string line;
   while (!platform::TextAtEnd(in)) {
     platform::StopOnError(platform::TextReadLine(in, line, kCopyCapacity), "EXECAUTO.TP_ read");
@@ -64,21 +66,19 @@ void AddEntry(const std::string& name, const std::string& backup) {
 
 // The registration changes EXECAUTO.TPK and its kept backup as a run of its
 // own: all of it, or nothing.
-void BeginRegistration() {
-  BeginRun({{FileOps.RunFiles.ExecAuto, RunFileRole::File}, {FileOps.KeptBackups.ExecAuto, RunFileRole::Backup}});
-}
+void BeginRegistration() { StartJournal(kRegistrationSubject); }
 
 void RegisterExecAuto() {
   ClearWindow(0x3F, 0, 6, 79, 24);
-  const std::string& name = FileOps.RunFiles.ExecAuto;
+  const RunFile& name = FileOps.RunFiles.ExecAuto;
   platform::TextFile t;
-  platform::Status opened = platform::TextOpenRead(t, name);
+  platform::Status opened = platform::TextOpenRead(t, name.Name());
   if (platform::Absent(opened)) {
     BeginRegistration();
     MakeNewFile(name);
     FinishRun();
   } else if (opened) {
-    FatalError(opened, name);
+    FatalError(opened, name.dos);
   } else {
     bool found = HasEntry(t);
     platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");

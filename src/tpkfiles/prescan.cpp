@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kPrivateMailFile = "MSG-PRIV.TMP";
-
 // TPK's upload queue may hold replies that refer to the private-mail list's
 // records; the list is not rewritten under it.
 void RefuseWhileUploadsWait() {
@@ -37,13 +35,23 @@ bool IsNewPrivateMail(const std::string& line) {
   return PadTo6(CutField(line, 4)) == TerminalConfig.MyCall;
 }
 
+// Without this file the private mail would be lost without a word: the
+// BBS's list never takes it, and the next capture replaces this one. It is
+// made when the first new private mail turns up, so that a run without any
+// needs no room for it.
+void StartPrivateMail(platform::TextFile& mail) {
+  const RunFile& file = FileOps.PrivatePassFiles.Capture;
+  if (platform::Status s = platform::TextCreate(mail, file.Name())) FatalError(s, file.dos);
+  platform::StopOnError(platform::TextWriteLine(mail, ProgramConfig.FirstLinePattern), "MSG-PRIV.TMP write");
+}
+
 // The capture file takes its name back with the rollback of the run.
 [[noreturn]] void RejectCapture() {
   View().Beep();
   View().Notice(24, 9, "Invalid capture file. Press a key");
   View().TakeKey();
   View().Help(4);
-  FatalError(platform::kOk, FileOps.RunFiles.Capture);
+  FatalError(platform::kOk, FileOps.RunFiles.Capture.dos);
 }
 
 }  // namespace
@@ -54,25 +62,17 @@ void PrescanCapture() {
   Run.CaptureHeaderLines = 0;
   platform::Status moved = ReplaceFile(FileOps.RunFiles.Capture, FileOps.KeptBackups.Capture);
   if (platform::Absent(moved)) return;
-  if (moved) FatalError(moved, FileOps.RunFiles.Capture);
+  if (moved) FatalError(moved, FileOps.RunFiles.Capture.dos);
 
-  // Without this file the private mail would be lost without a word: the
-  // BBS's list never takes it, and the next capture replaces this one.
   platform::TextFile mail;
-  bool collecting = false;
-  if (!Run.QuietPass) {
-    if (platform::Status s = platform::TextCreate(mail, kPrivateMailFile)) FatalError(s, kPrivateMailFile);
-    collecting = true;
-    platform::StopOnError(platform::TextWriteLine(mail, ProgramConfig.FirstLinePattern), "MSG-PRIV.TMP write");
-  }
-  collecting = collecting && !PrivateMailMode();
+  const bool collecting = !Run.QuietPass && !PrivateMailMode();
 
   platform::TextFile capture;
-  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture), "capture open");
+  platform::StopOnError(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture.Name()), "capture open");
   std::string line;
   while (!platform::TextAtEnd(capture)) {
     if (platform::Status s = platform::TextReadLine(capture, line, kCaptureLineCapacity)) {
-      FatalError(s, FileOps.KeptBackups.Capture);
+      FatalError(s, FileOps.KeptBackups.Capture.dos);
     }
     if (MatchesFirstLine(line)) Run.CaptureValid = true;
     if (!Run.CaptureValid) continue;
@@ -83,11 +83,12 @@ void PrescanCapture() {
       if (n > Run.HighestNewNumber) Run.HighestNewNumber = n;
     }
     if (collecting && IsNewPrivateMail(line)) {
+      if (!Run.NewPrivateMail) StartPrivateMail(mail);
       Run.NewPrivateMail = true;
       platform::StopOnError(platform::TextWriteLine(mail, line), "MSG-PRIV.TMP write");
     }
   }
   platform::StopOnError(platform::TextClose(capture), "capture close");
-  if (!Run.QuietPass && mail.file.fd >= 0) platform::StopOnError(platform::TextClose(mail), "MSG-PRIV.TMP close");
+  if (mail.file.fd >= 0) platform::StopOnError(platform::TextClose(mail), "MSG-PRIV.TMP close");
   if (!Run.CaptureValid) RejectCapture();
 }

@@ -33,7 +33,7 @@ bool SameList(const TagEntry& e) {
 
 void Append(platform::RecordFile& file, const TagEntry& e, int& count) {
   if (platform::Status s = platform::RecordWrite(file, e.data())) {
-    FatalError(s, FileOps.RunFiles.TagFile);
+    FatalError(s, FileOps.RunFiles.TagFile.dos);
   }
   ++count;
 }
@@ -48,11 +48,11 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 // private-mail list), so they are kept by number.
 void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries, bool keepOwn) {
   platform::RecordFile old;
-  platform::StopOnError(platform::RecordOpen(old, FileOps.KeptBackups.TagFile, kTagEntryBytes), "RXMSG.TP_ open");
+  platform::StopOnError(platform::RecordOpen(old, FileOps.KeptBackups.TagFile.Name(), kTagEntryBytes), "RXMSG.TP_ open");
   TagEntry e;
   while (!platform::RecordAtEnd(old)) {
     if (platform::Status s = platform::RecordRead(old, e.data())) {
-      FatalError(s, FileOps.KeptBackups.TagFile);
+      FatalError(s, FileOps.KeptBackups.TagFile.dos);
     }
     if (SameList(e)) {
       if (keepOwn) ownEntries[TagEntryNumber(e)].push_back(e);
@@ -118,10 +118,10 @@ void FillTagEntryTemplate(const std::string& downloadBbs, const std::string& lis
 
 void UpdateTagFile() {
   platform::Status moved = ReplaceFile(FileOps.RunFiles.TagFile, FileOps.KeptBackups.TagFile);
-  if (moved && !platform::Absent(moved)) FatalError(moved, FileOps.RunFiles.TagFile);
+  if (moved && !platform::Absent(moved)) FatalError(moved, FileOps.RunFiles.TagFile.dos);
   bool oldPresent = moved == 0;
   platform::RecordFile out;
-  CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles.TagFile);
+  CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles.TagFile, &FileOps.KeptBackups.TagFile);
   int count = 0;
   EntriesByNumber ownEntries;
   const bool reuseOld = PrivateMailMode() && oldPresent;
@@ -130,10 +130,10 @@ void UpdateTagFile() {
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
   if (platform::Status s = platform::RecordClose(out)) {
-    FatalError(s, FileOps.RunFiles.TagFile);
+    FatalError(s, FileOps.RunFiles.TagFile.dos);
   }
   if (count == 0) {
-    if (platform::Status s = DeleteFile(FileOps.RunFiles.TagFile)) FatalError(s, FileOps.RunFiles.TagFile);
+    if (platform::Status s = DeleteFile(FileOps.RunFiles.TagFile)) FatalError(s, FileOps.RunFiles.TagFile.dos);
   } else if (!Run.NewPrivateMail) {
     View().Result(Run.ResultRow, {{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
     Run.ResultRow = uint8_t(Run.ResultRow + 2);
@@ -143,7 +143,8 @@ void UpdateTagFile() {
   // Without a previous RXMSG.TPK there is no copy, and the end of the run
   // removes RXMSG.TP_.
   if (Run.QuietPass) {
-    platform::Status s = CopyFile(RollbackCopyName(FileOps.RunFiles.TagFile), FileOps.KeptBackups.TagFile);
-    if (s && !platform::Absent(s)) FatalError(s, RollbackCopyName(FileOps.RunFiles.TagFile));
+    const RunFile copy = RollbackCopyOf(FileOps.RunFiles.TagFile);
+    platform::Status s = CopyFile(copy, FileOps.KeptBackups.TagFile);
+    if (s && !platform::Absent(s)) FatalError(s, copy.dos);
   }
 }

@@ -195,7 +195,9 @@ TEST(Menu, ARunLeftAtTheFirstQuestionChangesNothing) {
   EXPECT_EQ(quit.keyBuffer, std::string("\x00\x26\x0D\x00\x00\x50\x0D\x00", 8));
 }
 
-TEST(Menu, AltXEndsAtOnceAndRemovesTheTemporaryFiles) {
+// A start that makes no run removes nothing, not even files named like the
+// run's own: they may be another run's.
+TEST(Menu, AltXEndsAtOnceAndLeavesEveryFile) {
   Tree tree;
   BasicTree(tree);
   tree.Write("cwd/MSG-PRIV.TMP", "old");
@@ -205,8 +207,8 @@ TEST(Menu, AltXEndsAtOnceAndRemovesTheTemporaryFiles) {
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ASSERT_EQ(r.screens.size(), 2u);
   EXPECT_EQ(r.screens[1].event, "end");
-  EXPECT_FALSE(tree.Exists("cwd/MSG-PRIV.TMP"));
-  EXPECT_FALSE(tree.Exists("cwd/MSG-PRIV.TM_"));
+  EXPECT_TRUE(tree.Exists("cwd/MSG-PRIV.TMP"));
+  EXPECT_TRUE(tree.Exists("cwd/MSG-PRIV.TM_"));
   EXPECT_TRUE(tree.Exists("C/TPK/LISTS/RXMSG.TP_"));
   EXPECT_EQ(r.keyBuffer, "");
 }

@@ -58,9 +58,8 @@ TEST(Recovery, AFileThatCannotBePutBackIsNamedAndTheJournalStays) {
   std::string written = tree.Read(list);
   fs::remove(tree.root / list);
   tree.Write(list + "/in-the-way", "x");  // a directory where the list was
-  auto stuck = tree.Files();
-  // Only the temporary files of the current directory go, as at every end.
-  stuck.erase("cwd/MSG-PRIV.TM_");
+  // Nothing is changed until every file can be put back.
+  const auto stuck = tree.Files();
 
   RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
@@ -80,7 +79,7 @@ TEST(Recovery, AJournalThatDoesNotCheckOutIsLeftAlone) {
   const auto before = tree.Files();
   RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
-  ExpectErrorLine(r, "Error! Disc read error C:\\TPK\\HDR-SIFT.JNL (undoing an interrupted run)");
+  ExpectErrorLine(r, "Error!  C:\\TPK\\HDR-SIFT.JNL is not undone: not a journal of this program");
   ExpectFiles(tree, before);
 }
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// A file by its DOS name, looked up when used.
+RunFile F(const char* dos) { return {dos, {}, RunDir::Main}; }
+
 struct LineCase {
   platform::Status status;
   std::string text;
@@ -44,43 +47,53 @@ TEST(FileOps, UpperCaseTurnsOnlyLettersAndKeepsEightyCharacters) {
 
 TEST(FileOps, BuildRunFilesNamesTheFilesAndTheirBackups) {
   ProgramConfig = ProgramConfigRecord{};
-  ::Run.SelectedBbs = "ABC";
-  FileOps.RunFiles.Capture = "C:\\TPK\\CAPTURE\\ABC";
-  BuildRunFiles();
-  EXPECT_EQ(FileOps.RunFiles.ExecAuto, "C:\\TPK\\EXECAUTO.TPK");
-  EXPECT_EQ(FileOps.RunFiles.List, "C:\\TPK\\LISTS\\ABC.LST");
-  EXPECT_EQ(FileOps.RunFiles.Num, "C:\\TPK\\LISTS\\ABC.NUM");
-  EXPECT_EQ(FileOps.RunFiles.TagFile, "C:\\TPK\\LISTS\\RXMSG.TPK");
-  EXPECT_EQ(FileOps.RunFiles.PrivateList, "C:\\TPK\\LISTS\\MSG_PRIV.LST");
-  EXPECT_EQ(FileOps.KeptBackups.ExecAuto, "C:\\TPK\\EXECAUTO.TP_");
-  EXPECT_EQ(FileOps.KeptBackups.List, "C:\\TPK\\LISTS\\ABC.LS_");
-  EXPECT_EQ(FileOps.KeptBackups.Capture, "C:\\TPK\\CAPTURE\\AB_");
-  EXPECT_EQ(FileOps.KeptBackups.Num, "C:\\TPK\\LISTS\\ABC.NU_");
-  EXPECT_EQ(FileOps.KeptBackups.Short, "AB_");
+  RunFileNames f;
+  KeptBackupNames k;
+  BuildRunFiles("ABC", CaptureFileOf("ABC"), f, k);
+  EXPECT_EQ(f.ExecAuto.dos, "C:\\TPK\\EXECAUTO.TPK");
+  EXPECT_EQ(f.List.dos, "C:\\TPK\\LISTS\\ABC.LST");
+  EXPECT_EQ(f.Capture.dos, "C:\\TPK\\CAPTURE\\ABC");
+  EXPECT_EQ(f.Num.dos, "C:\\TPK\\LISTS\\ABC.NUM");
+  EXPECT_EQ(f.TagFile.dos, "C:\\TPK\\LISTS\\RXMSG.TPK");
+  EXPECT_EQ(f.PrivateList.dos, "C:\\TPK\\LISTS\\MSG_PRIV.LST");
+  EXPECT_EQ(k.ExecAuto.dos, "C:\\TPK\\EXECAUTO.TP_");
+  EXPECT_EQ(k.List.dos, "C:\\TPK\\LISTS\\ABC.LS_");
+  EXPECT_EQ(k.Capture.dos, "C:\\TPK\\CAPTURE\\AB_");
+  EXPECT_EQ(k.Num.dos, "C:\\TPK\\LISTS\\ABC.NU_");
+  EXPECT_EQ(k.Short, "AB_");
+  EXPECT_EQ(f.List.dir, RunDir::Lists);
+  EXPECT_EQ(f.Capture.dir, RunDir::Capture);
+  EXPECT_EQ(f.ExecAuto.dir, RunDir::Main);
 
-  // 40 + 40 characters: the name is cut to 80 and loses ".LST".
-  ProgramConfig.ListsDir = "C:\\" + std::string(36, 'D') + "\\";
-  ProgramConfig.PrivateListName = std::string(40, 'P');
-  BuildRunFiles();
-  EXPECT_EQ(FileOps.RunFiles.PrivateList.size(), 80u);
-  EXPECT_EQ(FileOps.RunFiles.PrivateList.substr(76), "PPPP");
+  // Names are cut as DOS cuts them, so that the private-mail list's name
+  // reaches the same files from both passes, whatever its length.
+  ProgramConfig.PrivateListName = "PRIVATEMAILS";
+  BuildRunFiles("PRIVATEMAI", CaptureFileOf("PRIVATEMAI"), f, k);
+  EXPECT_EQ(f.List.dos, "C:\\TPK\\LISTS\\PRIVATEM.LST");
+  EXPECT_EQ(f.PrivateList.dos, f.List.dos);
+  EXPECT_EQ(f.PrivateNum.dos, f.Num.dos);
+  EXPECT_EQ(f.Capture.dos, "C:\\TPK\\CAPTURE\\PRIVATEM");
+  EXPECT_EQ(k.Short, "PRIVATEMA_");
+  // A long directory still cuts the whole name to its 80 characters.
+  ProgramConfig.ListsDir = "C:\\" + std::string(76, 'D') + "\\";
+  BuildRunFiles("ABC", CaptureFileOf("ABC"), f, k);
+  EXPECT_EQ(f.List.dos.size(), 80u);
   ProgramConfig = ProgramConfigRecord{};
-  ResetRunState();
 }
 
 TEST(FileOps, DeleteAndReplace) {
   unit::TempDrive drive;
-  EXPECT_EQ(DeleteFile("C:\\NONE.TXT"), 0);  // nothing there: nothing happens
+  EXPECT_EQ(DeleteFile(F("C:\\NONE.TXT")), 0);  // nothing there: nothing happens
   drive.Write("RO.TXT", "r");
   chmod((drive.root / "RO.TXT").c_str(), 0444);
-  EXPECT_EQ(DeleteFile("C:\\RO.TXT"), 0);
+  EXPECT_EQ(DeleteFile(F("C:\\RO.TXT")), 0);
   EXPECT_FALSE(drive.Exists("RO.TXT"));
 
   drive.Write("TARGET", "old");
-  EXPECT_EQ(ReplaceFile("C:\\MISSING", "C:\\TARGET"), 2);
+  EXPECT_EQ(ReplaceFile(F("C:\\MISSING"), F("C:\\TARGET")), 2);
   EXPECT_EQ(drive.Read("TARGET"), "old");
   drive.Write("SOURCE", "new");
-  EXPECT_EQ(ReplaceFile("C:\\SOURCE", "C:\\TARGET"), 0);
+  EXPECT_EQ(ReplaceFile(F("C:\\SOURCE"), F("C:\\TARGET")), 0);
   EXPECT_EQ(drive.Read("TARGET"), "new");
   EXPECT_FALSE(drive.Exists("SOURCE"));
 }
@@ -94,8 +107,8 @@ TEST(FileOps, CopyFileCopiesBytesAndStamp) {
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, (drive.root / "BIG").c_str(), times, 0);
   utimensat(AT_FDCWD, (drive.root / "EMPTY").c_str(), times, 0);
-  EXPECT_EQ(CopyFile("C:\\BIG", "C:\\BIG.CPY"), 0);
-  EXPECT_EQ(CopyFile("C:\\EMPTY", "C:\\EMPTY.CPY"), 0);
+  EXPECT_EQ(CopyFile(F("C:\\BIG"), F("C:\\BIG.CPY")), 0);
+  EXPECT_EQ(CopyFile(F("C:\\EMPTY"), F("C:\\EMPTY.CPY")), 0);
   EXPECT_EQ(drive.Read("BIG.CPY"), data);
   EXPECT_EQ(drive.Read("EMPTY.CPY"), "");
   for (const char* name : {"BIG.CPY", "EMPTY.CPY"}) {
@@ -103,11 +116,11 @@ TEST(FileOps, CopyFileCopiesBytesAndStamp) {
     ASSERT_EQ(stat((drive.root / name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << name;
   }
-  EXPECT_EQ(CopyFile("C:\\NONE", "C:\\NONE.CPY"), 2);
+  EXPECT_EQ(CopyFile(F("C:\\NONE"), F("C:\\NONE.CPY")), 2);
   EXPECT_FALSE(drive.Exists("NONE.CPY"));
   // A copy only reads its source: a read-only file copies too.
   chmod((drive.root / "BIG").c_str(), 0444);
-  EXPECT_EQ(CopyFile("C:\\BIG", "C:\\RO.CPY"), 0);
+  EXPECT_EQ(CopyFile(F("C:\\BIG"), F("C:\\RO.CPY")), 0);
   EXPECT_EQ(drive.Read("RO.CPY"), data);
 }
 
@@ -130,15 +143,28 @@ struct RollbackDrive {
     ResetRunState();
   }
 
-  static void Begin() {
-    BeginRun({{"C:\\A.LST", RunFileRole::File},
-              {"C:\\A.LS_", RunFileRole::Backup},
-              {"C:\\NEW.NUM", RunFileRole::File},
-              {"C:\\TEMP.TMP", RunFileRole::Temporary}});
+  TreeDirectories Tree() const {
+    TreeDirectories t;
+    t.Main = t.Lists = t.Capture = t.Work = drive.root.string();
+    return t;
+  }
+  static std::vector<RunFileSpec> Files(std::string_view = {}) {
+    return {{F("C:\\A.LST"), RunFileRole::File},
+            {F("C:\\A.LS_"), RunFileRole::Backup},
+            {F("C:\\NEW.NUM"), RunFileRole::File},
+            {F("C:\\TEMP.TMP"), RunFileRole::Temporary}};
+  }
+  RecoveryResult Recover() const { return RecoverInterruptedRun(Tree(), Files); }
+  void Begin() const {
+    std::vector<RunFileSpec> files = Files();
+    RunError e = ResolveRunFiles(files, Tree());
+    ASSERT_EQ(e.status, 0);
+    ASSERT_EQ(e.note, "");
+    BeginRun("A", files, Tree());
   }
   // What a run does to them before it fails.
   static void Change() {
-    ASSERT_EQ(ReplaceFile("C:\\A.LST", "C:\\A.LS_"), 0);
+    ASSERT_EQ(ReplaceFile(F("C:\\A.LST"), F("C:\\A.LS_")), 0);
     platform::RecordFile f;
     ASSERT_EQ(platform::RecordCreate(f, "C:\\A.LST", 1), 0);
     ASSERT_EQ(platform::RecordClose(f), 0);
@@ -159,7 +185,7 @@ TEST(RollbackDeathTest, FatalErrorPutsBackEveryFileAndThePreviousBackups) {
   RollbackDrive d;
   auto fail = [&] {
     unit::StartHeadless("x", d.transcript);
-    RollbackDrive::Begin();
+    d.Begin();
     RollbackDrive::Change();
     FatalError(100, "C:\\A.NU_ \r\n");
   };
@@ -178,26 +204,26 @@ TEST(RollbackDeathTest, AKilledRunIsPutBackAtTheNextStart) {
   RollbackDrive d;
   auto killed = [&] {
     unit::StartHeadless("x");
-    RollbackDrive::Begin();
+    d.Begin();
     RollbackDrive::Change();
     raise(SIGKILL);
   };
   EXPECT_EXIT(killed(), ::testing::KilledBySignal(SIGKILL), "");
   EXPECT_TRUE(d.drive.Exists("HDR-SIFT.JNL"));
   EXPECT_TRUE(d.drive.Exists("A.LS#"));
-  RecoveryResult r = RecoverInterruptedRun();
+  RecoveryResult r = d.Recover();
   EXPECT_TRUE(r.journalFound);
   EXPECT_EQ(r.failure.status, 0);
   EXPECT_EQ(r.restored, (std::vector<std::string>{"A.LST", "NEW.NUM"}));
   d.ExpectBefore();
-  EXPECT_FALSE(RecoverInterruptedRun().journalFound);
+  EXPECT_FALSE(d.Recover().journalFound);
 }
 
 TEST(RollbackDeathTest, AFinishedRunLeavesItsResultAndNoCopies) {
   RollbackDrive d;
   auto finish = [&] {
     unit::StartHeadless("");
-    RollbackDrive::Begin();
+    d.Begin();
     RollbackDrive::Change();
     FinishRun();
     std::exit(RunActive() ? 1 : 0);
@@ -213,7 +239,7 @@ TEST(RollbackDeathTest, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
   chmod((d.drive.root / "A.LST").c_str(), 0444);
   auto begin = [&] {
     unit::StartHeadless("x", d.transcript);
-    RollbackDrive::Begin();
+    d.Begin();
     std::exit(3);
   };
   EXPECT_EXIT(begin(), ::testing::ExitedWithCode(0), "");

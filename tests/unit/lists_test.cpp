@@ -173,7 +173,7 @@ TEST(ListRecords, CopiedCountAndDownloadScanStart) {
   for (const Case& c : cases) {
     ResetRunState();
     ListRecords = ListRecordState{};
-    FileOps.RunFiles.List = "C:\\NEW.LST";
+    FileOps.RunFiles.List = {"C:\\NEW.LST", {}, RunDir::Lists};
     ASSERT_EQ(platform::RecordCreate(ListRecords.NewList, "C:\\NEW.LST", 80), 0);
     for (uint8_t s : c.statuses) {
       ListRecords.RecordStatus = s;
