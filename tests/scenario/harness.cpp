@@ -80,6 +80,12 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
     int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 2);
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (options.closedOutput) {
+      int p[2];
+      if (pipe(p) != 0) _exit(127);
+      close(p[0]);
+      out = p[1];
+    }
     dup2(out, 1);
     int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);

@@ -54,6 +54,9 @@ struct RunOptions {
   std::chrono::microseconds killAfter{-1};
   // Headless with the key script; false for a run without any (--batch).
   bool keyScript = true;
+  // Standard output a pipe that nobody reads, as `hdr-sift ... | head -1` has
+  // it once head is done.
+  bool closedOutput = false;
 };
 
 // A batch run: the arguments, and no key script or transcript.

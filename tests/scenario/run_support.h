@@ -107,6 +107,31 @@ inline RunOptions DemoOptions(const std::string& failStep = "") {
   return o;
 }
 
+// Every name under C/ spelled another way, as the host directory of a DOS
+// emulator may hold a tree: all in lower case, or only the first letter of
+// each name in upper case.
+enum class Spelling { Lower, Mixed };
+inline void Respell(const Tree& tree, Spelling spelling) {
+  std::vector<fs::path> paths;
+  for (const auto& e : fs::recursive_directory_iterator(tree.C())) paths.push_back(e.path());
+  // The deepest first, so that a directory is renamed after what it holds.
+  std::sort(paths.begin(), paths.end(), [](const fs::path& a, const fs::path& b) { return a.string() > b.string(); });
+  for (const fs::path& p : paths) {
+    std::string name = p.filename().string();
+    for (size_t i = 0; i < name.size(); ++i) {
+      char c = name[i];
+      bool upper = spelling == Spelling::Mixed && i == 0;
+      name[i] = char(upper ? std::toupper((unsigned char)c) : std::tolower((unsigned char)c));
+    }
+    if (name != p.filename().string()) fs::rename(p, p.parent_path() / name);
+  }
+}
+
+inline void CopyDemoSpelled(const Tree& tree, Spelling spelling) {
+  CopyDemo(tree);
+  Respell(tree, spelling);
+}
+
 inline void InstallTree(const Tree& tree, const std::vector<std::string>& dirs,
                   const std::vector<std::string>& configLines = {}) {
   MakeInstallation(tree, dirs, configLines);

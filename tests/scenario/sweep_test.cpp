@@ -28,12 +28,17 @@ struct SweepCase {
   void (*install)(const Tree&);
   std::string keys;
   bool byteCopies = false;  // rollback copies as on a file system without hard links
+  std::vector<std::string> batch = {};  // a batch run with these arguments instead of keys
 };
 
 const SweepCase kSweepCases[] = {
     // Cleaning, merge, tagging and a private-mail pass at the home BBS.
     {"DemoRun", CopyDemo, "14{Down}{Enter}Y{Enter}"},
     {"DemoRunWithByteCopies", CopyDemo, "14{Down}{Enter}Y{Enter}", true},
+    // The same tree as a DOS emulator's host directory may spell it.
+    {"LowerCaseDemoRun", [](const Tree& t) { CopyDemoSpelled(t, Spelling::Lower); }, "14{Down}{Enter}Y{Enter}"},
+    {"MixedCaseDemoRun", [](const Tree& t) { CopyDemoSpelled(t, Spelling::Mixed); }, "14{Down}{Enter}Y{Enter}"},
+    {"BatchDemoRun", CopyDemo, "", false, {"--batch", "VK2BBS", "--clean=14", "--tag=yes"}},
     // A BBS without a list yet, and its private mail taken there.
     {"FirstRunWithoutAList", CopyDemo, "{Down}{Down}{Enter}YY{Enter}"},
     {"CleaningOnly", CopyDemo, "10{Down}{Down}{Down}{Enter}{Enter}"},
@@ -59,13 +64,36 @@ uint64_t StepCount(const RunResult& r) {
 
 RunOptions CaseOptions(const SweepCase& c, const std::string& failStep) {
   RunOptions o = DemoOptions(failStep);
+  if (!c.batch.empty()) {
+    o.arguments = c.batch;
+    o.keyScript = false;
+  }
   if (c.byteCopies) o.environment["HDRSIFT_NO_LINKS"] = "1";
   return o;
 }
 
 // A start that only opens and closes the program: it finds what a run left.
 RunResult StartAgain(const Tree& tree, const SweepCase& c) {
-  return RunProgram(tree, "{Enter}{AltX}", CaseOptions(c, ""));
+  RunOptions o = DemoOptions();
+  if (c.byteCopies) o.environment["HDRSIFT_NO_LINKS"] = "1";
+  return RunProgram(tree, "{Enter}{AltX}", o);
+}
+
+// The exit status tells the truth: a signal ends with 128 + its number only
+// when every file was put back; a run that is complete ends with 0, and a
+// batch run prints its results then and only then.
+void ExpectTruthfulEnd(const SweepCase& c, const std::string& failure, const RunResult& r, bool complete) {
+  if (failure == "kill") return;
+  if (complete) {
+    EXPECT_EQ(r.exitCode, 0) << r.errorOutput;
+  } else if (failure == "term") {
+    EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.errorOutput;
+  } else if (!c.batch.empty()) {
+    EXPECT_NE(r.exitCode, 0) << r.errorOutput;
+  }
+  if (!c.batch.empty()) {
+    EXPECT_EQ(r.output.find(" added to VK2BBS.LST") != std::string::npos, complete) << r.output;
+  }
 }
 
 struct Tally {
@@ -96,10 +124,12 @@ TEST_P(SweepTest, EveryStepFailedKilledOrSignalledLeavesTheTreeBeforeOrAfter) {
       Image now = tree.Files();
       if (now == before) {
         ++t.before;
+        ExpectTruthfulEnd(c, failure, r, false);
         continue;
       }
       if (now == after) {
         ++t.after;
+        ExpectTruthfulEnd(c, failure, r, true);
         continue;
       }
       RunResult again = StartAgain(tree, c);
@@ -107,6 +137,7 @@ TEST_P(SweepTest, EveryStepFailedKilledOrSignalledLeavesTheTreeBeforeOrAfter) {
       now = tree.Files();
       if (now == before || now == after) {
         ++t.afterRestart;
+        ExpectTruthfulEnd(c, failure, r, now == after);
         continue;
       }
       ADD_FAILURE() << "exit " << r.exitCode << ", " << r.errorOutput << "; the tree is neither before nor after";
