@@ -89,10 +89,17 @@ TEST(AnySpelling, ANameInTwoSpellingsIsRefusedBeforeAnyChange) {
   ExpectFiles(tree, o.before);
 }
 
-// A copy of a tree, without its links to anywhere else.
+// A copy of a folder as `cp -a` makes it: times and hard links kept.
 void CopyTree(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::remove_all(to);
+  const std::string command = "cp -a '" + from.string() + "' '" + to.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The tree made a copy of another, as `cp -a` copies it.
+void Refresh(const Tree& tree, const Tree& from) {
+  CopyTree(from.C(), tree.C());
+  CopyTree(from.Cwd(), tree.Cwd());
 }
 
 // The demo run killed at its 150th file step, in the private-mail pass.
@@ -116,10 +123,7 @@ TEST(MovedTrees, AKilledRunIsPutBackWhereTheTreeNowIs) {
     Tree clean;
     CopyDemo(clean);
     const Image before = clean.Files();
-    fs::remove_all(elsewhere.C());
-    fs::remove_all(elsewhere.Cwd());
-    CopyTree(original.C(), elsewhere.C());
-    CopyTree(original.Cwd(), elsewhere.Cwd());
+    Refresh(elsewhere, original);
     if (!copied) {
       fs::remove_all(original.C());
       fs::remove_all(original.Cwd());
@@ -208,13 +212,10 @@ TEST(CutJournals, AJournalCutAnywhereIsRestoredOnlyWhenWhole) {
   const Image before = clean.Files();
   const std::string journal = killed.at(kJournal);
   int refused = 0;
+  Tree tree;
+  Refresh(tree, killedTree);
   for (size_t length = 0; length <= journal.size(); ++length) {
     SCOPED_TRACE("cut at " + std::to_string(length) + " of " + std::to_string(journal.size()));
-    Tree tree;
-    fs::remove_all(tree.C());
-    fs::remove_all(tree.Cwd());
-    CopyTree(killedTree.C(), tree.C());
-    CopyTree(killedTree.Cwd(), tree.Cwd());
     tree.Write(kJournal, journal.substr(0, length));
     Image cut = tree.Files();
     RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
@@ -252,20 +253,21 @@ TEST(CutJournals, ARunThatNeverBeganComesBackWhateverTheCut) {
   }
   ASSERT_TRUE(preparing.Exists("C/TPK/LISTS/VK2BBS.LS#"));
   const std::string journal = preparing.Read(kJournal);
+  Tree tree;
+  bool stale = true;  // a start changed the tree: a fresh copy is needed
   for (size_t length = 0; length <= journal.size(); ++length) {
     SCOPED_TRACE("cut at " + std::to_string(length));
-    Tree tree;
-    fs::remove_all(tree.C());
-    fs::remove_all(tree.Cwd());
-    CopyTree(preparing.C(), tree.C());
-    CopyTree(preparing.Cwd(), tree.Cwd());
+    if (stale) Refresh(tree, preparing);
     tree.Write(kJournal, journal.substr(0, length));
     const Image cut = tree.Files();
     RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
     ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
     Image now = tree.Files();
+    stale = now != cut;
     EXPECT_TRUE(now == before || now == cut) << "neither put back nor left alone";
-    if (length == journal.size()) EXPECT_EQ(now, before) << "a whole journal of a run that never began";
+    if (length == journal.size()) {
+      EXPECT_EQ(now, before) << "a whole journal of a run that never began";
+    }
   }
 }
 
