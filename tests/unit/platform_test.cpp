@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -42,6 +45,75 @@ TEST(DosNames, DriveLettersComponentsAndCase) {
   EXPECT_EQ(platform::ResolveDosName(upper + "/TPK/LISTS/ABC.LST").path, (drive.root / "tpk/Lists/abc.lst").string());
   EXPECT_EQ(platform::ResolveDosName("MSG-PRIV.TMP").path, "MSG-PRIV.TMP");
   unsetenv("HDRSIFT_DRIVE_D");
+}
+
+TEST(DosNames, DotDotStopsAtTheDrivesRoot) {
+  unit::TempDrive drive;
+  drive.Write("tpk/a.lst", "x");
+  EXPECT_EQ(platform::ResolveDosName("C:\\..\\..\\TPK\\A.LST").path, (drive.root / "tpk/a.lst").string());
+  EXPECT_EQ(platform::ResolveDosName("C:\\TPK\\..\\TPK\\.\\A.LST").path, (drive.root / "tpk/a.lst").string());
+  EXPECT_EQ(platform::ResolveDosName("C:\\TPK\\..\\..\\..").path, drive.root.string());
+}
+
+TEST(DosNames, CutAndSpelledAsTheFileTheyBelongTo) {
+  EXPECT_EQ(platform::CutToDosName("PRIVATEMAILS.LST"), "PRIVATEM.LST");
+  EXPECT_EQ(platform::CutToDosName("VK2BBS.LSTX"), "VK2BBS.LST");
+  EXPECT_EQ(platform::CutToDosName("LONGCAPTURE"), "LONGCAPT");
+  struct Case {
+    const char* name;
+    const char* reference;
+    const char* spelled;
+  } cases[] = {
+      {"VK2BBS.LS_", "vk2bbs.lst", "vk2bbs.ls_"}, {"VK2BBS.NUM", "Vk2Bbs.Lst", "Vk2Bbs.Num"},
+      {"VK2BBS.LS#", "VK2BBS.LST", "VK2BBS.LS#"}, {"MSG-PRIV.TMP", "vk2bbs", "msg-priv.tmp"},
+      {"RXMSG.TPK", "1234", "RXMSG.TPK"},         {"RXMSG.TPK", "", "RXMSG.TPK"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::SpellLike(c.name, c.reference), c.spelled) << c.name;
+}
+
+// A FIFO, socket or device at a name is no file to DOS: the open says so at
+// once instead of waiting for a writer.
+TEST(DosFiles, OnlyRegularFilesOpenAndNothingWaits) {
+  unit::TempDrive drive;
+  ASSERT_EQ(mkfifo((drive.root / "FIFO").c_str(), 0644), 0);
+  platform::DosFile f;
+  for (platform::Access a : {platform::Access::Read, platform::Access::Write, platform::Access::ReadWrite})
+    EXPECT_EQ(platform::OpenFile(f, "C:\\FIFO", a), 5);
+  EXPECT_EQ(platform::OpenFile(f, "/dev/null", platform::Access::Read), 5);
+}
+
+// A new file is written under its temporary name and takes its own only
+// when it is closed; it never writes through a link or into a file that has
+// another name too, and it keeps the mode of the file it replaces.
+TEST(DosFiles, CreatedFilesReplaceNeverWriteThrough) {
+  unit::TempDrive drive;
+  drive.Write("outside", "the target of a link");
+  std::filesystem::create_symlink(drive.root / "outside", drive.root / "LINK.LST");
+  drive.Write("A.LST", "old");
+  chmod((drive.root / "A.LST").c_str(), 0640);
+  ASSERT_EQ(link((drive.root / "A.LST").c_str(), (drive.root / "A.LS#").c_str()), 0);
+
+  platform::DosFile f;
+  EXPECT_EQ(platform::CreateFile(f, "C:\\LINK.LST"), 5);
+  EXPECT_EQ(drive.Read("outside"), "the target of a link");
+
+  ASSERT_EQ(platform::CreateFile(f, "C:\\A.LST"), 0);
+  EXPECT_TRUE(drive.Exists("A.LS$"));
+  size_t written = 0;
+  ASSERT_EQ(platform::WriteBytes(f, "new", 3, written), 0);
+  EXPECT_EQ(drive.Read("A.LST"), "old");  // until it is closed
+  ASSERT_EQ(platform::CloseFile(f), 0);
+  EXPECT_EQ(drive.Read("A.LST"), "new");
+  EXPECT_EQ(drive.Read("A.LS#"), "old");
+  EXPECT_FALSE(drive.Exists("A.LS$"));
+  struct stat st;
+  ASSERT_EQ(stat((drive.root / "A.LST").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  // A temporary name that is taken is never written into.
+  drive.Write("B.LS$", "someone's");
+  EXPECT_EQ(platform::CreateFile(f, "C:\\B.LST"), 5);
+  EXPECT_EQ(drive.Read("B.LS$"), "someone's");
 }
 
 TEST(DosFiles, StatusesOfOpenCreateAndErase) {
