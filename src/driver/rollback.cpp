@@ -302,11 +302,13 @@ RunError PlanEntry(const JournalEntry& e, Plan& plan) {
     if (now.SameStamp(e.before)) return {};
     return {platform::kFileNotFound, MarkedName(e.dos, CopyMark(e.role)), {}};
   }
-  plan.changed = !now.SameStamp(e.before);
-  // A file as it was (a hard-linked copy of it is the file itself) keeps its
-  // place; only its copy goes.
+  // The copy comes back whenever it is another file: a time kept to two
+  // seconds (FAT) cannot tell a rewritten file of the same size from the
+  // old one. A file that is its hard-linked copy was never touched: it keeps
+  // its place, and only the copy's name goes.
   bool sameFile = now.exists && now.device == copy.device && now.inode == copy.inode;
-  plan.action = !plan.changed || sameFile ? Action::DropCopy : Action::PutCopyBack;
+  plan.changed = !sameFile && !now.SameStamp(e.before);
+  plan.action = sameFile ? Action::DropCopy : Action::PutCopyBack;
   return {};
 }
 
@@ -350,12 +352,14 @@ RunError Restore(const std::vector<JournalEntry>& entries, const std::string& jo
   return {};
 }
 
-// Only copies exist besides the untouched files: remove them.
+// Only copies exist besides the untouched files: remove them. A copy that
+// cannot be removed keeps the journal, which then lets the next start
+// remove it; without the journal it would stand in every later run's way.
 void UndoPreparation(const std::vector<JournalEntry>& entries, const std::string& journalPath) {
+  bool removed = true;
   for (const JournalEntry& e : entries)
-    if (!e.copyPath.empty()) (void)platform::HostRemove(e.copyPath);
-  (void)SyncDirectories(entries);
-  (void)RemoveJournal(journalPath);  // a journal left is handled at the next start
+    if (!e.copyPath.empty() && platform::HostRemove(e.copyPath)) removed = false;
+  if (removed && !SyncDirectories(entries)) (void)RemoveJournal(journalPath);
 }
 
 [[noreturn]] void PreparationFailed(Status status, std::string name) {

@@ -265,11 +265,12 @@ Status GetStamp(DosFile& f, FileStamp& stamp) {
 
 Status SetStamp(DosFile& f, const FileStamp& stamp) {
   if (Status stepped = FileStep()) return stepped;
+  // DOS keeps one time; both are set, as FAT through FUSE ignores a
+  // modification time set alone.
   struct timespec times[2];
-  times[0].tv_sec = 0;
-  times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = time_t(stamp.seconds);
   times[1].tv_nsec = long(stamp.nanoseconds);
+  times[0] = times[1];
   if (futimens(f.fd, times) != 0) return StatusFromErrno(errno);
   return kOk;
 }

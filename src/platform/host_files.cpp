@@ -72,7 +72,8 @@ Status ByteCopy(const std::string& from, const std::string& copy) {
   // as this user may give it, and the mode where the file system keeps one.
   if (!s && (st.st_uid != geteuid() || st.st_gid != getegid())) (void)!fchown(out, st.st_uid, st.st_gid);
   if (!s && fchmod(out, st.st_mode & 07777) != 0 && !ModesUnsupported(errno)) s = StatusFromErrno(errno);
-  struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  // Both times: FAT through FUSE keeps a modification time set alone.
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (!s && futimens(out, times) != 0) s = StatusFromErrno(errno);
   if (!s && fsync(out) != 0) s = StatusFromErrno(errno);
   if (close(out) != 0 && !s) s = StatusFromErrno(errno);
@@ -178,8 +179,35 @@ Status HostWriteNewDurably(const std::string& path, const std::string& bytes) {
   return WriteAndSync(fd, bytes);
 }
 
-// Written at the end found, not with O_APPEND, which not every file system
-// (FAT through FUSE) keeps.
+namespace {
+
+// FAT through FUSE lets no file that was there when it was opened grow: the
+// file is written anew under its temporary name ("$" last) and renamed over
+// the old one. FAT has no atomic rename, but no power-cut guarantee either.
+Status AppendByRewriting(const std::string& path, const std::string& bytes) {
+  std::string text;
+  if (Status s = HostReadAll(path, text)) return s;
+  std::string temporary = path;
+  temporary.back() = '$';
+  if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return StatusFromErrno(errno);  // a crash's leftover
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return StatusFromErrno(errno);
+  if (Status s = WriteAndSync(fd, text + bytes)) {
+    unlink(temporary.c_str());
+    return s;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    unlink(temporary.c_str());
+    return StatusFromErrno(err);
+  }
+  return SyncPath(HostDirectoryOf(path), O_RDONLY | O_DIRECTORY);
+}
+
+}  // namespace
+
+// Written at the end found rather than with O_APPEND, and by rewriting the
+// file where the file system refuses even that.
 Status HostAppendDurably(const std::string& path, const std::string& bytes) {
   if (Status s = FileStep()) return s;
   int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -190,7 +218,20 @@ Status HostAppendDurably(const std::string& path, const std::string& bytes) {
     close(fd);
     return StatusFromErrno(err);
   }
-  return WriteAndSync(fd, bytes);
+  ssize_t w = write(fd, bytes.data(), bytes.size());
+  if (w < 0 && (errno == EPERM || errno == EOPNOTSUPP)) {
+    close(fd);
+    return AppendByRewriting(path, bytes);
+  }
+  if (w < 0) {
+    int err = errno;
+    close(fd);
+    return StatusFromErrno(err);
+  }
+  Status s = WriteAll(fd, bytes.data() + w, bytes.size() - size_t(w));
+  if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
+  if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
+  return s;
 }
 
 Status HostReadAll(const std::string& path, std::string& bytes) {

@@ -11,14 +11,27 @@
 // a run-time error's DOS status). A crash, a sanitizer report, a hang or a
 // blow-up of memory is a finding.
 //
+// Beside the tree lie files of the user's that no run may touch; one that
+// changed is a finding too.
+//
 // Each target is this file built with
 //   HDRSIFT_FUZZ_FILE   the fuzzed file, relative to the installation's top
+//                       (one the installation lacks is made for the run)
 //   HDRSIFT_FUZZ_KEYS   the key script of every run
 //   HDRSIFT_DEMO_DIR    the installation the tree is copied from
 //   HDRSIFT_FUZZ_NO_HOST_PATHS  when the fuzzed file names the directories
 //                       the program works in
+//   HDRSIFT_FUZZ_ODD_FILES  the input's first byte picks a file of the run
+//                       and its second what stands at that name instead of
+//                       a regular file (a directory, a FIFO, a link, a link
+//                       to a file outside the tree); the rest is the file
+//   HDRSIFT_FUZZ_JOURNAL    the fuzzed file is a journal: its check line is
+//                       made to match, and the run's files have their
+//                       rollback copies, so that the recovery gets past the
+//                       check and reaches the files
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -36,6 +49,7 @@
 
 #include "driver/program.h"
 #include "platform/runtime_error.h"
+#include "platform/seal_sum.h"
 #include "platform/signals.h"
 
 extern char** environ;
@@ -62,7 +76,10 @@ std::string Slurp(const fs::path& p) {
 
 // The installation: made once per process, put back before every input.
 struct Installation {
+  fs::path top;      // the folder that holds the tree and the files beside it
   fs::path root;
+  fs::path outside;  // the user's files beside the tree
+  std::map<fs::path, std::string> outsideFiles;
   fs::path started;  // the fuzzer's current directory
   std::map<fs::path, std::string> files;  // relative path -> the good bytes
   std::set<fs::path> directories;
@@ -73,8 +90,27 @@ Installation* gTree = nullptr;
 
 void RemoveTree() {
   std::error_code ec;
-  if (gTree) fs::remove_all(gTree->root, ec);
+  if (gTree) fs::remove_all(gTree->top, ec);
 }
+
+#ifdef HDRSIFT_FUZZ_JOURNAL
+// The journal with its "end" line's check made to fit what stands before
+// it, as a journal the program wrote has it: without that, nearly every
+// input stops at the check.
+std::string WithMatchingCheck(std::string_view bytes) {
+  std::string text(bytes);
+  size_t end = text.rfind("\nend\t");
+  if (end == std::string::npos) return text;
+  size_t tab = text.find('\t', end + 5);
+  size_t nl = text.find('\n', end + 1);
+  if (tab == std::string::npos || tab > nl) return text;
+  platform::SealSum sum;
+  platform::AddToSeal(sum, text.data(), end + 1);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", (unsigned long long)sum.value);
+  return text.substr(0, tab + 1) + hex + (nl == std::string::npos ? "" : text.substr(nl));
+}
+#endif
 
 void LoadDemo(Installation& tree) {
   fs::path demo = HDRSIFT_DEMO_DIR;
@@ -83,7 +119,48 @@ void LoadDemo(Installation& tree) {
     if (e.is_directory()) tree.directories.insert(rel);
     else if (e.is_regular_file()) tree.files[rel] = Slurp(e.path());
   }
-  if (!tree.files.count(tree.fuzzed)) GiveUp(std::string(HDRSIFT_FUZZ_FILE) + " is not in " + demo.string());
+  if (!tree.files.count(tree.fuzzed)) tree.files[tree.fuzzed] = "";
+#ifdef HDRSIFT_FUZZ_JOURNAL
+  // The rollback copies a run of VK2BBS makes, as it makes them, and as the
+  // good bytes the journal of such a run that was complete: the next start
+  // removes the copies and the run goes on.
+  std::string journal = "HDR-SIFT journal 2\nrun\tVK2BBS\n";
+  for (const char* f : {"TPK/LISTS/VK2BBS.LST", "TPK/CAPTURE/VK2BBS", "TPK/LISTS/VK2BBS.NUM", "TPK/LISTS/RXMSG.TPK",
+                        "TPK/LISTS/MSG_PRIV.LST", "TPK/LISTS/MSG_PRIV.NUM"}) {
+    std::string copy = f;
+    copy.back() = '#';
+    tree.files[copy] = tree.files.at(f);
+    const fs::path file = f;
+    const char dir = file.parent_path().filename() == "CAPTURE" ? 'c' : 'l';
+    journal += std::string("file\tf\t") + dir + "\t1\t0\t0\t0\t" + file.filename().string() + "\t" +
+               fs::path(copy).filename().string() + "\n";
+  }
+  tree.files[tree.fuzzed] = WithMatchingCheck(journal + "end\t6\t-\nready\ncommit\n");
+#endif
+}
+
+// Files of the user's next to the tree, some named as a journal could name
+// them: a run that touches any of them has left its tree.
+void LoadOutside(Installation& tree) {
+  tree.outsideFiles = {{"victim.txt", "the user's own file"}, {"victim.tx#", "chosen bytes"},
+                       {"VK2BBS.LST", "a list of another tree"}, {"VK2BBS.LS#", "its copy"}};
+  fs::create_directories(tree.outside);
+  for (const auto& [name, bytes] : tree.outsideFiles) {
+    std::ofstream out(tree.outside / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+}
+
+void CheckOutside(const Installation& tree) {
+  std::set<fs::path> seen;
+  for (const auto& e : fs::directory_iterator(tree.outside)) {
+    fs::path name = e.path().filename();
+    seen.insert(name);
+    auto it = tree.outsideFiles.find(name);
+    if (it == tree.outsideFiles.end()) GiveUp("a run made " + e.path().string() + " outside its tree");
+    if (!e.is_regular_file() || Slurp(e.path()) != it->second) GiveUp("a run changed " + e.path().string());
+  }
+  if (seen.size() != tree.outsideFiles.size()) GiveUp("a run removed a file outside its tree");
 }
 
 void WriteFile(const fs::path& p, std::string_view bytes) {
@@ -233,6 +310,29 @@ bool LeavesTheTree(std::string_view bytes) {
 #endif
 }
 
+#ifdef HDRSIFT_FUZZ_ODD_FILES
+// The names a run of VK2BBS reads, changes or makes.
+constexpr const char* kRunNames[] = {
+    "TPK/LISTS/VK2BBS.LST", "TPK/CAPTURE/VK2BBS",    "TPK/LISTS/VK2BBS.NUM",  "TPK/LISTS/RXMSG.TPK",
+    "TPK/LISTS/VK2BBS.LS_", "TPK/LISTS/MSG_PRIV.LST", "TPK/LISTS/MSG_PRIV.NUM", "TPK/LISTS/VK2BBS.LS$",
+    "TPK/LISTS/VK2BBS.LS#", "MSG-PRIV.TMP",           "MSG-PRIV.TM_",           "TPK/HDR-SIFT.JNL",
+    "TPK/CAPTURE/VK2BB_",   "TPK/LISTS/RXMSG.TP_",    "TPK/CONFIG.TPK",         "HDR-SIFT.CFG"};
+
+void PutOddFile(const Installation& tree, uint8_t name, uint8_t kind) {
+  const fs::path p = tree.root / kRunNames[name % std::size(kRunNames)];
+  std::error_code ec;
+  fs::remove_all(p, ec);
+  switch (kind % 5) {
+    case 0: break;  // not there at all
+    case 1: fs::create_directories(p / "inside", ec); break;
+    case 2: mkfifo(p.c_str(), 0644); break;
+    case 3: fs::create_symlink(tree.outside / "not-there", p, ec); break;
+    case 4: fs::create_symlink(tree.outside / "victim.txt", p, ec); break;
+  }
+}
+#endif
+
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -241,9 +341,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   DefaultArtifactPrefix(argc, argv, gTree->started);
   std::string tmpl = (fs::temp_directory_path() / "hdrsift-fuzz.XXXXXX").string();
   if (!mkdtemp(tmpl.data())) GiveUp("mkdtemp failed in " + fs::temp_directory_path().string());
-  gTree->root = tmpl;
+  gTree->top = tmpl;
+  gTree->root = gTree->top / "tree";
+  gTree->outside = gTree->top / "outside";
+  fs::create_directories(gTree->root);
   std::atexit(RemoveTree);
   LoadDemo(*gTree);
+  LoadOutside(*gTree);
   SetEnvironment(*gTree);
   platform::SetExitFunction(ThrowExitCode);
   CheckTheRunHappens(*gTree);
@@ -253,7 +357,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (LeavesTheTree(bytes)) return -1;
+#ifdef HDRSIFT_FUZZ_ODD_FILES
+  if (bytes.size() < 2) return -1;
+  const uint8_t name = uint8_t(bytes[0]), kind = uint8_t(bytes[1]);
+  bytes.remove_prefix(2);
+#endif
+#ifdef HDRSIFT_FUZZ_JOURNAL
+  std::string journal = WithMatchingCheck(bytes);
+  bytes = journal;
+#endif
   ResetTree(*gTree, bytes);
+#ifdef HDRSIFT_FUZZ_ODD_FILES
+  PutOddFile(*gTree, name, kind);
+#endif
   RunOnce(*gTree);
+  CheckOutside(*gTree);
   return 0;
 }
