@@ -173,7 +173,8 @@ Exit status:
   4        batch run: a run-time error (its report names the DOS status)
   N        screen run: a run-time error with DOS status N
   98       the HDRSIFT_KEYS key script ran out
-  128+N    signal N ended the program; a run under way was put back first
+  128+N    signal N ended the program before the run was complete; a run
+           under way was put back first (a signal after it: 0)
 )";
 }
 
