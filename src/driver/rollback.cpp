@@ -397,15 +397,18 @@ struct Resolver {
   const TreeDirectories& tree;
   std::map<RunDir, DirectoryIndex> indexes;
   std::vector<int> state;  // 0 not yet, 1 under way, 2 done
-  RunError error;
+  RunError error;          // the first one met
+
+  void Fail(RunError e) {
+    if (!error.status && error.note.empty()) error = std::move(e);
+  }
 
   const DirectoryIndex& IndexOf(RunDir dir) {
     auto it = indexes.find(dir);
     if (it != indexes.end()) return it->second;
     DirectoryIndex& index = indexes[dir];
     std::vector<std::string> names;
-    if (Status s = platform::HostDirectoryNames(tree.Of(dir), names); s && !error.status)
-      error = {s, DirectoryDos(dir), {}};
+    if (Status s = platform::HostDirectoryNames(tree.Of(dir), names)) Fail({s, DirectoryDos(dir), {}});
     for (std::string& n : names) index[Upper(n)].push_back(std::move(n));
     for (auto& [upper, spellings] : index) std::sort(spellings.begin(), spellings.end());
     return index;
@@ -417,8 +420,7 @@ struct Resolver {
     const DirectoryIndex& index = IndexOf(dir);
     auto it = index.find(Upper(base));
     if (it == index.end()) return {};
-    if (it->second.size() > 1 && !error.status)
-      error = {platform::kOk, dos, " is there as " + it->second[0] + " and as " + it->second[1]};
+    if (it->second.size() > 1) Fail({platform::kOk, dos, " is there as " + it->second[0] + " and as " + it->second[1]});
     return it->second.front();
   }
 
