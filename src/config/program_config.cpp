@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "config/example_config.h"
 #include "console/screen.h"
 #include "driver/fatal_error.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "config/program_config.h"
 #include "console/help.h"
 #include "console/screen.h"

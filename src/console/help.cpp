@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/text.h"
 #include "console/help_text.h"
 #include "console/screen.h"
 #include "driver/end_run.h"

@@ -1,5 +1,6 @@
 #include "console/menu.h"
 
+#include "base/text.h"
 #include "hdrsift_version.h"
 
 #include "config/program_config.h"

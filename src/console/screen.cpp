@@ -53,10 +53,3 @@ void PressAKey() {
 
 void Beep() { platform::SpeakerBeep(877, 400); }
 
-std::string PadTo6(std::string_view text) {
-  std::string out(text);
-  while (out.size() < 6) out += ' ';
-  return out;
-}
-
-std::string DecimalText(int64_t value) { return std::to_string(value); }

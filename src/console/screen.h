@@ -16,7 +16,3 @@ uint8_t ReadKey();
 uint8_t WaitKey();
 void PressAKey();
 void Beep();
-std::string PadTo6(std::string_view text);
-
-// Decimal text without leading blanks or zeros, as every count is shown.
-std::string DecimalText(int64_t value);

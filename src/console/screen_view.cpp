@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "base/text.h"
 #include "console/help.h"
 #include "console/screen.h"
 #include "driver/end_run.h"

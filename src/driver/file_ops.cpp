@@ -22,24 +22,6 @@ Status AfterSourceFound(Status s) { return platform::Absent(s) ? Status(platform
 
 }  // namespace
 
-std::string CutName(std::string name) {
-  if (name.size() > kFileNameCapacity) name.resize(kFileNameCapacity);
-  return name;
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string out(text.substr(0, kFileNameCapacity));
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  return out;
-}
-
-std::string MarkedName(std::string_view name, char mark) {
-  std::string out(name);
-  if (!out.empty()) out.back() = mark;
-  return out;
-}
-
 std::string RunFile::Base() const {
   size_t cut = dos.find_last_of("\\/");
   return cut == std::string::npos ? dos : dos.substr(cut + 1);

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
-
-inline constexpr size_t kFileNameCapacity = 80;
 
 // The run's own file in the current directory: the private mail collected
 // from the capture, and the capture of the private-mail pass.
@@ -80,11 +79,6 @@ struct FileOpsState {
 
 extern FileOpsState FileOps;
 
-// A full file name cut to its 80 characters.
-std::string CutName(std::string name);
-std::string UpperCase(std::string_view text);
-// The name with its last character overwritten by `mark` ('_' or '#').
-std::string MarkedName(std::string_view name, char mark);
 RunFile MarkedFile(const RunFile& file, char mark);
 // Erases the file whatever its attributes: 0 when it is gone or was never
 // there, otherwise the status of the step that failed.

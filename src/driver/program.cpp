@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "config/program_config.h"
 #include "config/terminal_config.h"
 #include "console/help.h"

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "base/text.h"
 #include "config/program_config.h"
 #include "driver/fatal_error.h"
 #include "platform/dos_names.h"
@@ -799,20 +800,6 @@ std::string RestoredMessage(const std::vector<std::string>& names) {
     list += Printable(names[i]);
   }
   return "Restored " + list + " from an interrupted run.";
-}
-
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
 }
 
 void ResetRollback() { gJournal = Journal{}; }

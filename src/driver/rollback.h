@@ -103,8 +103,5 @@ RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const Expected
 
 // "Restored A, B and C from an interrupted run."
 std::string RestoredMessage(const std::vector<std::string>& names);
-// A text with its control characters shown as \xHH.
-std::string Printable(std::string_view text);
-
 // Start values, for a new program run in the same process.
 void ResetRollback();

@@ -1,5 +1,6 @@
 #include "lists/header_convert.h"
 
+#include "base/text.h"
 #include "config/program_config.h"
 #include "config/terminal_config.h"
 #include "console/screen.h"

@@ -10,32 +10,6 @@
 HeaderListState HeaderList;
 ListRecordState ListRecords;
 
-NumberReading TextToNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  const bool hex = i < text.size() && text[i] == '$';
-  if (hex) ++i;
-  if (i >= text.size()) return {};
-  // A 32-bit value has at most ten decimal or eight hexadecimal digits once
-  // leading zeros are passed over; more cannot fit.
-  uint64_t value = 0;
-  size_t significant = 0;
-  for (; i < text.size(); ++i) {
-    unsigned digit;
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c - '0' < 10u) digit = c - '0';
-    else if (hex && (c | 0x20) - 'a' < 6u) digit = (c | 0x20) - 'a' + 10;
-    else return {};
-    if (value != 0 || digit != 0) ++significant;
-    if (significant > (hex ? 8u : 10u)) return {};
-    value = value * (hex ? 16 : 10) + digit;
-  }
-  if (value > (negative ? uint64_t(INT32_MAX) + 1 : uint64_t(INT32_MAX))) return {};
-  return {negative ? int32_t(-int64_t(value)) : int32_t(value), true};
-}
-
 int64_t HeaderCapacity() {
   return (platform::LargestFreeBlock() - kMemoryReserve) / kHeaderNodeBytes;
 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/record_file.h"
 
 inline constexpr size_t kRecordBytes = 80;
@@ -19,15 +20,6 @@ inline constexpr uint8_t TaggedMark = 0x04;
 inline constexpr uint8_t NewMailMark = 0x10;
 inline constexpr uint8_t kKilledMark = 'K';
 inline constexpr uint8_t kPlusMark = '+';
-
-struct NumberReading {
-  int32_t value = 0;  // 0 when the text is invalid
-  bool valid = false;
-};
-
-// Leading blanks, an optional sign, then decimal digits or "$" and
-// hexadecimal digits, making up the whole text, within signed 32 bits.
-NumberReading TextToNumber(std::string_view text);
 
 inline constexpr int64_t kHeaderNodeBytes = 88;
 inline constexpr int64_t kMemoryReserve = 1024;

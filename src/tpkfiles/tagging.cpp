@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/text.h"
 #include "config/terminal_config.h"
 #include "console/screen.h"
 #include "driver/fatal_error.h"
