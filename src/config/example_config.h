@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "base/run_error.h"
+
 // The whole text of HDR_SIFT.CFG, 54 lines with CR LF.
 std::string ExampleConfigText();
-void WriteExampleConfig();
+[[nodiscard]] RunError WriteExampleConfig();

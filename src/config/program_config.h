@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/run_error.h"
+
 struct FieldSpec {
   uint8_t position = 0;  // 1-based column of the capture line
   uint8_t length = 0;
@@ -38,5 +40,7 @@ extern ProgramConfigRecord ProgramConfig;
 
 inline constexpr uint32_t kFreeSpaceMinimum = 586;  // sectors of 512 bytes
 
-void LoadProgramConfig();
+// Reads the configuration file, or keeps the built-in values and writes the
+// example file when there is none.
+[[nodiscard]] RunError LoadProgramConfig();
 void DeriveDateFormat();

@@ -7,12 +7,10 @@
 #include "config/program_config.h"
 #include "console/help.h"
 #include "console/screen.h"
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "lists/header_record.h"
-#include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
 TerminalConfigRecord TerminalConfig;
@@ -71,19 +69,19 @@ void ExamineLine(std::string_view line, bool& homeFound) {
 
 // Without a call sign and a home BBS no run can be made; the user is sent
 // to the installation page of the help before the run ends.
-[[noreturn]] void ReportUnusableConfig(platform::Status status, const std::string& fullName) {
+RunError ReportUnusableConfig(platform::Status status, const std::string& fullName) {
   View().Notice(28, 10, "Problem with");
   View().Notice(41, 10, ProgramConfig.TerminalConfigName);
   if (status == platform::kOk) View().Notice(25, 11, "Can't find home BBS or MYCALL");
   View().Notice(25, 12, "Please check the installation");
   View().Pause();
-  View().Help(kInstallationHelpPage);
-  FatalError(status, fullName);
+  if (RunError e = View().Help(kInstallationHelpPage)) return e;
+  return FileError(status, fullName);
 }
 
 }  // namespace
 
-void ReadTerminalConfig() {
+RunError ReadTerminalConfig() {
   TerminalConfig.ExclusionCount = 0;
   TerminalConfig.TagValueCount = 0;
   bool homeFound = false;
@@ -91,16 +89,16 @@ void ReadTerminalConfig() {
 
   platform::TextFile file;
   platform::Status status = platform::TextOpenRead(file, fullName);
-  if (status != platform::kOk) ReportUnusableConfig(status, fullName);
+  if (status != platform::kOk) return ReportUnusableConfig(status, fullName);
 
   std::string line;
   while (!platform::TextAtEnd(file)) {
-    if (platform::Status readStatus = platform::TextReadLine(file, line, kTerminalLineCapacity)) {
-      FatalError(readStatus, ProgramConfig.TerminalConfigName);
-    }
+    if (platform::Status readStatus = platform::TextReadLine(file, line, kTerminalLineCapacity))
+      return FileError(readStatus, ProgramConfig.TerminalConfigName);
     ExamineLine(UpperCase(line), homeFound);
   }
-  platform::StopOnError(platform::TextClose(file), "ReadTerminalConfig");
+  if (RunError e = Unchecked(platform::TextClose(file), "ReadTerminalConfig")) return e;
 
-  if (TerminalConfig.MyCall.empty() || !homeFound) ReportUnusableConfig(platform::kOk, fullName);
+  if (TerminalConfig.MyCall.empty() || !homeFound) return ReportUnusableConfig(platform::kOk, fullName);
+  return {};
 }

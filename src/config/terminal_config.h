@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/run_error.h"
+
 inline constexpr int kMaxExclusionValues = 19;
 inline constexpr int kMaxTagValues = 50;
 
@@ -19,4 +21,6 @@ struct TerminalConfigRecord {
 
 extern TerminalConfigRecord TerminalConfig;
 
-void ReadTerminalConfig();
+// Reads CONFIG.TPK; without a call sign and a home BBS the program cannot
+// run, and the installation page of the help is shown before the error.
+[[nodiscard]] RunError ReadTerminalConfig();

@@ -6,7 +6,6 @@
 #include "base/text.h"
 #include "console/help_text.h"
 #include "console/screen.h"
-#include "driver/end_run.h"
 #include "driver/run_state.h"
 
 namespace {
@@ -129,12 +128,15 @@ void DrawHelpPage(uint8_t pageNumber) {
 constexpr uint8_t kCtrlC = 0x03;  // ends the program, as at the menu
 
 // Waits for the next key and works out the page it asks for; false when the
-// key (or a held shift key) leaves the viewer.
-bool NextHelpPage(uint8_t& pageNumber) {
+// key (or a held shift key) leaves the viewer, and `quit` too for Ctrl-C.
+bool NextHelpPage(uint8_t& pageNumber, bool& quit) {
   if (WaitKey() != 0xFF) return false;
   int next = pageNumber;
   uint8_t key = ReadKey();
-  if (key == kCtrlC) QuitProgram();
+  if (key == kCtrlC) {
+    quit = true;
+    return false;
+  }
   if (key == ' ') {
     ++next;
   } else if (key >= '0' && key <= '9') {
@@ -155,15 +157,18 @@ bool NextHelpPage(uint8_t& pageNumber) {
 
 }  // namespace
 
-void ShowHelp() {
+HelpEnd ShowHelp() {
   SetCursorShape(0x20, 0);
   CurrentAttribute = kKeyLineAttribute;
   WriteAt(13, 24, "Use 0-9, Page Up/Down, \x18\x19 or Space Bar, other key to exit");
   // A page number from outside 1-10 would index past the page table.
   if (Run.HelpPage < 1 || Run.HelpPage > kPageCount) Run.HelpPage = 1;
+  bool quit = false;
   do {
     DrawHelpPage(Run.HelpPage);
-  } while (NextHelpPage(Run.HelpPage));
+  } while (NextHelpPage(Run.HelpPage, quit));
+  if (quit) return HelpEnd::Quit;
   ClearWindow(kTextAttribute, 0, 0, 79, 24);
   SetCursor(30, 10);
+  return HelpEnd::Closed;
 }

@@ -7,9 +7,7 @@
 #include "config/terminal_config.h"
 #include "console/help.h"
 #include "console/screen.h"
-#include "driver/end_run.h"
 #include "driver/program.h"
-#include "driver/run_setup.h"
 #include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
@@ -91,35 +89,35 @@ void ReadDays() {
   SetCleaningAge(uint16_t(TextToNumber(Menu.DaysText).value));
 }
 
-void HandleKey() {
+// False when the key ends the program.
+bool HandleKey() {
   uint8_t key = ReadKey();
-  if (key == kCtrlC) QuitProgram();
+  if (key == kCtrlC) return false;
   if (key >= '0' && key <= '9') {
-    if (Menu.SelectedIndex != 1) return;
+    if (Menu.SelectedIndex != 1) return true;
     CurrentAttribute = 0x2F;
     WriteAt(Menu.DaysColumn, kDaysRow, std::string(1, char(key)));
     if (Menu.DaysColumn == 42) Menu.DaysColumn = 43;
-    return;
+    return true;
   }
   if (key == kKeyEnter) {
     if (Menu.SelectedIndex > 1) Run.SelectedBbs = Driver.BbsList[Menu.SelectedIndex].substr(0, kSelectedBbsCapacity);
-    return;
+    return true;
   }
-  if (key != 0x00) return;
+  if (key != 0x00) return true;
   switch (ReadKey()) {
     case kScanUp: --Menu.SelectedIndex; break;
     case kScanDown: ++Menu.SelectedIndex; break;
     case kScanLeft: Menu.DaysColumn = 42; break;
     case kScanRight: Menu.DaysColumn = 43; break;
     case kScanF1:
-      ShowHelp();
+      if (ShowHelp() == HelpEnd::Quit) return false;
       DrawMenu();
       break;
-    case kScanAltX:
-      Run.SelectedBbs = "###";
-      EndRun();
+    case kScanAltX: return false;
     default: break;
   }
+  return true;
 }
 
 }  // namespace
@@ -135,8 +133,8 @@ void SetCleaningAge(uint16_t days) {
   }
 }
 
-void SelectBbs() {
-  DrawMenu();
+MenuEnd SelectBbs(bool draw) {
+  if (draw) DrawMenu();
   for (;;) {
     Highlight();
     if (Menu.SelectedIndex == 1) SetCursorShape(6, 7);
@@ -144,14 +142,9 @@ void SelectBbs() {
     ReadDays();
     SetCursor(Menu.DaysColumn, kDaysRow);
     Run.SelectedBbs.clear();
-    HandleKey();
+    if (!HandleKey()) return MenuEnd::Quit;
     if (Menu.SelectedIndex < 1) Menu.SelectedIndex = ItemCount();
     if (Menu.SelectedIndex > ItemCount()) Menu.SelectedIndex = 1;
-    if (Run.SelectedBbs.empty()) continue;
-    switch (SetUpRun()) {
-      case SetUpResult::Accepted: return;
-      case SetUpResult::Registered: DrawMenu(); break;
-      case SetUpResult::Refused: Beep(); break;
-    }
+    if (!Run.SelectedBbs.empty()) return MenuEnd::Picked;
   }
 }

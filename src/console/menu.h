@@ -11,8 +11,13 @@ struct MenuState {
 
 extern MenuState Menu;
 
-// Returns once a BBS or the private-mail list is chosen and the run is set
-// up; Alt+X and fatal errors end the program inside it.
-void SelectBbs();
+enum class MenuEnd {
+  Picked,  // an item is chosen: Run.SelectedBbs names it
+  Quit,    // Alt+X or Ctrl-C: the user ends the program
+};
+
+// The menu until the user picks an item or ends the program; `draw` draws it
+// first (at the start, and after the help or a registration).
+[[nodiscard]] MenuEnd SelectBbs(bool draw);
 // The cleaning age in days (0: no cleaning), and the cut-off date from it.
 void SetCleaningAge(uint16_t days);

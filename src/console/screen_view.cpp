@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "base/text.h"
-#include "base/text.h"
 #include "console/help.h"
 #include "console/screen.h"
-#include "driver/end_run.h"
 #include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "platform/display.h"
@@ -57,7 +55,7 @@ class Screen final : public RunView {
 
   // Asks until one of the answers is given; every other byte, each byte of
   // an extended key too, asks again.
-  uint8_t Ask(Question question) override {
+  Answer Ask(Question question) override {
     const bool tagging = question == Question::Tagging;
     const std::string_view answers = tagging ? "NQY" : "NY";
     ShowCounts();
@@ -66,8 +64,9 @@ class Screen final : public RunView {
       if (tagging) WriteAt(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ");
       else WriteAt(11, 13, "You have new P mail at this BBS; download here? [Y]es/[N]o ");
       uint8_t key = UpperKey(ReadKey());
-      if (key == kCtrlC) QuitProgram();
-      if (answers.find(char(key)) != std::string_view::npos) return key;
+      if (key == kCtrlC) return Answer::CtrlC;
+      if (answers.find(char(key)) != std::string_view::npos)
+        return key == 'Y' ? Answer::Yes : key == 'Q' ? Answer::Quit : Answer::No;
     }
   }
 
@@ -91,10 +90,11 @@ class Screen final : public RunView {
     if (ReadKey() == 0x00) ReadKey();
   }
 
-  void Help(uint8_t page) override {
+  RunError Help(uint8_t page) override {
     ShowCounts();
     Run.HelpPage = page;
-    ShowHelp();
+    if (ShowHelp() == HelpEnd::Quit) return QuitByUser();
+    return {};
   }
 
   void Beep() override { ::Beep(); }

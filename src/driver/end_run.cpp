@@ -1,5 +1,6 @@
 #include "driver/end_run.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "config/terminal_config.h"
@@ -27,18 +28,17 @@ constexpr Keystroke kKeysForTpk[] = {{0x00, 0x26}, {0x0D, 0x00}, {0x00, 0x50}, {
 // A run that reaches its end is complete: before the user reads its
 // results it is made final, so that nothing after this (a closed terminal,
 // a power cut at the pause) can undo it.
-void CompleteRun() {
-  if (!RunActive()) return;
+RunError CompleteRun() {
+  if (!RunActive()) return {};
   if (Driver.DryRun) {
-    RunError failure = RollBack();
-    if (failure.status) FatalError(failure.status, failure.name);
+    if (RunError failure = RollBack()) return failure;
     View().Result(24, {{0, "Dry run: every file is as it was before the run."}});
-    return;
+    return {};
   }
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.
   if (Run.BackupsMade && !ExistedAtStart(FileOps.RunFiles.TagFile))
-    if (platform::Status s = DeleteFile(FileOps.KeptBackups.TagFile)) FatalError(s, FileOps.KeptBackups.TagFile.dos);
-  FinishRun();
+    if (RunError e = DeleteFile(FileOps.KeptBackups.TagFile)) return e;
+  return FinishRun();
 }
 
 void RestoreUserScreen() {
@@ -55,8 +55,24 @@ void RestoreUserScreen() {
 
 }  // namespace
 
-void EndRun() {
-  CompleteRun();
+void EndProgram(RunError end) {
+  if (!end) end = CompleteRun();
+  switch (end.kind) {
+    case RunError::Kind::None: break;
+    case RunError::Kind::File: FatalError(end); break;
+    case RunError::Kind::RunTime: platform::RunTimeError(end.status, end.place);
+    case RunError::Kind::Quit:
+      // Ctrl-C or Alt+X: the end Alt+X gives, a run under way put back first.
+      if (RunError failure = RollBack()) {
+        FatalError(failure);
+        break;
+      }
+      Run.SelectedBbs = "###";
+      break;
+    case RunError::Kind::Refused:
+      std::fprintf(stderr, "hdr-sift: %s\n", end.note.c_str());
+      platform::ProgramExit(end.status);
+  }
   // The run's temporary files went with its journal: a start that made no
   // run has none, and removes nothing another run may be using.
   if (Run.SelectedBbs != "###") View().Pause();
@@ -91,9 +107,3 @@ int AbandonProgram(int code, int signal, std::string& note) {
   return code;
 }
 
-void QuitProgram() {
-  RunError failure = RollBack();
-  if (failure.status) FatalError(failure.status, failure.name);
-  Run.SelectedBbs = "###";
-  EndRun();
-}

@@ -1,12 +1,17 @@
-// The single ordinary way out of the program.
+// The end of the program: the one place that ends it, and the ends that
+// cannot finish it.
 #pragma once
 #include <string>
 
-[[noreturn]] void EndRun();
+#include "base/run_error.h"
 
-// Ctrl-C at the menu, the help or a question: the end that Alt+X gives, a run
-// under way put back first.
-[[noreturn]] void QuitProgram();
+// Ends the program as `end` says: no error, and the run under way is made
+// complete; an error line, and the run is put back; a run-time error report;
+// the user's Alt+X or Ctrl-C; a refusal of the command line. Then, but for
+// the last two, " Press a key ", the user's screen back, and the keystrokes
+// for TPK after a run of the home BBS. Every way out of the program but a
+// signal, --help and --version comes here, from the top of the driver.
+[[noreturn]] void EndProgram(RunError end);
 
 // The ends that cannot finish the program (a signal, a run-time error, an
 // exhausted key script): a run under way is put back, and the exit status

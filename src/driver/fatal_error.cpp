@@ -1,7 +1,6 @@
 #include "driver/fatal_error.h"
 
 #include "console/screen.h"
-#include "driver/end_run.h"
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
 #include "driver/run_state.h"
@@ -46,10 +45,9 @@ std::string ErrorLine(platform::Status status, std::string_view text) {
   return "Error! " + ErrorMessage(status) + std::string(text);
 }
 
-void FatalError(platform::Status status, std::string_view text, std::string_view note) {
-  std::string line = ErrorLine(status, std::string(text) + std::string(note));
-  View().Error(line, text);
+void FatalError(const RunError& error) {
+  std::string line = ErrorLine(error.status, error.name + error.note);
+  View().Error(line, error.name);
   ReportRollbackFailure(RollBack());
   Run.ErrorExit = true;
-  EndRun();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_error.h"
 #include "platform/dos_status.h"
 
 // The message FatalError shows for a status (an unknown one as "N ").
@@ -11,7 +12,7 @@ std::string ErrorMessage(platform::Status status);
 // "Error! " + message + text, trailing blanks and control characters removed.
 std::string ErrorLine(platform::Status status, std::string_view text);
 
-// Shows the error line for `status` and `text` (a file's name, or a message
-// in its place) followed by `note`, puts back every file of a run that has
-// begun, and ends the program through EndRun.
-[[noreturn]] void FatalError(platform::Status status, std::string_view text, std::string_view note = {});
+// Shows the error line of the error (its status, the file's name or a text
+// in its place, and its note) and puts back every file of a run that has
+// begun; EndProgram then ends the program.
+void FatalError(const RunError& error);

@@ -1,11 +1,9 @@
 #include "driver/file_ops.h"
 
 #include "config/program_config.h"
-#include "driver/fatal_error.h"
 #include "driver/run_state.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
-#include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
 FileOpsState FileOps;
@@ -43,59 +41,64 @@ const std::string& TreeDirectories::Of(RunDir dir) const {
   return Work;
 }
 
-Status DeleteFile(const RunFile& file) {
+RunError DeleteFile(const RunFile& file) {
   platform::TextFile t;
   Status opened = platform::TextOpenRead(t, file.Name());
-  if (platform::Absent(opened)) return platform::kOk;
-  if (opened) return opened;
-  platform::StopOnError(platform::TextClose(t), "DeleteFile");
-  if (Status s = platform::SetAttributes(file.Name(), platform::kAttrArchive)) return AfterSourceFound(s);
-  return AfterSourceFound(platform::EraseFile(file.Name()));
+  if (platform::Absent(opened)) return {};
+  if (opened) return FileError(opened, file.dos);
+  if (RunError e = Unchecked(platform::TextClose(t), "DeleteFile")) return e;
+  if (Status s = platform::SetAttributes(file.Name(), platform::kAttrArchive)) return FileError(AfterSourceFound(s), file.dos);
+  if (Status s = platform::EraseFile(file.Name())) return FileError(AfterSourceFound(s), file.dos);
+  return {};
 }
 
-Status ReplaceFile(const RunFile& source, const RunFile& target) {
+RunError ReplaceFile(const RunFile& source, const RunFile& target) {
   platform::TextFile t;
-  if (Status s = platform::TextOpenRead(t, source.Name())) return s;
-  platform::StopOnError(platform::TextClose(t), "ReplaceFile");
-  if (Status s = platform::SetAttributes(source.Name(), platform::kAttrArchive)) return AfterSourceFound(s);
-  if (Status s = DeleteFile(target)) return AfterSourceFound(s);
-  return AfterSourceFound(platform::RenameFile(source.Name(), target.Name()));
+  if (Status s = platform::TextOpenRead(t, source.Name())) return FileError(s, source.dos);
+  if (RunError e = Unchecked(platform::TextClose(t), "ReplaceFile")) return e;
+  if (Status s = platform::SetAttributes(source.Name(), platform::kAttrArchive))
+    return FileError(AfterSourceFound(s), source.dos);
+  if (RunError e = DeleteFile(target)) {
+    if (e.kind == RunError::Kind::RunTime) return e;
+    return FileError(AfterSourceFound(e.status), source.dos);
+  }
+  if (Status s = platform::RenameFile(source.Name(), target.Name())) return FileError(AfterSourceFound(s), source.dos);
+  return {};
 }
 
-bool CreateFile(platform::RecordFile& file, uint8_t recordSize, const RunFile& name, const RunFile* like) {
+RunError CreateFile(platform::RecordFile& file, uint8_t recordSize, const RunFile& name, const RunFile* like) {
   platform::FileName likeName = like ? like->Name() : platform::FileName(std::string_view{});
   if (Status s = platform::RecordCreate(file, name.Name(), recordSize, like ? &likeName : nullptr))
-    FatalError(s, name.dos);
-  return true;
+    return FileError(s, name.dos);
+  return {};
 }
 
-Status CopyFile(const RunFile& source, const RunFile& target) {
+RunError CopyFile(const RunFile& source, const RunFile& target) {
   platform::DosFile in;
-  if (Status s = platform::OpenFile(in, source.Name(), platform::Access::Read)) return s;
+  if (Status s = platform::OpenFile(in, source.Name(), platform::Access::Read)) return FileError(s, source.dos);
   platform::FileStamp stamp;
-  platform::StopOnError(platform::GetStamp(in, stamp), "CopyFile stamp");
+  if (RunError e = Unchecked(platform::GetStamp(in, stamp), "CopyFile stamp")) return e;
   platform::RecordFile out;
-  CreateFile(out, 1, target, &source);
+  if (RunError e = CreateFile(out, 1, target, &source)) return e;
 
   char buffer[kCopyBufferSize];
   for (;;) {
     size_t got = 0;
-    platform::StopOnError(platform::ReadBytes(in, buffer, sizeof buffer, got), "CopyFile read");
+    if (RunError e = Unchecked(platform::ReadBytes(in, buffer, sizeof buffer, got), "CopyFile read")) return e;
     if (got == 0) break;
     size_t written = 0;
     Status s = platform::WriteBytes(out.file, buffer, got, written);
-    if (s && s != platform::kWriteError) platform::RunTimeError(s, "CopyFile write");
+    if (s && s != platform::kWriteError) return Unchecked(s, "CopyFile write");
     if (written < got) {
-      platform::StopOnError(platform::CloseFile(in), "CopyFile close");
+      if (RunError e = Unchecked(platform::CloseFile(in), "CopyFile close")) return e;
       (void)platform::RecordClose(out);  // the short write is what is reported
-      if (Status d = DeleteFile(target)) FatalError(d, target.dos);
-      FatalError(platform::kOk, "Write error during file copy.");
+      if (RunError e = DeleteFile(target)) return e;
+      return FileError(platform::kOk, "Write error during file copy.");
     }
   }
-  platform::StopOnError(platform::CloseFile(in), "CopyFile close");
-  platform::StopOnError(platform::SetStamp(out.file, stamp), "CopyFile stamp");
-  platform::StopOnError(platform::RecordClose(out), "CopyFile close");
-  return platform::kOk;
+  if (RunError e = Unchecked(platform::CloseFile(in), "CopyFile close")) return e;
+  if (RunError e = Unchecked(platform::SetStamp(out.file, stamp), "CopyFile stamp")) return e;
+  return Unchecked(platform::RecordClose(out), "CopyFile close");
 }
 
 namespace {

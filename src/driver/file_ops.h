@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_error.h"
 #include "base/text.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
@@ -80,19 +81,20 @@ struct FileOpsState {
 extern FileOpsState FileOps;
 
 RunFile MarkedFile(const RunFile& file, char mark);
-// Erases the file whatever its attributes: 0 when it is gone or was never
-// there, otherwise the status of the step that failed.
-platform::Status DeleteFile(const RunFile& file);
+// Erases the file whatever its attributes: no error when it is gone or was
+// never there, otherwise that of the step that failed, naming the file.
+RunError DeleteFile(const RunFile& file);
 // Gives the source the target's name, deleting an existing target first.
-// 2 or 3: the source is not there, and nothing is done; any other failure is
-// of a step after the source was found, and is never reported as 2 or 3.
-platform::Status ReplaceFile(const RunFile& source, const RunFile& target);
+// Absent: the source is not there, and nothing is done; any other failure is
+// of a step after the source was found, and is never reported as absent.
+// The error names the source.
+RunError ReplaceFile(const RunFile& source, const RunFile& target);
 // Creates (or replaces) the file for records of `recordSize` bytes, with the
-// owner and mode of `like` when it replaces nothing; a failure ends the run
-// through FatalError with the file's name.
-bool CreateFile(platform::RecordFile& file, uint8_t recordSize, const RunFile& name, const RunFile* like = nullptr);
-// Copies the source with its date and time. 2 or 3: no source, no target.
-platform::Status CopyFile(const RunFile& source, const RunFile& target);
+// owner and mode of `like` when it replaces nothing; the error names it.
+RunError CreateFile(platform::RecordFile& file, uint8_t recordSize, const RunFile& name, const RunFile* like = nullptr);
+// Copies the source with its date and time. Absent: no source, no target;
+// the error names the source, or the target a failed write went to.
+RunError CopyFile(const RunFile& source, const RunFile& target);
 // The DOS names of the run's files for a list and its capture file.
 void BuildRunFiles(std::string_view bbs, const RunFile& capture, RunFileNames& files, KeptBackupNames& backups);
 // The capture file of a list: the capture directory and the list's name.

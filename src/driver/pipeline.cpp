@@ -4,8 +4,6 @@
 #include "config/program_config.h"
 #include "config/terminal_config.h"
 #include "console/screen.h"
-#include "driver/end_run.h"
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
 #include "driver/run_state.h"
@@ -13,7 +11,6 @@
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"
 #include "lists/merge.h"
-#include "platform/runtime_error.h"
 #include "tpkfiles/prescan.h"
 #include "tpkfiles/tagging.h"
 
@@ -23,52 +20,56 @@ namespace {
 
 constexpr size_t kNumRecordBytes = 4;
 
-void AskQuestions() {
+// `stopped`: the user answered Q, and the run has been put back.
+RunError AskQuestions(bool& stopped) {
+  stopped = false;
   if (Run.SelectedBbs != ProgramConfig.PrivateListName && TerminalConfig.TagValueCount > 0) {
     if (Run.CaptureValid) {
-      uint8_t answer = View().Ask(Question::Tagging);
-      if (answer == 'Y') Run.AutoTag = true;
-      if (answer == 'Q') {
+      Answer answer = View().Ask(Question::Tagging);
+      if (answer == Answer::CtrlC) return QuitByUser();
+      if (answer == Answer::Yes) Run.AutoTag = true;
+      if (answer == Answer::Quit) {
         // Only the capture file has moved: it takes its name back, and the
         // kept backup it replaced comes back too.
-        RunError failure = RollBack();
-        if (failure.status) FatalError(failure.status, failure.name);
-        EndRun();
+        stopped = true;
+        return RollBack();
       }
     }
     Run.DownloadBbs = Run.SelectedBbs;
     if (Run.NewPrivateMail) {
-      if (Run.SelectedBbs != TerminalConfig.HomeBbs &&
-          View().Ask(Question::PrivateMail) == 'N')
-        Run.NewPrivateMail = false;
+      if (Run.SelectedBbs != TerminalConfig.HomeBbs) {
+        Answer answer = View().Ask(Question::PrivateMail);
+        if (answer == Answer::CtrlC) return QuitByUser();
+        if (answer == Answer::No) Run.NewPrivateMail = false;
+      }
       ClearWindow(0x3F, 0, 13, 79, 13);
     }
   } else if (!Run.QuietPass) {
     Run.DownloadBbs = TerminalConfig.HomeBbs;
   }
+  return {};
 }
 
-void WriteHeaderList() {
+RunError WriteHeaderList() {
   for (const HeaderNode& node : OrderedHeaders()) {
     uint8_t status = uint8_t(node.record[0]);
     if (status == kKilledMark) {
       ++Run.RemovedHeaderCount;
       continue;
     }
-    if (platform::Status s = platform::RecordWrite(ListRecords.NewList, node.record.data())) {
-      FatalError(s, FileOps.RunFiles.List.dos);
-    }
+    if (platform::Status s = platform::RecordWrite(ListRecords.NewList, node.record.data()))
+      return FileError(s, FileOps.RunFiles.List.dos);
     NoteWrittenRecord(node.record, RecordNumber(node.record));
     if (status != NewMailMark) Run.LastLiveNumber = node.number;
   }
+  return {};
 }
 
 // The list is written through a buffer: a failure to flush it at the close
 // is a failed write of the list, not a mere close.
-void CloseNewList() {
-  if (platform::Status s = platform::RecordClose(ListRecords.NewList)) {
-    FatalError(s, FileOps.RunFiles.List.dos);
-  }
+RunError CloseNewList() {
+  if (platform::Status s = platform::RecordClose(ListRecords.NewList)) return FileError(s, FileOps.RunFiles.List.dos);
+  return {};
 }
 
 void ShowResults() {
@@ -87,25 +88,25 @@ void ShowResults() {
   }
 }
 
-void ReadNumFile() {
-  platform::Status moved = ReplaceFile(FileOps.RunFiles.Num, FileOps.KeptBackups.Num);
-  if (platform::Absent(moved)) return;  // none yet
-  if (moved) FatalError(moved, FileOps.RunFiles.Num.dos);
+RunError ReadNumFile() {
+  RunError moved = ReplaceFile(FileOps.RunFiles.Num, FileOps.KeptBackups.Num);
+  if (Absent(moved)) return {};  // none yet
+  if (moved) return moved;
   platform::RecordFile num;
-  platform::StopOnError(platform::RecordOpen(num, FileOps.KeptBackups.Num.Name(), kNumRecordBytes), ".NU_ open");
+  if (RunError e = Unchecked(platform::RecordOpen(num, FileOps.KeptBackups.Num.Name(), kNumRecordBytes), ".NU_ open"))
+    return e;
   for (int i = 1; i <= 3; ++i) {
     char bytes[kNumRecordBytes];
-    if (platform::Status s = platform::RecordRead(num, bytes)) {
-      FatalError(s, FileOps.KeptBackups.Num.dos);
-    }
+    if (platform::Status s = platform::RecordRead(num, bytes)) return FileError(s, FileOps.KeptBackups.Num.dos);
     Pipeline.NumValues[i] = platform::LoadInt32(bytes);
   }
-  platform::StopOnError(platform::RecordClose(num), ".NU_ close");
+  return Unchecked(platform::RecordClose(num), ".NU_ close");
 }
 
-void WriteNumFile() {
+RunError WriteNumFile() {
   platform::RecordFile num;
-  CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles.Num, &FileOps.KeptBackups.Num);
+  if (RunError e = CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles.Num, &FileOps.KeptBackups.Num))
+    return e;
   platform::Status first = 0;
   for (int i = 1; i <= 3; ++i) {
     char bytes[kNumRecordBytes];
@@ -115,13 +116,12 @@ void WriteNumFile() {
   }
   platform::Status closed = platform::RecordClose(num);
   if (!first) first = closed;
-  if (first) {
-    FatalError(first, FileOps.RunFiles.Num.dos);
-  }
+  if (first) return FileError(first, FileOps.RunFiles.Num.dos);
+  return {};
 }
 
-void UpdateNumFile() {
-  ReadNumFile();
+RunError UpdateNumFile() {
+  if (RunError e = ReadNumFile()) return e;
   if (Run.SelectedBbs != ProgramConfig.PrivateListName) {
     if (Run.HighestNewNumber > Pipeline.NumValues[1]) Pipeline.NumValues[1] = Run.HighestNewNumber;
   } else {
@@ -130,27 +130,31 @@ void UpdateNumFile() {
   // The file's second field takes the count as TPK's 16-bit value.
   uint32_t copied = Run.CopiedRecordCount & 0xFFFFu;
   Pipeline.NumValues[2] = int32_t(uint32_t(Pipeline.NumValues[1]) - copied);
-  WriteNumFile();
+  return WriteNumFile();
 }
 
-void RunPass() {
+// `stopped`: the user answered Q; the run has been put back.
+RunError RunPass(bool& stopped) {
   Run.NewHeaderCount = 0;
-  PrescanCapture();
-  AskQuestions();
+  if (RunError e = PrescanCapture()) return e;
+  if (RunError e = AskQuestions(stopped); e || stopped) return e;
   FillTagEntryTemplate(Run.DownloadBbs, Run.SelectedBbs);
-  MergeOldList();
+  if (RunError e = MergeOldList()) return e;
   if (!Run.NoCapture) {
-    ReadCaptureFile();
+    if (RunError e = ReadCaptureFile()) return e;
   } else if (Merge.OldListStatus == 0) {
-    platform::StopOnError(platform::RecordClose(ListRecords.OldBackup), "old list close");
+    if (RunError e = Unchecked(platform::RecordClose(ListRecords.OldBackup), "old list close")) return e;
   }
   // Without a capture the held records are old ones numbered 1000001 and
   // up; they belong in the new list all the same.
-  WriteHeaderList();
-  CloseNewList();
+  if (RunError e = WriteHeaderList()) return e;
+  if (RunError e = CloseNewList()) return e;
   ShowResults();
-  if (Run.NewHeaderCount > 0 || Run.CleanMode == 'C') UpdateTagFile();
-  if (!(Run.SelectedBbs == ProgramConfig.PrivateListName && Run.CleanMode != 'C')) UpdateNumFile();
+  if (Run.NewHeaderCount > 0 || Run.CleanMode == 'C')
+    if (RunError e = UpdateTagFile()) return e;
+  if (!(Run.SelectedBbs == ProgramConfig.PrivateListName && Run.CleanMode != 'C'))
+    if (RunError e = UpdateNumFile()) return e;
+  return {};
 }
 
 void PreparePrivateMailPass() {
@@ -170,15 +174,16 @@ void PreparePrivateMailPass() {
 
 }  // namespace
 
-void RunPipeline() {
+RunError RunPipeline() {
   ClearWindow(0x3F, 0, 6, 79, 24);
   Run.ResultRow = 9;
   Run.QuietPass = false;
   for (;;) {
-    RunPass();
+    bool stopped = false;
+    if (RunError e = RunPass(stopped); e || stopped) return e;
     if (!Run.NewPrivateMail) break;
     PreparePrivateMailPass();
   }
   if (Run.QuietPass) Run.SelectedBbs = Pipeline.FirstPassBbs;
-  EndRun();
+  return {};
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/run_error.h"
+
 struct PipelineState {
   std::array<int32_t, 4> NumValues{};  // 1-3: the .NUM file's three fields
   std::string FirstPassBbs;
@@ -12,4 +14,6 @@ struct PipelineState {
 
 extern PipelineState Pipeline;
 
-[[noreturn]] void RunPipeline();
+// The run's passes, once the menu's choice is set up: no error when the run
+// is done or the user's Q has put it back.
+[[nodiscard]] RunError RunPipeline();

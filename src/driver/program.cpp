@@ -11,7 +11,6 @@
 #include "console/menu.h"
 #include "console/screen.h"
 #include "driver/end_run.h"
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/options.h"
 #include "driver/pipeline.h"
@@ -52,7 +51,6 @@ void RefuseDisplay() {
   uint8_t column = Driver.SavedVideoMode > 1 ? 14 : 0;
   View().Notice(column, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
   Run.ErrorExit = true;  // nothing was done: a batch run says so in its status
-  EndRun();
 }
 
 void SetProgramVideo() {
@@ -63,12 +61,12 @@ void SetProgramVideo() {
 
 // The build seals the program file with a checksum; a file changed since
 // (damaged on disk, patched, or never sealed) is not trusted with TPK's files.
-void CheckExecutable() {
-  if (platform::ExecutableIntact()) return;
+bool CheckExecutable() {
+  if (platform::ExecutableIntact()) return true;
   CurrentAttribute = 0x4F;
   View().Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
   Run.ErrorExit = true;
-  EndRun();
+  return false;
 }
 
 void SetPalette() {
@@ -120,24 +118,25 @@ std::string DirectoryName(const std::string& hostDirectory) {
 // Two runs that share a directory they write in would undo each other's
 // work: a second start is refused while the first is running, before it
 // changes anything.
-void LockRunDirectories() {
+RunError LockRunDirectories() {
   const TreeDirectories& t = FileOps.Tree;
   std::vector<std::string> dirs;
   for (const std::string* d : {&t.Main, &t.Lists, &t.Capture, &t.Work})
     if (!d->empty()) dirs.push_back(*d);
   std::string busy;
   platform::Status s = platform::LockDirectories(dirs, busy);
-  if (s == platform::kAccessDenied) FatalError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(busy));
-  if (s) FatalError(s, DirectoryName(busy));
+  if (s == platform::kAccessDenied) return FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(busy));
+  if (s) return FileError(s, DirectoryName(busy));
+  return {};
 }
 
 // A run that was stopped part-way (a power cut, a kill) is undone before
 // anything else happens, and the user is told what came back.
-void RecoverEarlierRun() {
+RunError RecoverEarlierRun() {
   RecoveryResult r = RecoverInterruptedRun(FileOps.Tree, RunFileSpecsFor);
-  if (!r.failure.note.empty()) FatalError(r.failure.status, r.failure.name, r.failure.note);
-  if (r.failure.status) FatalError(r.failure.status, r.failure.name + " (undoing an interrupted run)");
-  if (r.restored.empty()) return;
+  if (r.failure && r.failure.note.empty()) r.failure.note = " (undoing an interrupted run)";
+  if (r.failure) return r.failure;
+  if (r.restored.empty()) return {};
   std::string message = RestoredMessage(r.restored);
   uint8_t row = 10;
   while (!message.empty()) {
@@ -149,11 +148,12 @@ void RecoverEarlierRun() {
   }
   View().Pause();
   ClearWindow(0x3F, 0, 0, 79, 24);
+  return {};
 }
 
 }  // namespace
 
-void FindBbsDirs() {
+RunError FindBbsDirs() {
   platform::DirSearch search;
   platform::Status s = platform::FindFirst(ProgramConfig.ListsDir + "*.", platform::kAttrDirectory, search);
   while (s == platform::kOk) {
@@ -166,17 +166,18 @@ void FindBbsDirs() {
   }
   // A missing lists directory yields no entry; one that cannot be read is an
   // error of its own, not an empty menu.
-  if (s != platform::kNoMoreFiles && !platform::Absent(s)) FatalError(s, ProgramConfig.ListsDir);
+  if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, ProgramConfig.ListsDir);
   if (Driver.BbsCount == 1) {
     View().Notice(18, 10, "Can't find sub-directories under");
     View().Notice(51, 10, ProgramConfig.ListsDir);
     View().Notice(25, 12, "Please check the installation");
     View().Pause();
-    View().Help(5);
+    if (RunError e = View().Help(5)) return e;
   }
   SortBbsList();
   ++Driver.BbsCount;
   Driver.BbsList[Driver.BbsCount] = "ADD_EXEC";
+  return {};
 }
 
 void ResetProgramState() {
@@ -199,32 +200,83 @@ void ResetProgramState() {
 
 namespace {
 
-[[noreturn]] void Refuse(int code, const std::string& why) {
-  std::fprintf(stderr, "hdr-sift: %s\n", why.c_str());
-  platform::ProgramExit(code);
-}
-
 // The batch run's choice, as the menu's would be: a list of the menu and
 // the cleaning age, then the same set-up.
-void ChooseForBatch(const CommandLine& line) {
+RunError ChooseForBatch(const CommandLine& line) {
   std::string bbs = UpperCase(line.batchBbs).substr(0, kSelectedBbsCapacity);
   bool listed = false;
   for (int i = 2; i < Driver.BbsCount; ++i) listed = listed || Driver.BbsList[i] == bbs;
   if (!listed)
-    Refuse(kBatchNotListed, bbs + " is not a BBS of the menu (a sub-directory of " + ProgramConfig.ListsDir + ")");
+    return Refusal(kBatchNotListed, bbs + " is not a BBS of the menu (a sub-directory of " + ProgramConfig.ListsDir + ")");
   SetCleaningAge(line.cleanDays);
   Run.SelectedBbs = bbs;
-  if (SetUpRun() == SetUpResult::Refused)
-    Refuse(kBatchNotListed, Run.ConfigFileName + " allows only " + Run.ConfigBbs + " and " +
-                                ProgramConfig.PrivateListName + ", not " + bbs);
+  SetUpResult result = SetUpResult::Accepted;
+  if (RunError e = SetUpRun(result)) return e;
+  if (result == SetUpResult::Refused)
+    return Refusal(kBatchNotListed, Run.ConfigFileName + " allows only " + Run.ConfigBbs + " and " +
+                                        ProgramConfig.PrivateListName + ", not " + bbs);
+  return {};
+}
+
+// The menu until a list is chosen and its run set up: a registration
+// (ADD_EXEC) comes back to the menu, and a list that a BBS-specific
+// configuration file does not allow beeps.
+RunError ChooseFromMenu() {
+  bool draw = true;
+  for (;;) {
+    if (SelectBbs(draw) == MenuEnd::Quit) return QuitByUser();
+    SetUpResult result = SetUpResult::Accepted;
+    if (RunError e = SetUpRun(result)) return e;
+    switch (result) {
+      case SetUpResult::Accepted: return {};
+      case SetUpResult::Registered: draw = true; break;
+      case SetUpResult::Refused:
+        Beep();
+        draw = false;
+        break;
+    }
+  }
+}
+
+// Everything from the start to the end of the run; what it returns ends the
+// program.
+RunError StartAndRun(const CommandLine& line) {
+  SaveUserScreen();
+  if (platform::DisplayCombinationCode() != kVgaColourDisplay) {
+    RefuseDisplay();
+    return {};
+  }
+  SetProgramVideo();
+  if (!CheckExecutable()) return {};
+  SetPalette();
+  ClearWindow(0x3F, 0, 0, 79, 24);
+  Run.HelpPage = 1;
+  ReadCommandLine(line);
+
+  if (RunError e = LoadProgramConfig()) return e;
+  if (RunError e = ReadTerminalConfig()) return e;
+  DeriveDateFormat();
+  FileOps.Tree = FindTreeDirectories();
+  if (RunError e = LockRunDirectories()) return e;
+  if (RunError e = RecoverEarlierRun()) return e;
+  Run.LowestNewNumber = kNoNewNumber;
+  Menu.SelectedIndex = 1;
+  Menu.DaysColumn = 42;
+  Driver.BbsCount = 1;
+
+  if (RunError e = FindBbsDirs()) return e;
+
+  Run.NewPrivateMail = false;
+  if (RunError e = Driver.Batch ? ChooseForBatch(line) : ChooseFromMenu()) return e;
+  return RunPipeline();
 }
 
 }  // namespace
 
-int RunProgram(int argc, char** argv) {
+void RunProgram(int argc, char** argv) {
   CommandLine line;
   std::string usage;
-  if (!ParseCommandLine(argc, argv, line, usage)) Refuse(2, usage + " (see 'hdr-sift --help')");
+  if (!ParseCommandLine(argc, argv, line, usage)) EndProgram(Refusal(2, usage + " (see 'hdr-sift --help')"));
   if (line.mode == CommandLine::Mode::Help || line.mode == CommandLine::Mode::Version) {
     std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);
     platform::ProgramExit(0);
@@ -242,31 +294,5 @@ int RunProgram(int argc, char** argv) {
     SetView(ScreenView());
     platform::DisplayStart();
   }
-
-  SaveUserScreen();
-  if (platform::DisplayCombinationCode() != kVgaColourDisplay) RefuseDisplay();
-  SetProgramVideo();
-  CheckExecutable();
-  SetPalette();
-  ClearWindow(0x3F, 0, 0, 79, 24);
-  Run.HelpPage = 1;
-  ReadCommandLine(line);
-
-  LoadProgramConfig();
-  ReadTerminalConfig();
-  DeriveDateFormat();
-  FileOps.Tree = FindTreeDirectories();
-  LockRunDirectories();
-  RecoverEarlierRun();
-  Run.LowestNewNumber = kNoNewNumber;
-  Menu.SelectedIndex = 1;
-  Menu.DaysColumn = 42;
-  Driver.BbsCount = 1;
-
-  FindBbsDirs();
-
-  Run.NewPrivateMail = false;
-  if (Driver.Batch) ChooseForBatch(line);
-  else SelectBbs();
-  RunPipeline();
+  EndProgram(StartAndRun(line));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/run_error.h"
 #include "platform/video.h"
 
 inline constexpr int kMaxBbsDirs = 10;
@@ -31,7 +32,8 @@ inline constexpr int kBatchRunTimeError = 4;
 
 extern DriverState Driver;
 
-void FindBbsDirs();
+[[nodiscard]] RunError FindBbsDirs();
 // Puts every program-wide state back to its start values.
 void ResetProgramState();
-int RunProgram(int argc, char** argv);
+// The program: it ends the process itself, through EndProgram.
+[[noreturn]] void RunProgram(int argc, char** argv);

@@ -7,7 +7,6 @@
 
 #include "base/text.h"
 #include "config/program_config.h"
-#include "driver/fatal_error.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/seal_sum.h"
@@ -288,20 +287,20 @@ struct Plan {
 RunError PlanEntry(const JournalEntry& e, Plan& plan) {
   plan = Plan{};
   FileIdentity now, copy;
-  if (Status s = platform::HostIdentity(e.hostPath, now)) return {s, e.dos, {}};
-  if (now.exists && !now.regular) return {platform::kAccessDenied, e.dos, {}};
+  if (Status s = platform::HostIdentity(e.hostPath, now)) return FileError(s, e.dos);
+  if (now.exists && !now.regular) return FileError(platform::kAccessDenied, e.dos);
   if (e.role == RunFileRole::Temporary || !e.before.exists) {
     plan.action = now.exists ? Action::Remove : Action::Nothing;
     plan.changed = now.exists && e.role != RunFileRole::Temporary;
     return {};
   }
-  if (e.copyPath.empty()) return {platform::kGeneralFailure, e.dos, {}};
-  if (Status s = platform::HostIdentity(e.copyPath, copy)) return {s, e.dos, {}};
-  if (copy.exists && !copy.regular) return {platform::kAccessDenied, e.dos, {}};
+  if (e.copyPath.empty()) return FileError(platform::kGeneralFailure, e.dos);
+  if (Status s = platform::HostIdentity(e.copyPath, copy)) return FileError(s, e.dos);
+  if (copy.exists && !copy.regular) return FileError(platform::kAccessDenied, e.dos);
   if (!copy.exists) {
     // Put back by an earlier attempt, or never touched: then it is as it was.
     if (now.SameStamp(e.before)) return {};
-    return {platform::kFileNotFound, MarkedName(e.dos, CopyMark(e.role)), {}};
+    return FileError(platform::kFileNotFound, MarkedName(e.dos, CopyMark(e.role)));
   }
   // The copy comes back whenever it is another file: a time kept to two
   // seconds (FAT) cannot tell a rewritten file of the same size from the
@@ -331,7 +330,7 @@ RunError Restore(const std::vector<JournalEntry>& entries, const std::string& jo
   std::vector<Plan> plans(entries.size());
   if (verifyFirst)
     for (size_t i = 0; i < entries.size(); ++i)
-      if (RunError r = PlanEntry(entries[i], plans[i]); r.status) return r;
+      if (RunError r = PlanEntry(entries[i], plans[i])) return r;
   RunError failure;
   for (size_t i = 0; i < entries.size(); ++i) {
     const JournalEntry& e = entries[i];
@@ -340,16 +339,16 @@ RunError Restore(const std::vector<JournalEntry>& entries, const std::string& jo
     if (!verifyFirst) {
       RunError planned = PlanEntry(e, plan);
       s = planned.status;
-      if (s && !failure.status) failure = planned;
+      if (planned && !failure) failure = planned;
     }
     if (!s) s = Perform(e, plan);
-    if (s && !failure.status) failure = {s, e.dos, {}};
+    if (s && !failure) failure = FileError(s, e.dos);
     if (s && verifyFirst) return failure;
     if (!s && plan.changed && e.role == RunFileRole::File && restored) restored->push_back(LastComponent(e.dos));
   }
-  if (failure.status) return failure;
-  if (Status s = SyncDirectories(entries)) return {s, entries.front().dos, {}};
-  if (Status s = RemoveJournal(journalPath)) return {s, journalDos, {}};
+  if (failure) return failure;
+  if (Status s = SyncDirectories(entries)) return FileError(s, entries.front().dos);
+  if (Status s = RemoveJournal(journalPath)) return FileError(s, journalDos);
   return {};
 }
 
@@ -363,23 +362,20 @@ void UndoPreparation(const std::vector<JournalEntry>& entries, const std::string
   if (removed && !SyncDirectories(entries)) (void)RemoveJournal(journalPath);
 }
 
-[[noreturn]] void PreparationFailed(Status status, std::string name) {
+RunError PreparationFailed(Status status, std::string name) {
   UndoPreparation(gJournal.entries, gJournal.path);
   gJournal = Journal{};
-  FatalError(status, name);
-}
-
-// Whether a name is taken in the directory: any spelling of it, any type.
-bool Taken(const std::string& hostPath, const std::string& dosName) {
-  FileIdentity id;
-  if (Status s = platform::HostIdentity(hostPath, id)) FatalError(s, dosName);
-  return id.exists;
+  return FileError(status, std::move(name));
 }
 
 constexpr const char* kInTheWay = " is in the way: the run needs that name";
 
-void RefuseIfTaken(const std::string& hostPath, const std::string& dosName) {
-  if (Taken(hostPath, dosName)) FatalError(platform::kOk, dosName, kInTheWay);
+// A name that must be free: any type of file there is in the way.
+RunError RefuseIfTaken(const std::string& hostPath, const std::string& dosName) {
+  FileIdentity id;
+  if (Status s = platform::HostIdentity(hostPath, id)) return FileError(s, dosName);
+  if (id.exists) return FileError(platform::kOk, dosName, kInTheWay);
+  return {};
 }
 
 }  // namespace
@@ -401,7 +397,7 @@ struct Resolver {
   RunError error;          // the first one met
 
   void Fail(RunError e) {
-    if (!error.status && error.note.empty()) error = std::move(e);
+    if (!error) error = std::move(e);
   }
 
   const DirectoryIndex& IndexOf(RunDir dir) {
@@ -409,7 +405,7 @@ struct Resolver {
     if (it != indexes.end()) return it->second;
     DirectoryIndex& index = indexes[dir];
     std::vector<std::string> names;
-    if (Status s = platform::HostDirectoryNames(tree.Of(dir), names)) Fail({s, DirectoryDos(dir), {}});
+    if (Status s = platform::HostDirectoryNames(tree.Of(dir), names)) Fail(FileError(s, DirectoryDos(dir)));
     for (std::string& n : names) index[Upper(n)].push_back(std::move(n));
     for (auto& [upper, spellings] : index) std::sort(spellings.begin(), spellings.end());
     return index;
@@ -421,7 +417,7 @@ struct Resolver {
     const DirectoryIndex& index = IndexOf(dir);
     auto it = index.find(Upper(base));
     if (it == index.end()) return {};
-    if (it->second.size() > 1) Fail({platform::kOk, dos, " is there as " + it->second[0] + " and as " + it->second[1]});
+    if (it->second.size() > 1) Fail(FileError(platform::kOk, dos, " is there as " + it->second[0] + " and as " + it->second[1]));
     return it->second.front();
   }
 
@@ -484,9 +480,9 @@ RunError ResolveRunFiles(std::vector<RunFileSpec>& files, const TreeDirectories&
 
 // ---- the run ----
 
-void BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree) {
+RunError BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree) {
   gJournal = Journal{};
-  if (tree.Main.empty()) FatalError(platform::kPathNotFound, ProgramConfig.MainDir);
+  if (tree.Main.empty()) return FileError(platform::kPathNotFound, ProgramConfig.MainDir);
   std::vector<JournalEntry> entries;
   std::set<std::string> paths;
   for (const RunFileSpec& f : files) {
@@ -497,14 +493,14 @@ void BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, c
     e.dos = f.file.dos;
     e.hostPath = f.file.host;
     e.name = LastComponent(e.hostPath);
-    if (Status s = platform::HostIdentity(e.hostPath, e.before)) FatalError(s, e.dos);
+    if (Status s = platform::HostIdentity(e.hostPath, e.before)) return FileError(s, e.dos);
     // Only regular files are the run's: a directory, FIFO, socket, device or
     // link at one of its names is an error of that file.
-    if (e.before.exists && !e.before.regular) FatalError(platform::kAccessDenied, e.dos);
+    if (e.before.exists && !e.before.regular) return FileError(platform::kAccessDenied, e.dos);
     if (e.role == RunFileRole::Temporary) {
-      if (e.before.exists) FatalError(platform::kOk, e.dos, kInTheWay);
+      if (e.before.exists) return FileError(platform::kOk, e.dos, kInTheWay);
     } else if (e.before.exists) {
-      if (!e.before.writable) FatalError(platform::kAccessDenied, e.dos);
+      if (!e.before.writable) return FileError(platform::kAccessDenied, e.dos);
       e.copyName = MarkedName(e.name, CopyMark(e.role));
       e.copyPath = JoinPath(platform::HostDirectoryOf(e.hostPath), e.copyName);
     }
@@ -517,29 +513,32 @@ void BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, c
   for (const JournalEntry& e : entries) {
     if (e.copyPath.empty()) continue;
     const std::string copyDos = MarkedName(e.dos, CopyMark(e.role));
-    if (paths.count(e.copyPath)) FatalError(platform::kAccessDenied, copyDos);
+    if (paths.count(e.copyPath)) return FileError(platform::kAccessDenied, copyDos);
     const std::string dir = platform::HostDirectoryOf(e.copyPath);
     if (!namesIn.count(dir))
-      if (Status s = platform::HostDirectoryNames(dir, namesIn[dir])) FatalError(s, copyDos);
+      if (Status s = platform::HostDirectoryNames(dir, namesIn[dir])) return FileError(s, copyDos);
     for (const std::string& n : namesIn[dir])
-      if (platform::SameIgnoringCase(n, e.copyName)) FatalError(platform::kOk, copyDos, kInTheWay);
+      if (platform::SameIgnoringCase(n, e.copyName)) return FileError(platform::kOk, copyDos, kInTheWay);
   }
 
-  gJournal.dosName = ProgramConfig.MainDir + kJournalName;
-  gJournal.path = JoinPath(tree.Main, kJournalName);
-  RefuseIfTaken(gJournal.path, gJournal.dosName);
+  const std::string journalDos = ProgramConfig.MainDir + kJournalName;
+  const std::string journalPath = JoinPath(tree.Main, kJournalName);
+  if (RunError e = RefuseIfTaken(journalPath, journalDos)) return e;
+  gJournal.dosName = journalDos;
+  gJournal.path = journalPath;
   gJournal.entries = std::move(entries);
   gJournal.stage = Stage::Preparing;
 
   if (Status s = platform::HostWriteNewDurably(gJournal.path, JournalText(subject, gJournal.entries)))
-    PreparationFailed(s, gJournal.dosName);
-  if (Status s = platform::HostSyncDirectory(tree.Main)) PreparationFailed(s, gJournal.dosName);
+    return PreparationFailed(s, gJournal.dosName);
+  if (Status s = platform::HostSyncDirectory(tree.Main)) return PreparationFailed(s, gJournal.dosName);
   for (const JournalEntry& e : gJournal.entries)
     if (!e.copyPath.empty())
-      if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) PreparationFailed(s, e.dos);
-  if (Status s = SyncDirectories(gJournal.entries)) PreparationFailed(s, gJournal.dosName);
-  if (Status s = platform::HostAppendDurably(gJournal.path, "ready\n")) PreparationFailed(s, gJournal.dosName);
+      if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) return PreparationFailed(s, e.dos);
+  if (Status s = SyncDirectories(gJournal.entries)) return PreparationFailed(s, gJournal.dosName);
+  if (Status s = platform::HostAppendDurably(gJournal.path, "ready\n")) return PreparationFailed(s, gJournal.dosName);
   gJournal.stage = Stage::Ready;
+  return {};
 }
 
 bool RunActive() { return gJournal.stage == Stage::Ready; }
@@ -571,8 +570,8 @@ RunError RollBack() {
   return Restore(journal.entries, journal.path, journal.dosName, false, nullptr);
 }
 
-void FinishRun() {
-  if (gJournal.stage != Stage::Ready) return;
+RunError FinishRun() {
+  if (gJournal.stage != Stage::Ready) return {};
   // Only files the run wrote need their data flushed: a file that is, under
   // its own name or another, one of those the run began with, unchanged, has
   // been on the disc all along.
@@ -582,18 +581,19 @@ void FinishRun() {
   for (const JournalEntry& e : gJournal.entries) {
     if (e.role == RunFileRole::Temporary) continue;
     FileIdentity now;
-    if (Status s = platform::HostIdentity(e.hostPath, now)) FatalError(s, e.dos);
+    if (Status s = platform::HostIdentity(e.hostPath, now)) return FileError(s, e.dos);
     bool untouched = std::any_of(started.begin(), started.end(), [&](const FileIdentity& b) { return b.SameAs(now); });
     if (!now.exists || untouched) continue;
-    if (Status s = platform::HostSync(e.hostPath)) FatalError(s, e.dos);
+    if (Status s = platform::HostSync(e.hostPath)) return FileError(s, e.dos);
   }
-  if (Status s = SyncDirectories(gJournal.entries)) FatalError(s, gJournal.dosName);
-  if (Status s = platform::HostAppendDurably(gJournal.path, "commit\n")) FatalError(s, gJournal.dosName);
+  if (Status s = SyncDirectories(gJournal.entries)) return FileError(s, gJournal.dosName);
+  if (Status s = platform::HostAppendDurably(gJournal.path, "commit\n")) return FileError(s, gJournal.dosName);
   gJournal.stage = Stage::Committing;
   gJournal.committed = true;
   (void)RemoveCopiesAndJournal(gJournal.entries, gJournal.path);  // leftovers go at the next start
   gJournal.entries.clear();
   gJournal.stage = Stage::None;
+  return {};
 }
 
 // ---- the next start ----
@@ -602,7 +602,7 @@ namespace {
 
 // Why a journal is refused, with its name; nothing has been changed.
 RunError Refusal(const std::string& journalDos, const std::string& reason) {
-  return {platform::kOk, journalDos, " is not undone: " + reason};
+  return FileError(platform::kOk, journalDos, " is not undone: " + reason);
 }
 
 // Every entry must be one of the files a run on the journal's subject makes
@@ -732,7 +732,7 @@ RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const Expected
   FileIdentity id;
   if (Status s = platform::HostIdentity(path, id)) {
     result.journalFound = true;
-    result.failure = {s, dosName, {}};
+    result.failure = FileError(s, dosName);
     return result;
   }
   if (!id.exists) return result;
@@ -743,7 +743,7 @@ RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const Expected
   }
   std::string text;
   if (Status s = platform::HostReadAll(path, text)) {
-    result.failure = {s, dosName, {}};
+    result.failure = FileError(s, dosName);
     return result;
   }
   ParsedJournal p = ParseJournal(text);
@@ -777,14 +777,14 @@ RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const Expected
       for (const JournalEntry& e : p.entries)
         if (!e.copyPath.empty())
           if (Status s = platform::HostRemove(e.copyPath)) {
-            result.failure = {s, MarkedName(e.dos, CopyMark(e.role)), {}};
+            result.failure = FileError(s, MarkedName(e.dos, CopyMark(e.role)));
             return result;
           }
-      if (Status s = SyncDirectories(p.entries)) result.failure = {s, dosName, {}};
-      else if (Status s2 = RemoveJournal(path)) result.failure = {s2, dosName, {}};
+      if (Status s = SyncDirectories(p.entries)) result.failure = FileError(s, dosName);
+      else if (Status s2 = RemoveJournal(path)) result.failure = FileError(s2, dosName);
       break;
     case JournalState::Committed:
-      if (!RemoveCopiesAndJournal(p.entries, path)) result.failure = {platform::kGeneralFailure, dosName, {}};
+      if (!RemoveCopiesAndJournal(p.entries, path)) result.failure = FileError(platform::kGeneralFailure, dosName);
       break;
     case JournalState::Ready:
       result.failure = Restore(p.entries, path, dosName, true, &result.restored);

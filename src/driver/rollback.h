@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_error.h"
 #include "driver/file_ops.h"
 #include "platform/dos_status.h"
 
@@ -49,12 +50,6 @@ inline constexpr const char* kJournalName = "HDR-SIFT.JNL";
 // The rollback copy's mark of a role.
 char CopyMark(RunFileRole role);
 
-struct RunError {
-  platform::Status status = 0;
-  std::string name;  // the file (or text) the error line names
-  std::string note;  // what follows the name on the line
-};
-
 // Gives each file its host path in its directory of the tree: the spelling
 // the directory has for its DOS name, whatever the case; for a name not
 // there yet the spelling style of the file it belongs to. A DOS name that a
@@ -62,11 +57,11 @@ struct RunError {
 RunError ResolveRunFiles(std::vector<RunFileSpec>& files, const TreeDirectories& tree);
 
 // Starts the journal of a run on `subject` (the list, or ADD_EXEC) for these
-// resolved files. Before anything is changed, the run stops (FatalError,
-// which then restores nothing) at a file that is not a regular file, a file
-// that is read-only, a rollback copy's, temporary file's or the journal's
-// name that is taken already, or a copy or journal that cannot be made.
-void BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree);
+// resolved files. Before anything is changed, it returns the error of a
+// file that is not a regular file, a file that is read-only, a rollback
+// copy's, temporary file's or the journal's name that is taken already, or a
+// copy or journal that cannot be made; nothing is then to be put back.
+RunError BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree);
 bool RunActive();
 // The run was marked complete in this process: its results stand.
 bool RunCommitted();
@@ -82,9 +77,8 @@ RunFile RollbackCopyOf(const RunFile& file);
 RunError RollBack();
 // The run is complete: its files are flushed, the journal is marked
 // complete, and the rollback copies, temporary files and journal removed. A
-// failure before the mark ends the run through FatalError (and so the
-// rollback).
-void FinishRun();
+// failure before the mark is returned, and the run is still to be put back.
+RunError FinishRun();
 
 struct RecoveryResult {
   bool journalFound = false;

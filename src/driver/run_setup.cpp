@@ -1,11 +1,9 @@
 #include "driver/run_setup.h"
 
 #include "config/program_config.h"
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/run_state.h"
 #include "platform/dos_files.h"
-#include "platform/runtime_error.h"
 #include "platform/text_file.h"
 #include "tpkfiles/execauto.h"
 
@@ -48,16 +46,16 @@ void BuildPrivatePassFiles() {
 // A cleaning-only run needs no capture file; without cleaning there is
 // nothing to do, and the missing file is the error. A capture that is there
 // but cannot be read (or is no file) is an error either way.
-void CheckCapture() {
+RunError CheckCapture() {
   Run.NoCapture = false;
   platform::TextFile capture;
   platform::Status s = platform::TextOpenRead(capture, FileOps.RunFiles.Capture.Name());
   if (s != platform::kOk) {
-    if (!platform::Absent(s) || Run.CleanMode != 'C') FatalError(s, FileOps.RunFiles.Capture.dos);
+    if (!platform::Absent(s) || Run.CleanMode != 'C') return FileError(s, FileOps.RunFiles.Capture.dos);
     Run.NoCapture = true;
-    return;
+    return {};
   }
-  platform::StopOnError(platform::TextClose(capture), "capture check");
+  return Unchecked(platform::TextClose(capture), "capture check");
 }
 
 }  // namespace
@@ -95,27 +93,29 @@ std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject) {
   return specs;
 }
 
-void StartJournal(std::string_view subject) {
+RunError StartJournal(std::string_view subject) {
   std::vector<RunFileSpec> specs = RunFileSpecsFor(subject);
-  RunError error = ResolveRunFiles(specs, FileOps.Tree);
-  if (error.status || !error.note.empty()) FatalError(error.status, error.name, error.note);
+  if (RunError e = ResolveRunFiles(specs, FileOps.Tree)) return e;
   TakeHostPaths(specs, FileOps.RunFiles, FileOps.KeptBackups);
   TakeHostPaths(specs, FileOps.PrivatePassFiles, FileOps.PrivatePassBackups);
-  BeginRun(subject, specs, FileOps.Tree);
+  return BeginRun(subject, specs, FileOps.Tree);
 }
 
-SetUpResult SetUpRun() {
+RunError SetUpRun(SetUpResult& result) {
   BuildRunFiles(Run.SelectedBbs, CaptureFileOf(Run.SelectedBbs), FileOps.RunFiles, FileOps.KeptBackups);
   if (Run.SelectedBbs == kRegistrationSubject) {
-    RegisterExecAuto();
-    return SetUpResult::Registered;
+    result = SetUpResult::Registered;
+    return RegisterExecAuto();
   }
-  if (Run.ConfigGiven && Run.SelectedBbs != ProgramConfig.PrivateListName && Run.SelectedBbs != Run.ConfigBbs)
-    return SetUpResult::Refused;
-  CheckCapture();
+  if (Run.ConfigGiven && Run.SelectedBbs != ProgramConfig.PrivateListName && Run.SelectedBbs != Run.ConfigBbs) {
+    result = SetUpResult::Refused;
+    return {};
+  }
+  if (RunError e = CheckCapture()) return e;
   BuildPrivatePassFiles();
   Run.BackupsMade = false;
-  StartJournal(Run.SelectedBbs);
+  if (RunError e = StartJournal(Run.SelectedBbs)) return e;
   Run.BackupsMade = true;
-  return SetUpResult::Accepted;
+  result = SetUpResult::Accepted;
+  return {};
 }

@@ -13,9 +13,9 @@ enum class SetUpResult {
   Registered,  // ADD_EXEC: the registration in EXECAUTO.TPK is done
 };
 
-// For Run.SelectedBbs. Fatal errors (no capture and no cleaning, a read-only
-// file) end the program inside it.
-SetUpResult SetUpRun();
+// For Run.SelectedBbs: what came of the set-up, or the error that stops the
+// run before anything changed (no capture and no cleaning, a read-only file).
+[[nodiscard]] RunError SetUpRun(SetUpResult& result);
 
 // The registration in EXECAUTO.TPK names its run by this subject.
 inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
@@ -28,4 +28,4 @@ std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject);
 
 // Finds the host names of the run's files, gives them to FileOps, and starts
 // the journal.
-void StartJournal(std::string_view subject);
+[[nodiscard]] RunError StartJournal(std::string_view subject);

@@ -45,7 +45,7 @@ class Text final : public RunView {
   void CountLabel(uint8_t row, std::string_view label) override { log_.Label(row, label); }
   void CountValue(uint8_t row, uint32_t value) override { log_.Value(row, value); }
 
-  uint8_t Ask(Question question) override {
+  Answer Ask(Question question) override {
     const bool tagging = question == Question::Tagging;
     uint8_t given = tagging ? answers_.tagging : answers_.privateMail;
     uint8_t answer = given ? given : 'N';
@@ -54,7 +54,7 @@ class Text final : public RunView {
     line += char(answer);
     if (!given) line += tagging ? " (the default; --tag yes tags them)" : " (the default; --private-mail yes takes it)";
     log_.Line(line);
-    return answer;
+    return answer == 'Y' ? Answer::Yes : Answer::No;
   }
 
   // The file's place on this machine beside its DOS name.
@@ -73,7 +73,7 @@ class Text final : public RunView {
 
   void Pause() override {}
   void TakeKey() override {}
-  void Help(uint8_t) override {}
+  RunError Help(uint8_t) override { return {}; }
   void Beep() override {}
   void Finish() override {
     EndNotice();

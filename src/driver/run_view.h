@@ -9,11 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_error.h"
+
 // A text and the column it starts at on the screen.
 struct TextAt {
   uint8_t column;
   std::string_view text;
 };
+
+// The answers to a question; Ctrl-C ends the program instead.
+enum class Answer { Yes, No, Quit, CtrlC };
 
 enum class Question {
   Tagging,      // "Automatically tag bulletins? [Y]es/[N]o [Q]uit "
@@ -30,16 +35,17 @@ class RunView {
   // A count that grows while a file is read: its label, then its values.
   virtual void CountLabel(uint8_t row, std::string_view label) = 0;
   virtual void CountValue(uint8_t row, uint32_t value) = 0;
-  // 'Y', 'N' or, for the tagging question, 'Q'.
-  virtual uint8_t Ask(Question question) = 0;
+  // Yes, No or, for the tagging question, Quit; CtrlC ends the program.
+  virtual Answer Ask(Question question) = 0;
   // The error line of FatalError; `name` is the file (or text) it names.
   virtual void Error(std::string_view line, std::string_view name) = 0;
   // " Press a key " and its wait.
   virtual void Pause() = 0;
   // A wait for one whole keystroke, without a prompt of its own.
   virtual void TakeKey() = 0;
-  // The help viewer opened at a page, as the program does by itself.
-  virtual void Help(uint8_t page) = 0;
+  // The help viewer opened at a page, as the program does by itself; a
+  // Ctrl-C in it ends the program.
+  [[nodiscard]] virtual RunError Help(uint8_t page) = 0;
   virtual void Beep() = 0;
   // The program is about to end; the user's screen is back.
   virtual void Finish() = 0;

@@ -2,4 +2,6 @@
 // known, become records of the list.
 #pragma once
 
-void ReadCaptureFile();
+#include "base/run_error.h"
+
+[[nodiscard]] RunError ReadCaptureFile();

@@ -88,7 +88,7 @@ bool ParseMsgNumber(std::string_view line) {
   return n.valid;
 }
 
-void ConvertHeaderLine() {
+RunError ConvertHeaderLine() {
   const std::string& line = Convert.CaptureLine;
   std::string record(1, char(kPlainMark));
   record.append(69, ' ');
@@ -124,10 +124,11 @@ void ConvertHeaderLine() {
   record[0] = char(mark);
   std::copy(record.begin(), record.end(), ListRecords.CurrentRecord.begin());
 
-  if (leftOut || Excluded(to6, from6, bbs6)) return;
+  if (leftOut || Excluded(to6, from6, bbs6)) return {};
   HeaderNode node;
   node.number = Convert.CurrentMsgNumber;
   node.record = ListRecords.CurrentRecord;
-  InsertHeader(node);
+  if (RunError e = InsertHeader(node)) return e;
   ++Run.NewHeaderCount;
+  return {};
 }

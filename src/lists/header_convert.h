@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_error.h"
+
 struct ConvertState {
   std::string CaptureLine;       // the line being handled, at most 80 characters
   int32_t CurrentMsgNumber = 0;  // 0 when invalid
@@ -19,7 +21,7 @@ std::string CutField(std::string_view line, int entry);
 // True when the line's message-number field holds a valid number; sets
 // Convert.CurrentMsgNumber either way.
 bool ParseMsgNumber(std::string_view line);
-void ConvertHeaderLine();
+[[nodiscard]] RunError ConvertHeaderLine();
 // The captured line's first 40 characters equal the first-line pattern.
 bool MatchesFirstLine(std::string_view line);
 bool PrivateMailMode();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/run_state.h"
 #include "platform/memory.h"
@@ -16,10 +15,8 @@ int64_t HeaderCapacity() {
 
 // The order rule: a number at or below the head's goes first (before a head
 // of the same number); any other goes after every node of its number.
-void InsertHeader(const HeaderNode& node) {
-  if (platform::LargestFreeBlock() < kMemoryReserve) {
-    FatalError(203, "!");
-  }
+RunError InsertHeader(const HeaderNode& node) {
+  if (platform::LargestFreeBlock() < kMemoryReserve) return FileError(platform::kOutOfMemory, "!");
   HeaderListState& list = HeaderList;
   HeaderNode held = node;
   if (list.nodes.empty() || node.number < list.headNumber) {
@@ -34,6 +31,7 @@ void InsertHeader(const HeaderNode& node) {
   list.numbers.insert(node.number);
   list.sorted = false;
   platform::TakeMemory(kHeaderNodeBytes);
+  return {};
 }
 
 void ReserveHeaders(size_t nodes, size_t numbers) {
@@ -126,23 +124,23 @@ NumberReading RecordNumber(const HeaderRecord& record) {
 
 // An invalid number text reads as 0, so such a record stays among the ones
 // copied in place.
-int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName) {
-  if (platform::Status s = platform::RecordRead(file, ListRecords.CurrentRecord.data())) {
-    FatalError(s, fileName);
-  }
+RunError ReadListRecord(platform::RecordFile& file, std::string_view fileName, int32_t& number) {
+  number = 0;
+  if (platform::Status s = platform::RecordRead(file, ListRecords.CurrentRecord.data()))
+    return FileError(s, std::string(fileName));
   ListRecords.RecordStatus = uint8_t(ListRecords.CurrentRecord[0]);
   NumberReading n = RecordNumber(ListRecords.CurrentRecord);
   ListRecords.CurrentNumber = n;
-  if (!n.valid) return 0;
+  if (!n.valid) return {};
   if (ListRecords.RecordStatus != NewMailMark && ListRecords.RecordStatus != kKilledMark)
     Run.LastLiveNumber = n.value;
-  return n.value;
+  number = n.value;
+  return {};
 }
 
-void WriteListRecord() {
-  if (platform::Status s = platform::RecordWrite(ListRecords.NewList, ListRecords.CurrentRecord.data())) {
-    FatalError(s, FileOps.RunFiles.List.dos);
-  }
+RunError WriteListRecord() {
+  if (platform::Status s = platform::RecordWrite(ListRecords.NewList, ListRecords.CurrentRecord.data()))
+    return FileError(s, FileOps.RunFiles.List.dos);
   // Only column 1 may have changed since the read: the number stands.
   NoteWrittenRecord(ListRecords.CurrentRecord, ListRecords.CurrentNumber);
   if (ListRecords.RecordStatus != NewMailMark) ++Run.CopiedRecordCount;
@@ -151,6 +149,7 @@ void WriteListRecord() {
     if (ListRecords.RecordStatus == NewMailMark || ListRecords.RecordStatus == TaggedMark)
       ListRecords.FirstMarked = true;
   }
+  return {};
 }
 
 void NoteWrittenRecord(const HeaderRecord& record, NumberReading number) {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/run_error.h"
 #include "base/text.h"
 #include "platform/record_file.h"
 
@@ -74,7 +75,8 @@ struct ListRecordState {
 extern HeaderListState HeaderList;
 extern ListRecordState ListRecords;
 
-void InsertHeader(const HeaderNode& node);
+// Holds the node in the list's order; out of memory is an error.
+[[nodiscard]] RunError InsertHeader(const HeaderNode& node);
 // Room for this many nodes in all, made at once rather than as they come. The
 // nodes' room costs memory only as it is used; the set of numbers takes its
 // room at once, so it is given the count that is sure to come.
@@ -84,8 +86,10 @@ bool HeaderListHolds(int32_t number);
 const std::vector<HeaderNode>& OrderedHeaders();
 void ClearHeaderList();
 
-int32_t ReadListRecord(platform::RecordFile& file, std::string_view fileName);
-void WriteListRecord();
+// Reads the next record into ListRecords.CurrentRecord; `number` is its
+// number, 0 when it has none. A failed read names `fileName`.
+[[nodiscard]] RunError ReadListRecord(platform::RecordFile& file, std::string_view fileName, int32_t& number);
+[[nodiscard]] RunError WriteListRecord();
 // Notes a record just appended to the new list; `number` is its reading.
 void NoteWrittenRecord(const HeaderRecord& record, NumberReading number);
 // The number a record carries in columns 2 up to the first blank.

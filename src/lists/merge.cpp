@@ -5,13 +5,11 @@
 
 #include "config/terminal_config.h"
 #include "console/screen.h"
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
-#include "platform/runtime_error.h"
 
 MergeState Merge;
 
@@ -41,59 +39,61 @@ bool NamedByExclusion(const HeaderRecord& r) {
   return false;
 }
 
-void HandlePrivateRecord() {
+RunError HandlePrivateRecord() {
   if (ListRecords.RecordStatus == kKilledMark) {
     ++Run.RemovedHeaderCount;
-    return;
+    return {};
   }
   if (ListRecords.RecordStatus == kPlusMark) ListRecords.CurrentRecord[0] = 'P';
-  WriteListRecord();
+  return WriteListRecord();
 }
 
-void HandleBbsRecord(int32_t number) {
+RunError HandleBbsRecord(int32_t number) {
   const HeaderRecord& r = ListRecords.CurrentRecord;
   uint8_t status = ListRecords.RecordStatus;
   bool old = OlderThanCutoff(r);
   if (uint8_t(r[0]) == kPlainMark && Run.CleanMode == 'C' && !old && NamedByExclusion(r)) {
     ++Run.RemovedHeaderCount;
-    return;
+    return {};
   }
   if (number < Run.LowestNewNumber) {
-    if ((old && status == kPlainMark) || status == kKilledMark) ++Run.RemovedHeaderCount;
-    else WriteListRecord();
-    return;
+    if ((old && status == kPlainMark) || status == kKilledMark) {
+      ++Run.RemovedHeaderCount;
+      return {};
+    }
+    return WriteListRecord();
   }
   // Killed records are held too: they block a captured line of their number
   // and are dropped when the list is written.
   if (old && status == kPlainMark) {
     ++Run.RemovedHeaderCount;
-    return;
+    return {};
   }
   HeaderNode node;
   node.number = number;
   node.record = r;
-  InsertHeader(node);
+  return InsertHeader(node);
 }
 
 }  // namespace
 
-void MergeOldList() {
+RunError MergeOldList() {
   Run.CopiedRecordCount = 0;
   Run.RemovedHeaderCount = 0;
   ListRecords.Written = WrittenListState{};
-  Merge.OldListStatus = ReplaceFile(FileOps.RunFiles.List, FileOps.KeptBackups.List);
-  if (Merge.OldListStatus != 0) {
-    if (platform::Absent(Merge.OldListStatus) && !Run.NoCapture) {
-      CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
-      return;
-    }
-    FatalError(Merge.OldListStatus, FileOps.RunFiles.List.dos);
-  }
+  RunError moved = ReplaceFile(FileOps.RunFiles.List, FileOps.KeptBackups.List);
+  Merge.OldListStatus = moved.kind == RunError::Kind::File ? moved.status : platform::Status(0);
+  if (Absent(moved) && !Run.NoCapture)
+    return CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
+  if (moved) return moved;
   if (!Run.QuietPass) {
     View().CountLabel(7, "Header lines in old LST file =");
   }
-  platform::StopOnError(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups.List.Name(), kRecordBytes), "old list open");
-  CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List, &FileOps.KeptBackups.List);
+  if (RunError e = Unchecked(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups.List.Name(), kRecordBytes),
+                             "old list open"))
+    return e;
+  if (RunError e = CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List, &FileOps.KeptBackups.List))
+    return e;
 
   const bool privateMode = PrivateMailMode();
   bool reserved = false;
@@ -101,14 +101,15 @@ void MergeOldList() {
   while (!platform::RecordAtEnd(ListRecords.OldBackup)) {
     ++count;
     if (!Run.QuietPass) View().CountValue(7, count);
-    int32_t number = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List.dos);
+    int32_t number = 0;
+    if (RunError e = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List.dos, number)) return e;
     // From the first held record on, the rest of the old list and the
     // capture's header lines are at most what the list will hold.
     if (!privateMode && !reserved && number >= Run.LowestNewNumber) {
       ReserveHeaders(size_t(platform::RecordCount(ListRecords.OldBackup) - count + 1) + Run.CaptureHeaderLines, 0);
       reserved = true;
     }
-    if (privateMode) HandlePrivateRecord();
-    else HandleBbsRecord(number);
+    if (RunError e = privateMode ? HandlePrivateRecord() : HandleBbsRecord(number)) return e;
   }
+  return {};
 }

@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "base/run_error.h"
+
 struct MergeState {
   uint16_t OldListStatus = 2;  // 0: the old list exists under its backup name
 };
 
 extern MergeState Merge;
 
-void MergeOldList();
+[[nodiscard]] RunError MergeOldList();

@@ -1,15 +1,14 @@
 #include "tpkfiles/execauto.h"
 
 #include <string>
+#include <iterator>
 #include <string_view>
 
 #include "console/screen.h"
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
 #include "driver/run_setup.h"
 #include "driver/run_view.h"
-#include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -20,75 +19,85 @@ constexpr size_t kLineCapacity = 80;
 // Lines are carried into the new file whole, however long.
 constexpr size_t kCopyCapacity = 1 << 20;
 
-void WriteEntry(platform::TextFile& t) {
-  for (std::string_view line : kEntryLines) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
+RunError WriteLines(platform::TextFile& t, const std::string_view* lines, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (RunError e = Unchecked(platform::TextWriteLine(t, lines[i]), "EXECAUTO.TPK write")) return e;
+  return {};
 }
 
-void MakeNewFile(const RunFile& name) {
+RunError WriteEntry(platform::TextFile& t) { return WriteLines(t, kEntryLines, std::size(kEntryLines)); }
+
+RunError MakeNewFile(const RunFile& name) {
   platform::TextFile t;
-  if (platform::Status s = platform::TextCreate(t, name.Name())) FatalError(s, name.dos);
-  WriteEntry(t);
-  for (std::string_view line : kNewFileEnd) platform::StopOnError(platform::TextWriteLine(t, line), "EXECAUTO.TPK write");
-  platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
+  if (platform::Status s = platform::TextCreate(t, name.Name())) return FileError(s, name.dos);
+  if (RunError e = WriteEntry(t)) return e;
+  if (RunError e = WriteLines(t, kNewFileEnd, std::size(kNewFileEnd))) return e;
+  if (RunError e = Unchecked(platform::TextClose(t), "EXECAUTO.TPK close")) return e;
   View().Notice(27, 9, "Made an EXECAUTO.TPK file");
+  return {};
 }
 
-bool HasEntry(platform::TextFile& t) {
+RunError HasEntry(platform::TextFile& t, bool& found) {
+  found = false;
   std::string line;
   while (!platform::TextAtEnd(t)) {
-    platform::StopOnError(platform::TextReadLine(t, line, kLineCapacity), "EXECAUTO.TPK read");
-    if (line == "HDR-SIFT") return true;
+    if (RunError e = Unchecked(platform::TextReadLine(t, line, kLineCapacity), "EXECAUTO.TPK read")) return e;
+    if (line == "HDR-SIFT") {
+      found = true;
+      return {};
+    }
   }
-  return false;
+  return {};
 }
 
 // A failure on the way puts the old file back under its name: TPK must not
 // lose its command file.
-void AddEntry(const RunFile& name, const RunFile& backup) {
-  if (platform::Status s = ReplaceFile(name, backup)) FatalError(s, name.dos);
+RunError AddEntry(const RunFile& name, const RunFile& backup) {
+  if (RunError e = ReplaceFile(name, backup)) return e;
   platform::TextFile out;
   const platform::FileName like = backup.Name();
-  if (platform::Status s = platform::TextCreate(out, name.Name(), &like)) FatalError(s, name.dos);
-  WriteEntry(out);
+  if (platform::Status s = platform::TextCreate(out, name.Name(), &like)) return FileError(s, name.dos);
+  if (RunError e = WriteEntry(out)) return e;
   platform::TextFile in;
-  platform::StopOnError(platform::TextOpenRead(in, backup.Name()), "EXECAUTO.TP_ open");
+  if (RunError e = Unchecked(platform::TextOpenRead(in, backup.Name()), "EXECAUTO.TP_ open")) return e;
   std::string line;
   while (!platform::TextAtEnd(in)) {
-    platform::StopOnError(platform::TextReadLine(in, line, kCopyCapacity), "EXECAUTO.TP_ read");
-    platform::StopOnError(platform::TextWriteLine(out, line), "EXECAUTO.TPK write");
+    if (RunError e = Unchecked(platform::TextReadLine(in, line, kCopyCapacity), "EXECAUTO.TP_ read")) return e;
+    if (RunError e = Unchecked(platform::TextWriteLine(out, line), "EXECAUTO.TPK write")) return e;
   }
-  platform::StopOnError(platform::TextClose(in), "EXECAUTO.TP_ close");
-  platform::StopOnError(platform::TextClose(out), "EXECAUTO.TPK close");
+  if (RunError e = Unchecked(platform::TextClose(in), "EXECAUTO.TP_ close")) return e;
+  if (RunError e = Unchecked(platform::TextClose(out), "EXECAUTO.TPK close")) return e;
   View().Notice(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK");
+  return {};
 }
 
 }  // namespace
 
 // The registration changes EXECAUTO.TPK and its kept backup as a run of its
 // own: all of it, or nothing.
-void BeginRegistration() { StartJournal(kRegistrationSubject); }
-
-void RegisterExecAuto() {
+RunError RegisterExecAuto() {
   ClearWindow(0x3F, 0, 6, 79, 24);
   const RunFile& name = FileOps.RunFiles.ExecAuto;
   platform::TextFile t;
   platform::Status opened = platform::TextOpenRead(t, name.Name());
   if (platform::Absent(opened)) {
-    BeginRegistration();
-    MakeNewFile(name);
-    FinishRun();
+    if (RunError e = StartJournal(kRegistrationSubject)) return e;
+    if (RunError e = MakeNewFile(name)) return e;
+    if (RunError e = FinishRun()) return e;
   } else if (opened) {
-    FatalError(opened, name.dos);
+    return FileError(opened, name.dos);
   } else {
-    bool found = HasEntry(t);
-    platform::StopOnError(platform::TextClose(t), "EXECAUTO.TPK close");
+    bool found = false;
+    if (RunError e = HasEntry(t, found)) return e;
+    if (RunError e = Unchecked(platform::TextClose(t), "EXECAUTO.TPK close")) return e;
     if (found) {
       View().Notice(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
     } else {
-      BeginRegistration();
-      AddEntry(name, FileOps.KeptBackups.ExecAuto);
-      FinishRun();
+      if (RunError e = StartJournal(kRegistrationSubject)) return e;
+      if (RunError e = AddEntry(name, FileOps.KeptBackups.ExecAuto)) return e;
+      if (RunError e = FinishRun()) return e;
     }
   }
   View().Pause();
+  return {};
 }

@@ -2,4 +2,6 @@
 // commands that TPK can start.
 #pragma once
 
-void RegisterExecAuto();
+#include "base/run_error.h"
+
+[[nodiscard]] RunError RegisterExecAuto();

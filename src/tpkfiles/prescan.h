@@ -3,4 +3,6 @@
 // numbers and the collection of new private mail.
 #pragma once
 
-void PrescanCapture();
+#include "base/run_error.h"
+
+[[nodiscard]] RunError PrescanCapture();

@@ -7,14 +7,12 @@
 #include "base/text.h"
 #include "config/terminal_config.h"
 #include "console/screen.h"
-#include "driver/fatal_error.h"
 #include "driver/file_ops.h"
 #include "driver/rollback.h"
 #include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
-#include "platform/runtime_error.h"
 
 TaggingState Tagging;
 
@@ -32,11 +30,10 @@ bool SameList(const TagEntry& e) {
                      kTagNameBytes) == 0;
 }
 
-void Append(platform::RecordFile& file, const TagEntry& e, int& count) {
-  if (platform::Status s = platform::RecordWrite(file, e.data())) {
-    FatalError(s, FileOps.RunFiles.TagFile.dos);
-  }
+RunError Append(platform::RecordFile& file, const TagEntry& e, int& count) {
+  if (platform::Status s = platform::RecordWrite(file, e.data())) return FileError(s, FileOps.RunFiles.TagFile.dos);
   ++count;
+  return {};
 }
 
 // Entries of the current list by message number, in file order: in the
@@ -47,29 +44,29 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 
 // `keepOwn`: the current list's old entries are looked up again (the
 // private-mail list), so they are kept by number.
-void CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries, bool keepOwn) {
+RunError CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries, bool keepOwn) {
   platform::RecordFile old;
-  platform::StopOnError(platform::RecordOpen(old, FileOps.KeptBackups.TagFile.Name(), kTagEntryBytes), "RXMSG.TP_ open");
+  if (RunError e = Unchecked(platform::RecordOpen(old, FileOps.KeptBackups.TagFile.Name(), kTagEntryBytes),
+                             "RXMSG.TP_ open"))
+    return e;
   TagEntry e;
   while (!platform::RecordAtEnd(old)) {
-    if (platform::Status s = platform::RecordRead(old, e.data())) {
-      FatalError(s, FileOps.KeptBackups.TagFile.dos);
-    }
+    if (platform::Status s = platform::RecordRead(old, e.data())) return FileError(s, FileOps.KeptBackups.TagFile.dos);
     if (SameList(e)) {
       if (keepOwn) ownEntries[TagEntryNumber(e)].push_back(e);
       continue;
     }
     if (e[0] == 1) continue;
-    Append(out, e, count);
+    if (RunError error = Append(out, e, count)) return error;
   }
-  platform::StopOnError(platform::RecordClose(old), "RXMSG.TP_ close");
+  return Unchecked(platform::RecordClose(old), "RXMSG.TP_ close");
 }
 
 // The list's marked records as the write of the new list noted them: the
 // same records, numbers and places that reading the list back from
 // DownloadScanStart would give, and the LastLiveNumber such a read would leave.
-void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
-                        bool reuseOld) {
+RunError EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
+                            bool reuseOld) {
   const WrittenListState& written = ListRecords.Written;
   const uint32_t start = Run.DownloadScanStart <= 0 ? 1u : uint32_t(Run.DownloadScanStart);
   for (const WrittenMark& mark : written.marks) {
@@ -80,7 +77,7 @@ void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNu
       if (it != ownEntries.end())
         for (TagEntry e : it->second) {
           SetTagEntryNumbers(e, mark.number, int32_t(mark.position));
-          Append(out, e, count);
+          if (RunError error = Append(out, e, count)) return error;
           appended = true;
         }
     }
@@ -88,10 +85,11 @@ void EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNu
       TagEntry e{};
       std::memcpy(e.data(), Tagging.TagEntryTemplate.data(), kTemplateBytes);
       SetTagEntryNumbers(e, mark.number, int32_t(mark.position));
-      Append(out, e, count);
+      if (RunError error = Append(out, e, count)) return error;
     }
   }
   if (written.lastLivePosition >= start) Run.LastLiveNumber = written.lastLiveNumber;
+  return {};
 }
 
 }  // namespace
@@ -117,24 +115,24 @@ void FillTagEntryTemplate(const std::string& downloadBbs, const std::string& lis
   PutName(Tagging.TagEntryTemplate, kListNameOffset, listName);
 }
 
-void UpdateTagFile() {
-  platform::Status moved = ReplaceFile(FileOps.RunFiles.TagFile, FileOps.KeptBackups.TagFile);
-  if (moved && !platform::Absent(moved)) FatalError(moved, FileOps.RunFiles.TagFile.dos);
-  bool oldPresent = moved == 0;
+RunError UpdateTagFile() {
+  RunError moved = ReplaceFile(FileOps.RunFiles.TagFile, FileOps.KeptBackups.TagFile);
+  if (moved && !Absent(moved)) return moved;
+  bool oldPresent = !moved;
   platform::RecordFile out;
-  CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles.TagFile, &FileOps.KeptBackups.TagFile);
+  if (RunError e = CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles.TagFile, &FileOps.KeptBackups.TagFile))
+    return e;
   int count = 0;
   EntriesByNumber ownEntries;
   const bool reuseOld = PrivateMailMode() && oldPresent;
-  if (oldPresent) CarryOver(out, count, ownEntries, reuseOld);
-  EnterMarkedRecords(out, count, ownEntries, reuseOld);
+  if (oldPresent)
+    if (RunError e = CarryOver(out, count, ownEntries, reuseOld)) return e;
+  if (RunError e = EnterMarkedRecords(out, count, ownEntries, reuseOld)) return e;
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
-  if (platform::Status s = platform::RecordClose(out)) {
-    FatalError(s, FileOps.RunFiles.TagFile.dos);
-  }
+  if (platform::Status s = platform::RecordClose(out)) return FileError(s, FileOps.RunFiles.TagFile.dos);
   if (count == 0) {
-    if (platform::Status s = DeleteFile(FileOps.RunFiles.TagFile)) FatalError(s, FileOps.RunFiles.TagFile.dos);
+    if (RunError e = DeleteFile(FileOps.RunFiles.TagFile)) return e;
   } else if (!Run.NewPrivateMail) {
     View().Result(Run.ResultRow, {{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
     Run.ResultRow = uint8_t(Run.ResultRow + 2);
@@ -144,8 +142,8 @@ void UpdateTagFile() {
   // Without a previous RXMSG.TPK there is no copy, and the end of the run
   // removes RXMSG.TP_.
   if (Run.QuietPass) {
-    const RunFile copy = RollbackCopyOf(FileOps.RunFiles.TagFile);
-    platform::Status s = CopyFile(copy, FileOps.KeptBackups.TagFile);
-    if (s && !platform::Absent(s)) FatalError(s, copy.dos);
+    RunError copied = CopyFile(RollbackCopyOf(FileOps.RunFiles.TagFile), FileOps.KeptBackups.TagFile);
+    if (copied && !Absent(copied)) return copied;
   }
+  return {};
 }

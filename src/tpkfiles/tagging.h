@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/run_error.h"
+
 inline constexpr size_t kTagEntryBytes = 27;
 inline constexpr size_t kTagNameBytes = 9;
 
@@ -21,7 +23,7 @@ extern TaggingState Tagging;
 bool TagTest(const std::string& to, const std::string& from, const std::string& atBbs);
 // Fills the template's download BBS and list name fields.
 void FillTagEntryTemplate(const std::string& downloadBbs, const std::string& listName);
-void UpdateTagFile();
+[[nodiscard]] RunError UpdateTagFile();
 
 int32_t TagEntryNumber(const TagEntry& e);
 void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record);

@@ -17,6 +17,7 @@
 #include "config/example_config.h"
 #include "config/program_config.h"
 #include "config/terminal_config.h"
+#include "driver/fatal_error.h"
 #include "driver/run_state.h"
 #include "platform/display.h"
 #include "support/screen_transcript.h"
@@ -108,33 +109,12 @@ class ConfigTest : public ::testing::Test {
 
   std::vector<Screen> Screens() const { return support::ReadTranscript(Transcript()).screens; }
 
-  // The error line of the last screen, which must stand centred on row 9.
-  std::string ErrorRow() const {
-    std::vector<Screen> screens = Screens();
-    if (screens.empty()) return "(no screen)";
-    std::string row = screens.back().rows[9];
-    size_t first = row.find_first_not_of(' ');
-    size_t last = row.find_last_not_of(' ');
-    if (first == std::string::npos) return "";
-    std::string text = row.substr(first, last - first + 1);
-    size_t expectedColumn = std::max<int>(1, 40 - int(text.size() / 2));
-    EXPECT_EQ(first, expectedColumn) << text;
-    return text;
-  }
 
   // A program configuration of all 24 parameter lines, the FBB 7.00 set.
   static std::vector<std::string> ParameterLines() {
     return {"CONFIG.TPK", "C:\\TPK\\", "C:\\TPK\\LISTS\\", "C:\\TPK\\CAPTURE\\", "MSG_PRIV",
             "Msg#   TSLD  Dim  To", "MMDD", "Jan/Feb/Mar/Apr/May/Jun/Jul/Aug/Sep/Oct/Nov/Dec",
             "1", "6", "8", "4", "12", "6", "19", "6", "25", "7", "33", "6", "40", "4", "50", "35"};
-  }
-};
-
-class ConfigDeathTest : public ConfigTest {
- protected:
-  void SetUp() override {
-    ConfigTest::SetUp();
-    gMustReturn = false;
   }
 };
 
@@ -178,7 +158,7 @@ TEST(ExampleConfigText, IsByteExact) {
 
 TEST_F(ConfigTest, ExampleReadBackGivesBuiltInValues) {
   WriteWholeFile(ConfigFile(), ExampleConfigText());
-  LoadProgramConfig();
+  EXPECT_FALSE(LoadProgramConfig());
   const ProgramConfigRecord defaults;
   EXPECT_FALSE(::Run.ConfigMissing);
   EXPECT_EQ(ProgramConfig.TerminalConfigName, defaults.TerminalConfigName);
@@ -214,7 +194,7 @@ TEST_F(ConfigTest, MissingConfigWritesExampleButNeverOverAnExistingOne) {
     fs::remove(example);
     if (c.exampleThere) WriteWholeFile(example, "edited");
 
-    LoadProgramConfig();
+    EXPECT_FALSE(LoadProgramConfig());
 
     EXPECT_TRUE(::Run.ConfigMissing);
     const ProgramConfigRecord defaults;
@@ -242,7 +222,7 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
   lines[7] = "jan.feb.mar";
   lines.insert(lines.begin() + 3, "# a comment between parameter lines");
   WriteWholeFile(ConfigFile(), CrLfLines(lines) + "ignored after the numbers\r\n");
-  LoadProgramConfig();
+  EXPECT_FALSE(LoadProgramConfig());
   EXPECT_EQ(ProgramConfig.TerminalConfigName, "config-2.tpk");
   EXPECT_EQ(ProgramConfig.MainDir, "C:\\TPK\\");
   EXPECT_EQ(ProgramConfig.PrivateListName, "MSG_PRIV");
@@ -256,7 +236,7 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
 
 TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
   WriteWholeFile(ConfigFile(), CrLfLines({"# only", "CONFIG", "C:\\OTHER\\", ""}));
-  LoadProgramConfig();
+  EXPECT_FALSE(LoadProgramConfig());
   const ProgramConfigRecord defaults;
   EXPECT_EQ(ProgramConfig.TerminalConfigName, "CONFIG");
   EXPECT_EQ(ProgramConfig.MainDir, "C:\\OTHER\\");
@@ -273,7 +253,7 @@ TEST_F(ConfigTest, PathMainDirPassesTheFreeSpaceCheck) {
   lines[1] = (root_ / "c" / "tpk").string() + "/";
   ASSERT_LE(lines[1].size(), 40u) << "temporary directory too deep for a main directory";
   WriteWholeFile(ConfigFile(), CrLfLines(lines));
-  LoadProgramConfig();
+  EXPECT_FALSE(LoadProgramConfig());
   std::string expected = lines[1];
   for (char& ch : expected) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   EXPECT_EQ(ProgramConfig.MainDir, expected);
@@ -290,12 +270,13 @@ TEST_F(ConfigTest, NumberLinesKeepTheLowByte) {
     std::vector<std::string> lines = ParameterLines();
     lines[8 + 5] = c.line;  // the sixth number: the size field's length
     WriteWholeFile(ConfigFile(), CrLfLines(lines));
-    LoadProgramConfig();
+    EXPECT_FALSE(LoadProgramConfig());
     EXPECT_EQ(ProgramConfig.FieldTable[3].length, c.value) << c.line;
   }
 }
 
-TEST_F(ConfigDeathTest, FaultyLinesEndTheRun) {
+// The reader returns the error; the driver shows it and ends the run.
+TEST_F(ConfigTest, FaultyLinesAreErrors) {
   struct Case {
     int lineIndex;
     const char* line;
@@ -313,8 +294,9 @@ TEST_F(ConfigDeathTest, FaultyLinesEndTheRun) {
     std::vector<std::string> lines = ParameterLines();
     lines[c.lineIndex] = c.line;
     WriteWholeFile(ConfigFile(), CrLfLines(lines));
-    EXPECT_EXIT(LoadProgramConfig(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(ErrorRow(), c.error);
+    RunError e = LoadProgramConfig();
+    EXPECT_EQ(e.kind, RunError::Kind::File);
+    EXPECT_EQ(ErrorLine(e.status, e.name + e.note), c.error);
   }
 }
 
@@ -400,7 +382,7 @@ TEST_F(ConfigTest, TerminalConfigLines) {
     SCOPED_TRACE(c.name);
     Fresh();
     WriteWholeFile(TerminalFile(), CrLfLines(c.lines));
-    ReadTerminalConfig();
+    EXPECT_FALSE(ReadTerminalConfig());
     EXPECT_EQ(TerminalConfig.MyCall, c.myCall);
     EXPECT_EQ(TerminalConfig.HomeBbs, c.homeBbs);
     EXPECT_EQ(StoredValues(TerminalConfig.ExclusionValues.data(), TerminalConfig.ExclusionCount),
@@ -409,7 +391,7 @@ TEST_F(ConfigTest, TerminalConfigLines) {
   }
 }
 
-TEST_F(ConfigDeathTest, UnusableTerminalConfigEndsTheRun) {
+TEST_F(ConfigTest, UnusableTerminalConfigIsAnErrorAfterTheInstallationHelp) {
   struct Case {
     const char* name;
     bool present;
@@ -426,16 +408,16 @@ TEST_F(ConfigDeathTest, UnusableTerminalConfigEndsTheRun) {
     Fresh();
     fs::remove(TerminalFile());
     if (c.present) WriteWholeFile(TerminalFile(), CrLfLines(c.lines));
-    EXPECT_EXIT(ReadTerminalConfig(), ::testing::ExitedWithCode(0), "");
+    RunError e = ReadTerminalConfig();
+    EXPECT_EQ(ErrorLine(e.status, e.name + e.note), c.error);
     std::vector<Screen> screens = Screens();
-    ASSERT_GE(screens.size(), 3u);  // the report, the help, the error line
+    ASSERT_GE(screens.size(), 2u);  // the report, the help
     const Screen& report = screens.front();
     EXPECT_TRUE(Shows(report, 28, 10, "Problem with"));
     EXPECT_TRUE(Shows(report, 41, 10, "CONFIG.TPK"));
     EXPECT_EQ(Shows(report, 25, 11, "Can't find home BBS or MYCALL"), c.present);
     EXPECT_TRUE(Shows(report, 25, 12, "Please check the installation"));
     EXPECT_TRUE(Shows(screens[1], 2, 5, "Installation"));  // help page 5
-    EXPECT_EQ(ErrorRow(), c.error);
   }
 }
 

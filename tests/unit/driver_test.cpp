@@ -83,17 +83,17 @@ TEST(FileOps, BuildRunFilesNamesTheFilesAndTheirBackups) {
 
 TEST(FileOps, DeleteAndReplace) {
   unit::TempDrive drive;
-  EXPECT_EQ(DeleteFile(F("C:\\NONE.TXT")), 0);  // nothing there: nothing happens
+  EXPECT_FALSE(DeleteFile(F("C:\\NONE.TXT")));  // nothing there: nothing happens
   drive.Write("RO.TXT", "r");
   chmod((drive.root / "RO.TXT").c_str(), 0444);
-  EXPECT_EQ(DeleteFile(F("C:\\RO.TXT")), 0);
+  EXPECT_FALSE(DeleteFile(F("C:\\RO.TXT")));
   EXPECT_FALSE(drive.Exists("RO.TXT"));
 
   drive.Write("TARGET", "old");
-  EXPECT_EQ(ReplaceFile(F("C:\\MISSING"), F("C:\\TARGET")), 2);
+  EXPECT_EQ(ReplaceFile(F("C:\\MISSING"), F("C:\\TARGET")).status, 2);
   EXPECT_EQ(drive.Read("TARGET"), "old");
   drive.Write("SOURCE", "new");
-  EXPECT_EQ(ReplaceFile(F("C:\\SOURCE"), F("C:\\TARGET")), 0);
+  EXPECT_FALSE(ReplaceFile(F("C:\\SOURCE"), F("C:\\TARGET")));
   EXPECT_EQ(drive.Read("TARGET"), "new");
   EXPECT_FALSE(drive.Exists("SOURCE"));
 }
@@ -107,8 +107,8 @@ TEST(FileOps, CopyFileCopiesBytesAndStamp) {
   struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   utimensat(AT_FDCWD, (drive.root / "BIG").c_str(), times, 0);
   utimensat(AT_FDCWD, (drive.root / "EMPTY").c_str(), times, 0);
-  EXPECT_EQ(CopyFile(F("C:\\BIG"), F("C:\\BIG.CPY")), 0);
-  EXPECT_EQ(CopyFile(F("C:\\EMPTY"), F("C:\\EMPTY.CPY")), 0);
+  EXPECT_FALSE(CopyFile(F("C:\\BIG"), F("C:\\BIG.CPY")));
+  EXPECT_FALSE(CopyFile(F("C:\\EMPTY"), F("C:\\EMPTY.CPY")));
   EXPECT_EQ(drive.Read("BIG.CPY"), data);
   EXPECT_EQ(drive.Read("EMPTY.CPY"), "");
   for (const char* name : {"BIG.CPY", "EMPTY.CPY"}) {
@@ -116,11 +116,11 @@ TEST(FileOps, CopyFileCopiesBytesAndStamp) {
     ASSERT_EQ(stat((drive.root / name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << name;
   }
-  EXPECT_EQ(CopyFile(F("C:\\NONE"), F("C:\\NONE.CPY")), 2);
+  EXPECT_EQ(CopyFile(F("C:\\NONE"), F("C:\\NONE.CPY")).status, 2);
   EXPECT_FALSE(drive.Exists("NONE.CPY"));
   // A copy only reads its source: a read-only file copies too.
   chmod((drive.root / "BIG").c_str(), 0444);
-  EXPECT_EQ(CopyFile(F("C:\\BIG"), F("C:\\RO.CPY")), 0);
+  EXPECT_FALSE(CopyFile(F("C:\\BIG"), F("C:\\RO.CPY")));
   EXPECT_EQ(drive.Read("RO.CPY"), data);
 }
 
@@ -149,22 +149,20 @@ struct RollbackDrive {
     return t;
   }
   static std::vector<RunFileSpec> Files(std::string_view = {}) {
-    return {{F("C:\\A.LST"), RunFileRole::File},
-            {F("C:\\A.LS_"), RunFileRole::Backup},
-            {F("C:\\NEW.NUM"), RunFileRole::File},
-            {F("C:\\TEMP.TMP"), RunFileRole::Temporary}};
+    return {{F("C:\\A.LST"), RunFileRole::File, -1, {}},
+            {F("C:\\A.LS_"), RunFileRole::Backup, -1, {}},
+            {F("C:\\NEW.NUM"), RunFileRole::File, -1, {}},
+            {F("C:\\TEMP.TMP"), RunFileRole::Temporary, -1, {}}};
   }
   RecoveryResult Recover() const { return RecoverInterruptedRun(Tree(), Files); }
-  void Begin() const {
+  RunError Begin() const {
     std::vector<RunFileSpec> files = Files();
-    RunError e = ResolveRunFiles(files, Tree());
-    ASSERT_EQ(e.status, 0);
-    ASSERT_EQ(e.note, "");
-    BeginRun("A", files, Tree());
+    if (RunError e = ResolveRunFiles(files, Tree())) return e;
+    return BeginRun("A", files, Tree());
   }
   // What a run does to them before it fails.
   static void Change() {
-    ASSERT_EQ(ReplaceFile(F("C:\\A.LST"), F("C:\\A.LS_")), 0);
+    ASSERT_FALSE(ReplaceFile(F("C:\\A.LST"), F("C:\\A.LS_")));
     platform::RecordFile f;
     ASSERT_EQ(platform::RecordCreate(f, "C:\\A.LST", 1), 0);
     ASSERT_EQ(platform::RecordClose(f), 0);
@@ -181,69 +179,50 @@ struct RollbackDrive {
   }
 };
 
-TEST(RollbackDeathTest, FatalErrorPutsBackEveryFileAndThePreviousBackups) {
+TEST(Rollback, PutsBackEveryFileAndThePreviousBackups) {
   RollbackDrive d;
-  auto fail = [&] {
-    unit::StartHeadless("x", d.transcript);
-    d.Begin();
-    RollbackDrive::Change();
-    FatalError(100, "C:\\A.NU_ \r\n");
-  };
-  EXPECT_EXIT(fail(), ::testing::ExitedWithCode(0), "");
+  ASSERT_FALSE(d.Begin());
+  RollbackDrive::Change();
+  EXPECT_FALSE(RollBack());
   d.ExpectBefore();
-  std::string screens = d.drive.Read("screens.txt");
-  const std::string line = "Error! Disc read error C:\\A.NU_";
-  size_t row9 = screens.find('\n', 0);
-  for (int i = 0; i < 9; ++i) row9 = screens.find('\n', row9 + 1);
-  EXPECT_EQ(screens.substr(row9 + 1 + 40 - line.size() / 2, line.size()), line);
 }
 
-// Killed after the changes: the journal stays, and the next start puts the
-// files back and names the ones that had changed.
-TEST(RollbackDeathTest, AKilledRunIsPutBackAtTheNextStart) {
+// A run that ends without its rollback (killed, a power cut): the journal
+// stays, and the next start puts the files back and names the ones that had
+// changed.
+TEST(Rollback, AnInterruptedRunIsPutBackAtTheNextStart) {
   RollbackDrive d;
-  auto killed = [&] {
-    unit::StartHeadless("x");
-    d.Begin();
-    RollbackDrive::Change();
-    raise(SIGKILL);
-  };
-  EXPECT_EXIT(killed(), ::testing::KilledBySignal(SIGKILL), "");
+  ASSERT_FALSE(d.Begin());
+  RollbackDrive::Change();
+  ResetRollback();  // the process is gone: only the disc remembers the run
   EXPECT_TRUE(d.drive.Exists("HDR-SIFT.JNL"));
   EXPECT_TRUE(d.drive.Exists("A.LS#"));
   RecoveryResult r = d.Recover();
   EXPECT_TRUE(r.journalFound);
-  EXPECT_EQ(r.failure.status, 0);
+  EXPECT_FALSE(r.failure);
   EXPECT_EQ(r.restored, (std::vector<std::string>{"A.LST", "NEW.NUM"}));
   d.ExpectBefore();
   EXPECT_FALSE(d.Recover().journalFound);
 }
 
-TEST(RollbackDeathTest, AFinishedRunLeavesItsResultAndNoCopies) {
+TEST(Rollback, AFinishedRunLeavesItsResultAndNoCopies) {
   RollbackDrive d;
-  auto finish = [&] {
-    unit::StartHeadless("");
-    d.Begin();
-    RollbackDrive::Change();
-    FinishRun();
-    std::exit(RunActive() ? 1 : 0);
-  };
-  EXPECT_EXIT(finish(), ::testing::ExitedWithCode(0), "");
+  ASSERT_FALSE(d.Begin());
+  RollbackDrive::Change();
+  EXPECT_FALSE(FinishRun());
+  EXPECT_FALSE(RunActive());
+  EXPECT_TRUE(RunCommitted());
   EXPECT_EQ(d.drive.Read("A.LST"), "");
   EXPECT_EQ(d.drive.Read("A.LS_"), "original list");
   for (const char* gone : {"TEMP.TMP", "A.LS#", "A.LS~", "HDR-SIFT.JNL"}) EXPECT_FALSE(d.drive.Exists(gone)) << gone;
 }
 
-TEST(RollbackDeathTest, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
+TEST(Rollback, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
   RollbackDrive d;
   chmod((d.drive.root / "A.LST").c_str(), 0444);
-  auto begin = [&] {
-    unit::StartHeadless("x", d.transcript);
-    d.Begin();
-    std::exit(3);
-  };
-  EXPECT_EXIT(begin(), ::testing::ExitedWithCode(0), "");
-  EXPECT_NE(d.drive.Read("screens.txt").find("Error! Access denied C:\\A.LST"), std::string::npos);
+  RunError e = d.Begin();
+  EXPECT_EQ(ErrorLine(e.status, e.name + e.note), "Error! Access denied C:\\A.LST");
+  EXPECT_FALSE(RunActive());
   d.ExpectBefore();
 }
 

@@ -136,7 +136,7 @@ class HelpViewer : public ::testing::Test {
     platform::DisplayStart();
     ClearWindow(0x3F, 0, 0, 79, 24);
     if (startPage != kKeepPage) ::Run.HelpPage = uint8_t(startPage);
-    ShowHelp();
+    (void)ShowHelp();  // the keys of the script decide how it ends
     return ReadTranscript(transcript_).screens;
   }
 

@@ -11,6 +11,7 @@
 #include "lists/dates.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
+#include "platform/memory.h"
 #include "platform/record_file.h"
 #include "test_support.h"
 #include "tpkfiles/tagging.h"
@@ -68,7 +69,7 @@ TEST(HeaderList, OrderRuleOfInsertion) {
   };
   for (const Case& c : cases) {
     ClearHeaderList();
-    for (auto [number, tag] : c.inserts) InsertHeader(Node(number, tag));
+    for (auto [number, tag] : c.inserts) EXPECT_FALSE(InsertHeader(Node(number, tag)));
     EXPECT_EQ(Order(), c.expected);
     for (auto [number, tag] : c.inserts) EXPECT_TRUE(HeaderListHolds(number));
     EXPECT_FALSE(HeaderListHolds(4));
@@ -104,7 +105,7 @@ TEST(HeaderList, LongInputsKeepTheOrderRule) {
     for (size_t i = 0; i < numbers.size(); ++i) {
       HeaderNode node = Node(numbers[i], 'x');
       std::memcpy(node.record.data() + 1, &i, sizeof i);  // which insertion it was
-      InsertHeader(node);
+      ASSERT_FALSE(InsertHeader(node));
     }
     std::vector<std::pair<int32_t, size_t>> got;
     for (const HeaderNode& n : OrderedHeaders()) {
@@ -118,18 +119,19 @@ TEST(HeaderList, LongInputsKeepTheOrderRule) {
 }
 
 TEST(HeaderList, OutOfMemoryStopsBeforeTheInsertion) {
-  unit::TempDrive drive;
-  auto fill = [] {
-    setenv("HDRSIFT_HEAP", std::to_string(1024 + 88 - 1).c_str(), 1);
-    unit::StartHeadless("x");
-    if (HeaderCapacity() != 0) std::exit(4);
-    InsertHeader(Node(1, 'a'));  // 1111 bytes free: fits
-    if (HeaderCapacity() != 0) std::exit(5);  // truncated towards zero
-    InsertHeader(Node(2, 'b'));  // 1023 free: out of memory
-    std::exit(3);
-  };
-  EXPECT_EXIT(fill(), ::testing::ExitedWithCode(0), "");
+  ClearHeaderList();
+  setenv("HDRSIFT_HEAP", std::to_string(1024 + 88 - 1).c_str(), 1);
+  platform::LoadMemoryBudget();
+  EXPECT_EQ(HeaderCapacity(), 0);
+  EXPECT_FALSE(InsertHeader(Node(1, 'a')));  // 1111 bytes free: fits
+  EXPECT_EQ(HeaderCapacity(), 0);            // truncated towards zero
+  RunError e = InsertHeader(Node(2, 'b'));   // 1023 free: out of memory
+  EXPECT_EQ(e.status, 203);
+  EXPECT_EQ(e.name, "!");
+  EXPECT_EQ(HeaderList.nodes.size(), 1u);
+  ClearHeaderList();
   unsetenv("HDRSIFT_HEAP");
+  platform::LoadMemoryBudget();
 }
 
 HeaderRecord RecordOf(const std::string& text) {
@@ -178,7 +180,7 @@ TEST(ListRecords, CopiedCountAndDownloadScanStart) {
     for (uint8_t s : c.statuses) {
       ListRecords.RecordStatus = s;
       ListRecords.CurrentRecord.fill(char(s));
-      WriteListRecord();
+      ASSERT_FALSE(WriteListRecord());
     }
     ASSERT_EQ(platform::RecordClose(ListRecords.NewList), 0);
     EXPECT_EQ(::Run.CopiedRecordCount, c.copied);
@@ -204,7 +206,8 @@ TEST(ListRecords, ReadSetsTheLastLiveNumberOnlyForLiveRecords) {
   ASSERT_EQ(platform::RecordOpen(f, "C:\\L.LST", 80), 0);
   std::vector<int32_t> last;
   while (!platform::RecordAtEnd(f)) {
-    ReadListRecord(f, "C:\\L.LST");
+    int32_t number = 0;
+    ASSERT_FALSE(ReadListRecord(f, "C:\\L.LST", number));
     last.push_back(::Run.LastLiveNumber);
   }
   EXPECT_EQ(platform::RecordClose(f), 0);
@@ -235,7 +238,7 @@ struct ConvertFixture : ::testing::Test {
     size_t before = HeaderList.nodes.size();
     Convert_.CaptureLine = line;
     if (!ParseMsgNumber(line)) return "invalid";
-    ConvertHeaderLine();
+    EXPECT_FALSE(ConvertHeaderLine());
     if (HeaderList.nodes.size() == before) return "";
     const HeaderRecord& r = HeaderList.nodes.back().record;
     return std::string(r.begin(), r.end());
