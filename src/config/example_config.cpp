@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "console/screen.h"
 #include "driver/run_view.h"
 #include "platform/text_file.h"
 
@@ -85,19 +84,19 @@ std::string ExampleConfigText() {
 // The example gets a name of its own (underscore, not hyphen), so it is not
 // taken for the configuration until the user has checked and renamed it. An
 // example that is there already may be one the user is editing: it is kept.
-RunError WriteExampleConfig() {
+RunError WriteExampleConfig(RunView& view) {
   platform::TextFile file;
   platform::Status there = platform::TextOpenRead(file, kExampleName);
   if (there == platform::kOk) {
     if (RunError e = Unchecked(platform::TextClose(file), "WriteExampleConfig")) return e;
-    View().Notice(19, 7, "HDR_SIFT.CFG is already there: not replaced");
+    view.Notice(19, 7, "HDR_SIFT.CFG is already there: not replaced");
   } else if (platform::Absent(there) && platform::TextCreate(file, kExampleName) == platform::kOk) {
     for (std::string_view line : kExampleLines)
       if (RunError e = Unchecked(platform::TextWriteLine(file, line), "WriteExampleConfig")) return e;
     if (RunError e = Unchecked(platform::TextClose(file), "WriteExampleConfig")) return e;
-    View().Notice(19, 7, "Made a HDR_SIFT.CFG file. Must be renamed");
+    view.Notice(19, 7, "Made a HDR_SIFT.CFG file. Must be renamed");
   }
   // The user reads the notices before the run goes on, file or no file.
-  View().Pause();
+  view.Pause();
   return {};
 }

@@ -6,4 +6,6 @@
 
 // The whole text of HDR_SIFT.CFG, 54 lines with CR LF.
 std::string ExampleConfigText();
-[[nodiscard]] RunError WriteExampleConfig();
+class RunView;
+
+[[nodiscard]] RunError WriteExampleConfig(RunView& view);

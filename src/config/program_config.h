@@ -36,11 +36,12 @@ struct ProgramConfigRecord {
   uint8_t YearPos = 0;
 };
 
-extern ProgramConfigRecord ProgramConfig;
-
 inline constexpr uint32_t kFreeSpaceMinimum = 586;  // sectors of 512 bytes
 
-// Reads the configuration file, or keeps the built-in values and writes the
-// example file when there is none.
-[[nodiscard]] RunError LoadProgramConfig();
-void DeriveDateFormat();
+struct ConfigFileChoice;
+class RunView;
+
+// Reads the configuration file into `config`, or keeps the built-in values
+// there and writes the example file when there is none.
+[[nodiscard]] RunError LoadProgramConfig(ConfigFileChoice& file, ProgramConfigRecord& config, RunView& view);
+void DeriveDateFormat(ProgramConfigRecord& config);

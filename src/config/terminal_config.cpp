@@ -5,15 +5,8 @@
 
 #include "base/text.h"
 #include "config/program_config.h"
-#include "console/help.h"
-#include "console/screen.h"
-#include "driver/file_ops.h"
-#include "driver/run_state.h"
 #include "driver/run_view.h"
-#include "lists/header_record.h"
 #include "platform/text_file.h"
-
-TerminalConfigRecord TerminalConfig;
 
 namespace {
 
@@ -31,7 +24,7 @@ bool StartsWith(std::string_view line, std::string_view keyword) {
   return line.substr(0, keyword.size()) == keyword;
 }
 
-void StoreTagValue(std::string_view line) {
+void StoreTagValue(TerminalConfigRecord& terminal, std::string_view line) {
   char kind = line.size() >= 10 ? line[9] : ' ';
   size_t column;
   switch (kind) {
@@ -40,65 +33,65 @@ void StoreTagValue(std::string_view line) {
     case 'F': column = 15; break;  // BR RXMSG FROM
     default: return;               // some other kind: not a tagging line
   }
-  TerminalConfig.TagValues[++TerminalConfig.TagValueCount] = PadTo6(Columns(line, column, 6));
+  terminal.TagValues[++terminal.TagValueCount] = PadTo6(Columns(line, column, 6));
 }
 
 // A home BBS name never reads as a number; an "FE" line whose name field
 // does is a different kind of FE line and is passed over.
-bool StoreHomeBbs(std::string_view line) {
+bool StoreHomeBbs(TerminalConfigRecord& terminal, std::string_view line) {
   std::string_view candidate = Columns(line, 4, 6);
   if (TextToNumber(candidate).valid) return false;
   while (!candidate.empty() && candidate.back() == ' ') candidate.remove_suffix(1);
-  TerminalConfig.HomeBbs = std::string(candidate);
+  terminal.HomeBbs = std::string(candidate);
   return true;
 }
 
-void ExamineLine(std::string_view line, bool& homeFound) {
+void ExamineLine(TerminalConfigRecord& terminal, std::string_view line, bool& homeFound) {
   if (StartsWith(line, "MYCALL ")) {
-    TerminalConfig.MyCall = PadTo6(Columns(line, 8, 6));  // the last one counts
+    terminal.MyCall = PadTo6(Columns(line, 8, 6));  // the last one counts
   } else if (StartsWith(line, "# NOMSG")) {
-    if (TerminalConfig.ExclusionCount < kMaxExclusionValues)
-      TerminalConfig.ExclusionValues[++TerminalConfig.ExclusionCount] =
-          PadTo6(Columns(line, 9, 6));
+    if (terminal.ExclusionCount < kMaxExclusionValues)
+      terminal.ExclusionValues[++terminal.ExclusionCount] = PadTo6(Columns(line, 9, 6));
   } else if (StartsWith(line, "BR RXMSG")) {
-    if (TerminalConfig.TagValueCount < kMaxTagValues) StoreTagValue(line);
+    if (terminal.TagValueCount < kMaxTagValues) StoreTagValue(terminal, line);
   } else if (StartsWith(line, "FE")) {
-    if (!homeFound) homeFound = StoreHomeBbs(line);
+    if (!homeFound) homeFound = StoreHomeBbs(terminal, line);
   }
 }
 
 // Without a call sign and a home BBS no run can be made; the user is sent
 // to the installation page of the help before the run ends.
-RunError ReportUnusableConfig(platform::Status status, const std::string& fullName) {
-  View().Notice(28, 10, "Problem with");
-  View().Notice(41, 10, ProgramConfig.TerminalConfigName);
-  if (status == platform::kOk) View().Notice(25, 11, "Can't find home BBS or MYCALL");
-  View().Notice(25, 12, "Please check the installation");
-  View().Pause();
-  if (RunError e = View().Help(kInstallationHelpPage)) return e;
+RunError ReportUnusableConfig(const ProgramConfigRecord& config, platform::Status status,
+                              const std::string& fullName, RunView& view) {
+  view.Notice(28, 10, "Problem with");
+  view.Notice(41, 10, config.TerminalConfigName);
+  if (status == platform::kOk) view.Notice(25, 11, "Can't find home BBS or MYCALL");
+  view.Notice(25, 12, "Please check the installation");
+  view.Pause();
+  if (RunError e = view.Help(kInstallationHelpPage)) return e;
   return FileError(status, fullName);
 }
 
 }  // namespace
 
-RunError ReadTerminalConfig() {
-  TerminalConfig.ExclusionCount = 0;
-  TerminalConfig.TagValueCount = 0;
+RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRecord& terminal, RunView& view) {
+  terminal.ExclusionCount = 0;
+  terminal.TagValueCount = 0;
   bool homeFound = false;
-  std::string fullName = ProgramConfig.MainDir + ProgramConfig.TerminalConfigName;
+  std::string fullName = config.MainDir + config.TerminalConfigName;
 
   platform::TextFile file;
   platform::Status status = platform::TextOpenRead(file, fullName);
-  if (status != platform::kOk) return ReportUnusableConfig(status, fullName);
+  if (status != platform::kOk) return ReportUnusableConfig(config, status, fullName, view);
 
   std::string line;
   while (!platform::TextAtEnd(file)) {
     if (platform::Status readStatus = platform::TextReadLine(file, line, kTerminalLineCapacity))
-      return FileError(readStatus, ProgramConfig.TerminalConfigName);
-    ExamineLine(UpperCase(line), homeFound);
+      return FileError(readStatus, config.TerminalConfigName);
+    ExamineLine(terminal, UpperCase(line), homeFound);
   }
   if (RunError e = Unchecked(platform::TextClose(file), "ReadTerminalConfig")) return e;
 
-  if (TerminalConfig.MyCall.empty() || !homeFound) return ReportUnusableConfig(platform::kOk, fullName);
+  if (terminal.MyCall.empty() || !homeFound) return ReportUnusableConfig(config, platform::kOk, fullName, view);
   return {};
 }

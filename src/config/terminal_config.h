@@ -19,8 +19,11 @@ struct TerminalConfigRecord {
   uint8_t TagValueCount = 0;
 };
 
-extern TerminalConfigRecord TerminalConfig;
+struct ProgramConfigRecord;
+class RunView;
 
-// Reads CONFIG.TPK; without a call sign and a home BBS the program cannot
-// run, and the installation page of the help is shown before the error.
-[[nodiscard]] RunError ReadTerminalConfig();
+// Reads CONFIG.TPK into `terminal`; without a call sign and a home BBS the
+// program cannot run, and the installation page of the help is shown before
+// the error.
+[[nodiscard]] RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRecord& terminal,
+                                          RunView& view);

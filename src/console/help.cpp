@@ -6,7 +6,6 @@
 #include "base/text.h"
 #include "console/help_text.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 
 namespace {
 
@@ -157,16 +156,16 @@ bool NextHelpPage(uint8_t& pageNumber, bool& quit) {
 
 }  // namespace
 
-HelpEnd ShowHelp() {
+HelpEnd ShowHelp(uint8_t& page) {
   SetCursorShape(0x20, 0);
   CurrentAttribute = kKeyLineAttribute;
   WriteAt(13, 24, "Use 0-9, Page Up/Down, \x18\x19 or Space Bar, other key to exit");
   // A page number from outside 1-10 would index past the page table.
-  if (Run.HelpPage < 1 || Run.HelpPage > kPageCount) Run.HelpPage = 1;
+  if (page < 1 || page > kPageCount) page = 1;
   bool quit = false;
   do {
-    DrawHelpPage(Run.HelpPage);
-  } while (NextHelpPage(Run.HelpPage, quit));
+    DrawHelpPage(page);
+  } while (NextHelpPage(page, quit));
   if (quit) return HelpEnd::Quit;
   ClearWindow(kTextAttribute, 0, 0, 79, 24);
   SetCursor(30, 10);

@@ -3,14 +3,11 @@
 #include "base/text.h"
 #include "hdrsift_version.h"
 
-#include "config/program_config.h"
-#include "config/terminal_config.h"
 #include "console/help.h"
 #include "console/screen.h"
-#include "driver/program.h"
-#include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
+#include "lists/run_pass.h"
 #include "platform/display.h"
 #include "platform/video.h"
 
@@ -29,7 +26,6 @@ constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D;
 
 const char* const kBanner = "HDR-SIFT  -  BBS message headers into TPK's lists";
 
-uint8_t ItemCount() { return Driver.BbsCount; }
 
 // The figure may need all of its seven digits; the text behind it then
 // moves right so that it never covers the figure's last digits.
@@ -41,23 +37,23 @@ void DrawMemoryLine() {
   WriteAt(column, 5, "new message headers.   Ver " HDRSIFT_VERSION);
 }
 
-void DrawMenu() {
-  const uint8_t n = ItemCount();
+void DrawMenu(MenuState& menu, const RunContext& context) {
+  const uint8_t n = menu.BbsCount;
   ClearWindow(0x3F, 0, 0, 79, 24);
   WriteAt(11, 1, kBanner);
   DrawMemoryLine();
   CurrentAttribute = 0x3C;
   WriteAt(11, 3, "F1 for help and information.  Please read this before using");
   CurrentAttribute = 0x2E;
-  if (Run.ConfigGiven && !Run.ConfigMissing) {
+  if (context.configFile.given && !context.configFile.missing) {
     uint8_t r = uint8_t(n + 12);
     ClearWindow(0x2E, 21, r, 58, r);
     WriteAt(22, r, "Using");
     // A host path shows its file name: the line has room for twelve characters.
-    const std::string& name = Run.ConfigFileName;
+    const std::string& name = context.configFile.name;
     WriteAt(28, r, name.substr(name.find_last_of('/') + 1).substr(0, 12));
     WriteAt(41, r, "Home BBS = ");
-    WriteAt(52, r, TerminalConfig.HomeBbs);
+    WriteAt(52, r, context.terminal.HomeBbs);
   }
   WriteAt(17, 7, std::string(" Select BBS ") + char(0x18) + char(0x19) +
                      " <Enter> to start.  ALT+X to end ");
@@ -69,50 +65,51 @@ void DrawMenu() {
     WriteAt(45, uint8_t(r), std::string(1, char(0xBA)));
   }
   WriteAt(34, uint8_t(n + 10), char(0xC8) + bar + char(0xBC));
-  Driver.BbsList[1] = "Clean " + Menu.DaysText;
-  for (int i = 1; i <= n; ++i) WriteAt(36, uint8_t(9 + i), Driver.BbsList[i]);
+  menu.BbsList[1] = "Clean " + menu.DaysText;
+  for (int i = 1; i <= n; ++i) WriteAt(36, uint8_t(9 + i), menu.BbsList[i]);
 }
 
-void Highlight() {
-  for (int i = 1; i <= ItemCount(); ++i)
+void Highlight(const MenuState& menu) {
+  for (int i = 1; i <= menu.BbsCount; ++i)
     for (int c = 35; c <= 44; ++c)
-      platform::SetCellAttribute((9 + i) * platform::kScreenColumns + c, i == Menu.SelectedIndex ? 0x1F : 0x2F);
+      platform::SetCellAttribute((9 + i) * platform::kScreenColumns + c, i == menu.SelectedIndex ? 0x1F : 0x2F);
   platform::DisplayChanged();
 }
 
-// The days value is what the screen shows on the cleaning line.
-void ReadDays() {
+// The days value is what the screen shows on the cleaning line; the
+// cleaning is worked out from it, and from the clock, at every turn.
+void ReadDays(MenuState& menu) {
   for (int k = 0; k < 2; ++k) {
     SetCursor(uint8_t(42 + k), kDaysRow);
-    Menu.DaysText[k] = char(platform::ReadCharacterAtCursor());
+    menu.DaysText[k] = char(platform::ReadCharacterAtCursor());
   }
-  SetCleaningAge(uint16_t(TextToNumber(Menu.DaysText).value));
+  menu.cleaning = CleaningFor(uint16_t(TextToNumber(menu.DaysText).value));
 }
 
 // False when the key ends the program.
-bool HandleKey() {
+bool HandleKey(MenuState& menu, const RunContext& context, uint8_t& helpPage, std::string& picked) {
   uint8_t key = ReadKey();
   if (key == kCtrlC) return false;
   if (key >= '0' && key <= '9') {
-    if (Menu.SelectedIndex != 1) return true;
+    if (menu.SelectedIndex != 1) return true;
     CurrentAttribute = 0x2F;
-    WriteAt(Menu.DaysColumn, kDaysRow, std::string(1, char(key)));
-    if (Menu.DaysColumn == 42) Menu.DaysColumn = 43;
+    WriteAt(menu.DaysColumn, kDaysRow, std::string(1, char(key)));
+    if (menu.DaysColumn == 42) menu.DaysColumn = 43;
     return true;
   }
   if (key == kKeyEnter) {
-    if (Menu.SelectedIndex > 1) Run.SelectedBbs = Driver.BbsList[Menu.SelectedIndex].substr(0, kSelectedBbsCapacity);
+    if (menu.SelectedIndex > 1) picked = menu.BbsList[menu.SelectedIndex].substr(0, kSelectedBbsCapacity);
     return true;
   }
   if (key != 0x00) return true;
   switch (ReadKey()) {
-    case kScanUp: --Menu.SelectedIndex; break;
-    case kScanDown: ++Menu.SelectedIndex; break;
-    case kScanLeft: Menu.DaysColumn = 42; break;
-    case kScanRight: Menu.DaysColumn = 43; break;
+    case kScanUp: --menu.SelectedIndex; break;
+    case kScanDown: ++menu.SelectedIndex; break;
+    case kScanLeft: menu.DaysColumn = 42; break;
+    case kScanRight: menu.DaysColumn = 43; break;
     case kScanF1:
-      if (ShowHelp() == HelpEnd::Quit) return false;
-      DrawMenu();
+      if (ShowHelp(helpPage) == HelpEnd::Quit) return false;
+      DrawMenu(menu, context);
       break;
     case kScanAltX: return false;
     default: break;
@@ -122,29 +119,18 @@ bool HandleKey() {
 
 }  // namespace
 
-void SetCleaningAge(uint16_t days) {
-  Run.CleanDays = days;
-  Run.CutoffDate = DateDaysAgo(Run.CleanDays);
-  if (Run.CleanDays == 0) {
-    Run.CleanMode = 'X';
-    Run.CutoffDate = "000000";
-  } else {
-    Run.CleanMode = 'C';
-  }
-}
-
-MenuEnd SelectBbs(bool draw) {
-  if (draw) DrawMenu();
+MenuEnd SelectBbs(bool draw, MenuState& menu, const RunContext& context, uint8_t& helpPage, std::string& picked) {
+  if (draw) DrawMenu(menu, context);
   for (;;) {
-    Highlight();
-    if (Menu.SelectedIndex == 1) SetCursorShape(6, 7);
+    Highlight(menu);
+    if (menu.SelectedIndex == 1) SetCursorShape(6, 7);
     else SetCursorShape(0x20, 0);
-    ReadDays();
-    SetCursor(Menu.DaysColumn, kDaysRow);
-    Run.SelectedBbs.clear();
-    if (!HandleKey()) return MenuEnd::Quit;
-    if (Menu.SelectedIndex < 1) Menu.SelectedIndex = ItemCount();
-    if (Menu.SelectedIndex > ItemCount()) Menu.SelectedIndex = 1;
-    if (!Run.SelectedBbs.empty()) return MenuEnd::Picked;
+    ReadDays(menu);
+    SetCursor(menu.DaysColumn, kDaysRow);
+    picked.clear();
+    if (!HandleKey(menu, context, helpPage, picked)) return MenuEnd::Quit;
+    if (menu.SelectedIndex < 1) menu.SelectedIndex = menu.BbsCount;
+    if (menu.SelectedIndex > menu.BbsCount) menu.SelectedIndex = 1;
+    if (!picked.empty()) return MenuEnd::Picked;
   }
 }

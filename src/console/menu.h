@@ -1,23 +1,33 @@
-// The BBS selection menu and the set-up of the run it starts.
+// The BBS selection menu: the cleaning age, the BBS directories and
+// ADD_EXEC, until the user picks an item or ends the program.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "config/run_context.h"
+#include "lists/dates.h"
+
+inline constexpr int kMaxBbsDirs = 10;
+
 struct MenuState {
-  uint8_t SelectedIndex = 1;   // 1 .. BbsCount
-  uint8_t DaysColumn = 42;     // 42 or 43: the days digit typed next
-  std::string DaysText = "00"; // kept for the whole run
+  // Items 1 .. BbsCount; item 1 is the cleaning line, the last "ADD_EXEC",
+  // the ones between the BBS directories in ascending order.
+  std::array<std::string, kMaxBbsDirs + 3> BbsList;
+  uint8_t BbsCount = 0;
+  uint8_t SelectedIndex = 1;    // 1 .. BbsCount
+  uint8_t DaysColumn = 42;      // 42 or 43: the days digit typed next
+  std::string DaysText = "00";  // kept for the whole program run
+  Cleaning cleaning;            // from the days the cleaning line shows
 };
 
-extern MenuState Menu;
-
 enum class MenuEnd {
-  Picked,  // an item is chosen: Run.SelectedBbs names it
+  Picked,  // an item is chosen: `picked` names it
   Quit,    // Alt+X or Ctrl-C: the user ends the program
 };
 
 // The menu until the user picks an item or ends the program; `draw` draws it
-// first (at the start, and after the help or a registration).
-[[nodiscard]] MenuEnd SelectBbs(bool draw);
-// The cleaning age in days (0: no cleaning), and the cut-off date from it.
-void SetCleaningAge(uint16_t days);
+// first (at the start, and after a registration). F1 opens the help at
+// `helpPage`.
+[[nodiscard]] MenuEnd SelectBbs(bool draw, MenuState& menu, const RunContext& context, uint8_t& helpPage,
+                                std::string& picked);

@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "console/help.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
+#include "console/screen_view.h"
 #include "driver/run_view.h"
 #include "platform/display.h"
 
@@ -20,6 +20,8 @@ uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key 
 
 class Screen final : public RunView {
  public:
+  explicit Screen(uint8_t& helpPage) : helpPage_(helpPage) {}
+
   void Result(uint8_t row, std::initializer_list<TextAt> parts, uint8_t attribute) override {
     ShowCounts();
     std::string line;
@@ -36,6 +38,16 @@ class Screen final : public RunView {
     ShowCounts();
     CurrentAttribute = attribute;
     WriteAt(column, row, text);
+  }
+
+  void StartMessages() override {
+    ShowCounts();
+    ClearWindow(0x3F, 0, 6, 79, 24);
+  }
+
+  void PrivateMailSettled() override {
+    ShowCounts();
+    ClearWindow(0x3F, 0, 13, 79, 13);
   }
 
   void CountLabel(uint8_t row, std::string_view label) override {
@@ -92,8 +104,8 @@ class Screen final : public RunView {
 
   RunError Help(uint8_t page) override {
     ShowCounts();
-    Run.HelpPage = page;
-    if (ShowHelp() == HelpEnd::Quit) return QuitByUser();
+    helpPage_ = page;
+    if (ShowHelp(helpPage_) == HelpEnd::Quit) return QuitByUser();
     return {};
   }
 
@@ -121,6 +133,7 @@ class Screen final : public RunView {
       if (pendingRows_ & (1u << row)) ShowCount(row);
   }
 
+  uint8_t& helpPage_;
   ResultLog log_;
   uint32_t pending_[25] = {};
   uint32_t pendingRows_ = 0;
@@ -128,7 +141,4 @@ class Screen final : public RunView {
 
 }  // namespace
 
-RunView& ScreenView() {
-  static Screen view;
-  return view;
-}
+std::unique_ptr<RunView> MakeScreenView(uint8_t& helpPage) { return std::make_unique<Screen>(helpPage); }

@@ -3,14 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/terminal_config.h"
 #include "console/screen.h"
 #include "driver/fatal_error.h"
-#include "driver/file_ops.h"
 #include "driver/program.h"
-#include "driver/rollback.h"
-#include "driver/run_state.h"
-#include "driver/run_view.h"
 #include "platform/display.h"
 #include "platform/runtime_error.h"
 #include "platform/video.h"
@@ -25,49 +20,60 @@ struct Keystroke {
 // Alt+L, Enter, Down, Enter: TPK then shows the updated list.
 constexpr Keystroke kKeysForTpk[] = {{0x00, 0x26}, {0x0D, 0x00}, {0x00, 0x50}, {0x0D, 0x00}};
 
+Program* gSignalledProgram = nullptr;
+
 // A run that reaches its end is complete: before the user reads its
 // results it is made final, so that nothing after this (a closed terminal,
 // a power cut at the pause) can undo it.
-RunError CompleteRun() {
-  if (!RunActive()) return {};
-  if (Driver.DryRun) {
-    if (RunError failure = RollBack()) return failure;
-    View().Result(24, {{0, "Dry run: every file is as it was before the run."}});
+RunError CompleteRun(Program& program) {
+  Journal& journal = program.journal;
+  if (!journal.Active()) return {};
+  if (program.DryRun) {
+    if (RunError failure = journal.RollBack()) return failure;
+    program.view->Result(24, {{0, "Dry run: every file is as it was before the run."}});
     return {};
   }
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.
-  if (Run.BackupsMade && !ExistedAtStart(FileOps.RunFiles.TagFile))
-    if (RunError e = DeleteFile(FileOps.KeptBackups.TagFile)) return e;
-  return FinishRun();
+  const RunPass& pass = program.plan.first;
+  if (!journal.ExistedAtStart(pass.files.TagFile))
+    if (RunError e = DeleteFile(pass.backups.TagFile)) return e;
+  return journal.Finish();
 }
 
-void RestoreUserScreen() {
+void RestoreUserScreen(const UserScreen& user) {
   platform::DisplayFinalScreen();
-  if (Driver.VideoStateSaved) {
-    platform::RestoreVideoState(Driver.VideoStateBuffer);
+  if (user.VideoStateSaved) {
+    platform::RestoreVideoState(user.VideoStateBuffer);
     platform::SelectDisplayPage0();
-    platform::SetVideoMode(Driver.SavedVideoMode);
-    platform::LoadRomFont(Driver.EndFont);
+    platform::SetVideoMode(user.SavedVideoMode);
+    platform::LoadRomFont(user.EndFont);
   }
-  std::memcpy(platform::Video.memory.data(), Driver.SavedScreen.data(), Driver.SavedScreen.size());
-  SetCursor(Driver.SavedCursor[0], Driver.SavedCursor[1]);
+  std::memcpy(platform::Video.memory.data(), user.SavedScreen.data(), user.SavedScreen.size());
+  SetCursor(user.SavedCursor[0], user.SavedCursor[1]);
+}
+
+// The error line, the rollback, and the end of a run stopped by an error.
+void Fail(Program& program, const RunError& error) {
+  FatalError(error, *program.view, program.journal);
+  program.errorExit = true;
 }
 
 }  // namespace
 
-void EndProgram(RunError end) {
-  if (!end) end = CompleteRun();
+void EndProgram(Program& program, RunError end) {
+  if (!end) end = CompleteRun(program);
+  bool quit = false;
   switch (end.kind) {
     case RunError::Kind::None: break;
-    case RunError::Kind::File: FatalError(end); break;
+    case RunError::Kind::File: Fail(program, end); break;
     case RunError::Kind::RunTime: platform::RunTimeError(end.status, end.place);
     case RunError::Kind::Quit:
       // Ctrl-C or Alt+X: the end Alt+X gives, a run under way put back first.
-      if (RunError failure = RollBack()) {
-        FatalError(failure);
+      if (RunError failure = program.journal.RollBack()) {
+        Fail(program, failure);
         break;
       }
-      Run.SelectedBbs = "###";
+      quit = true;
       break;
     case RunError::Kind::Refused:
       std::fprintf(stderr, "hdr-sift: %s\n", end.note.c_str());
@@ -75,27 +81,32 @@ void EndProgram(RunError end) {
   }
   // The run's temporary files went with its journal: a start that made no
   // run has none, and removes nothing another run may be using.
-  if (Run.SelectedBbs != "###") View().Pause();
-  RestoreUserScreen();
+  if (!quit) program.view->Pause();
+  RestoreUserScreen(program.user);
   platform::DisplayClose();  // the user's own screen is back: what Finish writes stays there
-  View().Finish();
+  program.view->Finish();
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.
-  if (!Run.SelectedBbs.empty() && Run.SelectedBbs == TerminalConfig.HomeBbs && !Run.ErrorExit && !Driver.DryRun)
+  const std::string& chosen = program.choice.bbs;
+  if (!quit && !chosen.empty() && chosen == program.context.terminal.HomeBbs && !program.errorExit && !program.DryRun)
     for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
-  platform::ProgramExit(Driver.Batch && Run.ErrorExit ? kBatchStoppedByError : 0);
+  platform::ProgramExit(program.Batch && program.errorExit ? kBatchStoppedByError : 0);
 }
+
+void SetProgramForSignals(Program* program) { gSignalledProgram = program; }
 
 int AbandonProgram(int code, int signal, std::string& note) {
   const std::string stopped = "hdr-sift: stopped by signal " + std::to_string(signal);
-  if (RunCommitted()) {
-    if (Driver.Batch) View().Finish();
+  if (!gSignalledProgram) return code;
+  Program& program = *gSignalledProgram;
+  if (program.journal.Committed()) {
+    if (program.Batch) program.view->Finish();
     if (!signal) return code;
     note = "hdr-sift: signal " + std::to_string(signal) + " came after the run was complete; its files stand";
     return 0;
   }
-  const bool began = RunActive();
-  RunError failure = RollBack();
+  const bool began = program.journal.Active();
+  RunError failure = program.journal.RollBack();
   if (!signal) return code;
   if (failure.status)
     note = stopped + "; not every file could be put back (" + ErrorMessage(failure.status) + failure.name +
@@ -106,4 +117,3 @@ int AbandonProgram(int code, int signal, std::string& note) {
     note = stopped + "; no file had been changed";
   return code;
 }
-

@@ -5,13 +5,20 @@
 
 #include "base/run_error.h"
 
+struct Program;
+
 // Ends the program as `end` says: no error, and the run under way is made
 // complete; an error line, and the run is put back; a run-time error report;
 // the user's Alt+X or Ctrl-C; a refusal of the command line. Then, but for
 // the last two, " Press a key ", the user's screen back, and the keystrokes
 // for TPK after a run of the home BBS. Every way out of the program but a
 // signal, --help and --version comes here, from the top of the driver.
-[[noreturn]] void EndProgram(RunError end);
+[[noreturn]] void EndProgram(Program& program, RunError end);
+
+// The program a signal, a run-time error report or an exhausted key script
+// ends: such an end comes from the platform layer, in the middle of a step,
+// where no parameter can bring the program along.
+void SetProgramForSignals(Program* program);
 
 // The ends that cannot finish the program (a signal, a run-time error, an
 // exhausted key script): a run under way is put back, and the exit status

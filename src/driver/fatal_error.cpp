@@ -1,9 +1,6 @@
 #include "driver/fatal_error.h"
 
-#include "console/screen.h"
-#include "driver/file_ops.h"
 #include "driver/rollback.h"
-#include "driver/run_state.h"
 #include "driver/run_view.h"
 
 namespace {
@@ -23,12 +20,12 @@ constexpr StatusMessage kErrorMessages[] = {
 
 // The error line stays readable; a file that could not be put back is named
 // below it, and the journal keeps it for the next start.
-void ReportRollbackFailure(const RunError& failure) {
+void ReportRollbackFailure(const RunError& failure, RunView& view) {
   if (!failure.status) return;
   std::string line = "Not put back: " + ErrorMessage(failure.status) + failure.name;
   int column = 40 - int(line.size() / 2);
-  View().Notice(uint8_t(column < 1 ? 1 : column), 11, line, 0x4F);
-  View().Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");
+  view.Notice(uint8_t(column < 1 ? 1 : column), 11, line, 0x4F);
+  view.Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");
 }
 
 }  // namespace
@@ -45,9 +42,8 @@ std::string ErrorLine(platform::Status status, std::string_view text) {
   return "Error! " + ErrorMessage(status) + std::string(text);
 }
 
-void FatalError(const RunError& error) {
+void FatalError(const RunError& error, RunView& view, Journal& journal) {
   std::string line = ErrorLine(error.status, error.name + error.note);
-  View().Error(line, error.name);
-  ReportRollbackFailure(RollBack());
-  Run.ErrorExit = true;
+  view.Error(line, error.name);
+  ReportRollbackFailure(journal.RollBack(), view);
 }

@@ -1,12 +1,8 @@
 #include "driver/pipeline.h"
 
+#include <array>
+
 #include "base/text.h"
-#include "config/program_config.h"
-#include "config/terminal_config.h"
-#include "console/screen.h"
-#include "driver/file_ops.h"
-#include "driver/rollback.h"
-#include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"
@@ -14,176 +10,174 @@
 #include "tpkfiles/prescan.h"
 #include "tpkfiles/tagging.h"
 
-PipelineState Pipeline;
-
 namespace {
 
 constexpr size_t kNumRecordBytes = 4;
 
+// The .NUM file's three fields, as signed 32-bit values.
+using NumValues = std::array<int32_t, 3>;
+
 // `stopped`: the user answered Q, and the run has been put back.
-RunError AskQuestions(bool& stopped) {
+RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal, RunView& view, bool& stopped) {
   stopped = false;
-  if (Run.SelectedBbs != ProgramConfig.PrivateListName && TerminalConfig.TagValueCount > 0) {
-    if (Run.CaptureValid) {
-      Answer answer = View().Ask(Question::Tagging);
+  if (pass.SelectedBbs != context.config.PrivateListName && context.terminal.TagValueCount > 0) {
+    if (pass.CaptureValid) {
+      Answer answer = view.Ask(Question::Tagging);
       if (answer == Answer::CtrlC) return QuitByUser();
-      if (answer == Answer::Yes) Run.AutoTag = true;
+      if (answer == Answer::Yes) pass.AutoTag = true;
       if (answer == Answer::Quit) {
         // Only the capture file has moved: it takes its name back, and the
         // kept backup it replaced comes back too.
         stopped = true;
-        return RollBack();
+        return journal.RollBack();
       }
     }
-    Run.DownloadBbs = Run.SelectedBbs;
-    if (Run.NewPrivateMail) {
-      if (Run.SelectedBbs != TerminalConfig.HomeBbs) {
-        Answer answer = View().Ask(Question::PrivateMail);
+    pass.DownloadBbs = pass.SelectedBbs;
+    if (pass.NewPrivateMail) {
+      if (pass.SelectedBbs != context.terminal.HomeBbs) {
+        Answer answer = view.Ask(Question::PrivateMail);
         if (answer == Answer::CtrlC) return QuitByUser();
-        if (answer == Answer::No) Run.NewPrivateMail = false;
+        if (answer == Answer::No) pass.NewPrivateMail = false;
       }
-      ClearWindow(0x3F, 0, 13, 79, 13);
+      view.PrivateMailSettled();
     }
-  } else if (!Run.QuietPass) {
-    Run.DownloadBbs = TerminalConfig.HomeBbs;
+  } else if (!pass.PrivateMailPass) {
+    pass.DownloadBbs = context.terminal.HomeBbs;
   }
   return {};
 }
 
-RunError WriteHeaderList() {
-  for (const HeaderNode& node : OrderedHeaders()) {
+RunError WriteHeaderList(RunPass& pass) {
+  for (const HeaderNode& node : OrderedHeaders(pass.headers)) {
     uint8_t status = uint8_t(node.record[0]);
     if (status == kKilledMark) {
-      ++Run.RemovedHeaderCount;
+      ++pass.RemovedHeaderCount;
       continue;
     }
-    if (platform::Status s = platform::RecordWrite(ListRecords.NewList, node.record.data()))
-      return FileError(s, FileOps.RunFiles.List.dos);
-    NoteWrittenRecord(node.record, RecordNumber(node.record));
-    if (status != NewMailMark) Run.LastLiveNumber = node.number;
+    if (platform::Status s = platform::RecordWrite(pass.records.NewList, node.record.data()))
+      return FileError(s, pass.files.List.dos);
+    NoteWrittenRecord(pass.records.Written, node.record, RecordNumber(node.record));
+    if (status != NewMailMark) pass.LastLiveNumber = node.number;
   }
   return {};
 }
 
 // The list is written through a buffer: a failure to flush it at the close
 // is a failed write of the list, not a mere close.
-RunError CloseNewList() {
-  if (platform::Status s = platform::RecordClose(ListRecords.NewList)) return FileError(s, FileOps.RunFiles.List.dos);
+RunError CloseNewList(RunPass& pass) {
+  if (platform::Status s = platform::RecordClose(pass.records.NewList)) return FileError(s, pass.files.List.dos);
   return {};
 }
 
-void ShowResults() {
-  const std::string list = Run.SelectedBbs + ".LST file.  ";
-  if (Run.CleanMode == 'C' || Run.RemovedHeaderCount > 0) {
-    View().Result(Run.ResultRow, {{17, DecimalText(Run.RemovedHeaderCount) + " header line(s) removed from " + list}});
-    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+void ShowResults(RunPass& pass, RunView& view) {
+  const std::string list = pass.SelectedBbs + ".LST file.  ";
+  if (pass.cleaning.on || pass.RemovedHeaderCount > 0) {
+    view.Result(pass.ResultRow, {{17, DecimalText(pass.RemovedHeaderCount) + " header line(s) removed from " + list}});
+    pass.ResultRow = uint8_t(pass.ResultRow + 2);
   }
-  if (Run.CaptureValid) {
-    View().Result(Run.ResultRow, {{17, DecimalText(Run.NewHeaderCount) + " new header line(s) added to " + list}});
-    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+  if (pass.CaptureValid) {
+    view.Result(pass.ResultRow, {{17, DecimalText(pass.NewHeaderCount) + " new header line(s) added to " + list}});
+    pass.ResultRow = uint8_t(pass.ResultRow + 2);
   }
-  if (Run.CaptureValid && !Run.QuietPass) {
-    View().Result(Run.ResultRow, {{24, "Capture file renamed to "}, {48, FileOps.KeptBackups.Short}}, 0x2E);
-    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+  if (pass.CaptureValid && !pass.PrivateMailPass) {
+    view.Result(pass.ResultRow, {{24, "Capture file renamed to "}, {48, pass.backups.Short}}, 0x2E);
+    pass.ResultRow = uint8_t(pass.ResultRow + 2);
   }
 }
 
-RunError ReadNumFile() {
-  RunError moved = ReplaceFile(FileOps.RunFiles.Num, FileOps.KeptBackups.Num);
+RunError ReadNumFile(const RunPass& pass, NumValues& values) {
+  RunError moved = ReplaceFile(pass.files.Num, pass.backups.Num);
   if (Absent(moved)) return {};  // none yet
   if (moved) return moved;
   platform::RecordFile num;
-  if (RunError e = Unchecked(platform::RecordOpen(num, FileOps.KeptBackups.Num.Name(), kNumRecordBytes), ".NU_ open"))
-    return e;
-  for (int i = 1; i <= 3; ++i) {
+  if (RunError e = Unchecked(platform::RecordOpen(num, pass.backups.Num.Name(), kNumRecordBytes), ".NU_ open")) return e;
+  for (int32_t& value : values) {
     char bytes[kNumRecordBytes];
-    if (platform::Status s = platform::RecordRead(num, bytes)) return FileError(s, FileOps.KeptBackups.Num.dos);
-    Pipeline.NumValues[i] = platform::LoadInt32(bytes);
+    if (platform::Status s = platform::RecordRead(num, bytes)) return FileError(s, pass.backups.Num.dos);
+    value = platform::LoadInt32(bytes);
   }
   return Unchecked(platform::RecordClose(num), ".NU_ close");
 }
 
-RunError WriteNumFile() {
+RunError WriteNumFile(const RunPass& pass, const NumValues& values) {
   platform::RecordFile num;
-  if (RunError e = CreateFile(num, uint8_t(kNumRecordBytes), FileOps.RunFiles.Num, &FileOps.KeptBackups.Num))
-    return e;
+  if (RunError e = CreateFile(num, uint8_t(kNumRecordBytes), pass.files.Num, &pass.backups.Num)) return e;
   platform::Status first = 0;
-  for (int i = 1; i <= 3; ++i) {
+  for (int32_t value : values) {
     char bytes[kNumRecordBytes];
-    platform::StoreInt32(bytes, Pipeline.NumValues[i]);
+    platform::StoreInt32(bytes, value);
     platform::Status s = platform::RecordWrite(num, bytes);
     if (!first) first = s;
   }
   platform::Status closed = platform::RecordClose(num);
   if (!first) first = closed;
-  if (first) return FileError(first, FileOps.RunFiles.Num.dos);
+  if (first) return FileError(first, pass.files.Num.dos);
   return {};
 }
 
-RunError UpdateNumFile() {
-  if (RunError e = ReadNumFile()) return e;
-  if (Run.SelectedBbs != ProgramConfig.PrivateListName) {
-    if (Run.HighestNewNumber > Pipeline.NumValues[1]) Pipeline.NumValues[1] = Run.HighestNewNumber;
+// The file's first field is the highest message number the list knows, the
+// second the first less the records the list holds; the third is TPK's.
+// The values that the program has not had from a file start at 0.
+RunError UpdateNumFile(const RunContext& context, const RunPass& pass, NumValues& values) {
+  if (RunError e = ReadNumFile(pass, values)) return e;
+  if (pass.SelectedBbs != context.config.PrivateListName) {
+    if (pass.HighestNewNumber > values[0]) values[0] = pass.HighestNewNumber;
   } else {
-    Pipeline.NumValues[1] = Run.LastLiveNumber;
+    values[0] = pass.LastLiveNumber;
   }
   // The file's second field takes the count as TPK's 16-bit value.
-  uint32_t copied = Run.CopiedRecordCount & 0xFFFFu;
-  Pipeline.NumValues[2] = int32_t(uint32_t(Pipeline.NumValues[1]) - copied);
-  return WriteNumFile();
+  uint32_t copied = pass.CopiedRecordCount & 0xFFFFu;
+  values[1] = int32_t(uint32_t(values[0]) - copied);
+  return WriteNumFile(pass, values);
 }
 
 // `stopped`: the user answered Q; the run has been put back.
-RunError RunPass(bool& stopped) {
-  Run.NewHeaderCount = 0;
-  if (RunError e = PrescanCapture()) return e;
-  if (RunError e = AskQuestions(stopped); e || stopped) return e;
-  FillTagEntryTemplate(Run.DownloadBbs, Run.SelectedBbs);
-  if (RunError e = MergeOldList()) return e;
-  if (!Run.NoCapture) {
-    if (RunError e = ReadCaptureFile()) return e;
-  } else if (Merge.OldListStatus == 0) {
-    if (RunError e = Unchecked(platform::RecordClose(ListRecords.OldBackup), "old list close")) return e;
+RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, RunView& view, NumValues& num,
+                 bool& stopped) {
+  pass.NewHeaderCount = 0;
+  if (RunError e = PrescanCapture(context, pass, view)) return e;
+  if (RunError e = AskQuestions(context, pass, journal, view, stopped); e || stopped) return e;
+  if (RunError e = MergeOldList(context, pass, view)) return e;
+  if (!pass.NoCapture) {
+    if (RunError e = ReadCaptureFile(context, pass, view)) return e;
+  } else if (pass.OldListStatus == 0) {
+    if (RunError e = Unchecked(platform::RecordClose(pass.records.OldBackup), "old list close")) return e;
   }
   // Without a capture the held records are old ones numbered 1000001 and
   // up; they belong in the new list all the same.
-  if (RunError e = WriteHeaderList()) return e;
-  if (RunError e = CloseNewList()) return e;
-  ShowResults();
-  if (Run.NewHeaderCount > 0 || Run.CleanMode == 'C')
-    if (RunError e = UpdateTagFile()) return e;
-  if (!(Run.SelectedBbs == ProgramConfig.PrivateListName && Run.CleanMode != 'C'))
-    if (RunError e = UpdateNumFile()) return e;
+  if (RunError e = WriteHeaderList(pass)) return e;
+  if (RunError e = CloseNewList(pass)) return e;
+  ShowResults(pass, view);
+  if (pass.NewHeaderCount > 0 || pass.cleaning.on)
+    if (RunError e = UpdateTagFile(context, pass, view)) return e;
+  if (!(pass.SelectedBbs == context.config.PrivateListName && !pass.cleaning.on))
+    if (RunError e = UpdateNumFile(context, pass, num)) return e;
   return {};
 }
 
-void PreparePrivateMailPass() {
-  ClearHeaderList();
-  Run.HighestNewNumber = 0;
-  Run.LowestNewNumber = kNoNewNumber;
-  Run.LastLiveNumber = 0;
-  Run.DownloadScanStart = 0;
-  Run.NewPrivateMail = false;
-  Run.QuietPass = true;
-  FileOps.RunFiles = FileOps.PrivatePassFiles;
-  FileOps.KeptBackups = FileOps.PrivatePassBackups;
-  Pipeline.FirstPassBbs = Run.SelectedBbs;
-  Run.SelectedBbs = ProgramConfig.PrivateListName.substr(0, kSelectedBbsCapacity);
-  Run.CleanMode = 'X';
+// What the private-mail pass takes from the first: the answers, the place
+// on the screen, and the record bookkeeping that lasts the whole program.
+void PrepareSecondPass(RunPass& first, RunPass& second) {
+  ClearHeaderList(first.headers);
+  second.AutoTag = first.AutoTag;
+  second.DownloadBbs = first.DownloadBbs;
+  second.ResultRow = first.ResultRow;
+  second.records.FirstMarked = first.records.FirstMarked;  // cleared only when the program starts
 }
 
 }  // namespace
 
-RunError RunPipeline() {
-  ClearWindow(0x3F, 0, 6, 79, 24);
-  Run.ResultRow = 9;
-  Run.QuietPass = false;
-  for (;;) {
-    bool stopped = false;
-    if (RunError e = RunPass(stopped); e || stopped) return e;
-    if (!Run.NewPrivateMail) break;
-    PreparePrivateMailPass();
-  }
-  if (Run.QuietPass) Run.SelectedBbs = Pipeline.FirstPassBbs;
+RunError RunPipeline(const RunContext& context, RunPlan& plan, Journal& journal, RunView& view) {
+  view.StartMessages();
+  plan.first.ResultRow = 9;
+  // The .NUM values carry from one pass to the next, as the fields of one
+  // record the program reads each file into.
+  NumValues num{};
+  bool stopped = false;
+  if (RunError e = RunOnePass(context, plan.first, journal, view, num, stopped); e || stopped) return e;
+  if (!plan.first.NewPrivateMail) return {};
+  PrepareSecondPass(plan.first, plan.second);
+  if (RunError e = RunOnePass(context, plan.second, journal, view, num, stopped); e || stopped) return e;
+  ClearHeaderList(plan.second.headers);
   return {};
 }

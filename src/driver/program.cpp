@@ -5,23 +5,10 @@
 #include <cstring>
 
 #include "base/text.h"
-#include "config/program_config.h"
-#include "config/terminal_config.h"
-#include "console/help.h"
-#include "console/menu.h"
 #include "console/screen.h"
+#include "console/screen_view.h"
 #include "driver/end_run.h"
-#include "driver/file_ops.h"
-#include "driver/options.h"
 #include "driver/pipeline.h"
-#include "driver/rollback.h"
-#include "driver/run_setup.h"
-#include "driver/run_state.h"
-#include "driver/run_view.h"
-#include "lists/dates.h"
-#include "lists/header_convert.h"
-#include "lists/header_record.h"
-#include "lists/merge.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -29,9 +16,6 @@
 #include "platform/runtime_error.h"
 #include "platform/seal.h"
 #include "platform/tree_lock.h"
-#include "tpkfiles/tagging.h"
-
-DriverState Driver;
 
 namespace {
 
@@ -39,33 +23,33 @@ constexpr uint8_t kVgaColourDisplay = 0x08;
 constexpr size_t kConfigNameCapacity = 12;
 constexpr size_t kBbsNameCapacity = 8;
 
-void SaveUserScreen() {
-  std::memcpy(Driver.SavedScreen.data(), platform::Video.memory.data(), Driver.SavedScreen.size());
-  platform::GetCursorPosition(Driver.SavedCursor[0], Driver.SavedCursor[1]);
-  Driver.EndFont = platform::ScreenRowsMinus1() > 25 ? 0x12 : 0x14;
-  Driver.SavedVideoMode = platform::VideoMode();
+void SaveUserScreen(UserScreen& user) {
+  std::memcpy(user.SavedScreen.data(), platform::Video.memory.data(), user.SavedScreen.size());
+  platform::GetCursorPosition(user.SavedCursor[0], user.SavedCursor[1]);
+  user.EndFont = platform::ScreenRowsMinus1() > 25 ? 0x12 : 0x14;
+  user.SavedVideoMode = platform::VideoMode();
 }
 
-void RefuseDisplay() {
+void RefuseDisplay(Program& program) {
   CurrentAttribute = 0x4F;
-  uint8_t column = Driver.SavedVideoMode > 1 ? 14 : 0;
-  View().Notice(column, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
-  Run.ErrorExit = true;  // nothing was done: a batch run says so in its status
+  uint8_t column = program.user.SavedVideoMode > 1 ? 14 : 0;
+  program.view->Notice(column, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
+  program.errorExit = true;  // nothing was done: a batch run says so in its status
 }
 
-void SetProgramVideo() {
-  platform::SaveVideoState(Driver.VideoStateBuffer);
+void SetProgramVideo(UserScreen& user) {
+  platform::SaveVideoState(user.VideoStateBuffer);
   platform::SetVideoMode(0x03);
-  Driver.VideoStateSaved = true;
+  user.VideoStateSaved = true;
 }
 
 // The build seals the program file with a checksum; a file changed since
 // (damaged on disk, patched, or never sealed) is not trusted with TPK's files.
-bool CheckExecutable() {
+bool CheckExecutable(Program& program) {
   if (platform::ExecutableIntact()) return true;
   CurrentAttribute = 0x4F;
-  View().Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
-  Run.ErrorExit = true;
+  program.view->Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
+  program.errorExit = true;
   return false;
 }
 
@@ -78,7 +62,7 @@ void SetPalette() {
 // A plain name is a DOS name, upper-cased and cut to twelve characters; a
 // name with a '/' is a host path, used as written. Either way the part of
 // its last component before the first "." names the BBS it is for.
-void ReadCommandLine(const CommandLine& line) {
+void ReadCommandLine(const CommandLine& line, ConfigFileChoice& file) {
   if (line.configName.empty()) return;
   std::string name = line.configName;
   std::string base = name;
@@ -89,17 +73,17 @@ void ReadCommandLine(const CommandLine& line) {
     if (name.size() > kConfigNameCapacity) name.resize(kConfigNameCapacity);
     base = name;
   }
-  Run.ConfigFileName = name;
+  file.name = name;
   size_t dot = base.find('.');
-  Run.ConfigBbs = dot == std::string::npos ? std::string() : base.substr(0, dot);
-  Run.ConfigGiven = true;
+  file.bbs = dot == std::string::npos ? std::string() : base.substr(0, dot);
+  file.given = true;
 }
 
 // Insertion with a halving search: each name goes after every earlier name
 // that is less than or equal to it.
-void SortBbsList() {
-  auto first = Driver.BbsList.begin() + 2;
-  auto last = Driver.BbsList.begin() + Driver.BbsCount + 1;
+void SortBbsList(MenuState& menu) {
+  auto first = menu.BbsList.begin() + 2;
+  auto last = menu.BbsList.begin() + menu.BbsCount + 1;
   for (auto it = first + 1; it < last; ++it) {
     auto place = std::upper_bound(first, it, *it);
     std::rotate(place, it, it + 1);
@@ -107,33 +91,36 @@ void SortBbsList() {
 }
 
 // The directory as the configuration names it, for the error line.
-std::string DirectoryName(const std::string& hostDirectory) {
-  const TreeDirectories& t = FileOps.Tree;
-  if (hostDirectory == t.Main) return ProgramConfig.MainDir;
-  if (hostDirectory == t.Lists) return ProgramConfig.ListsDir;
-  if (hostDirectory == t.Capture) return ProgramConfig.CaptureDir;
+std::string DirectoryName(const RunContext& context, const std::string& hostDirectory) {
+  const TreeDirectories& t = context.tree;
+  if (hostDirectory == t.Main) return context.config.MainDir;
+  if (hostDirectory == t.Lists) return context.config.ListsDir;
+  if (hostDirectory == t.Capture) return context.config.CaptureDir;
   return hostDirectory;
 }
 
 // Two runs that share a directory they write in would undo each other's
 // work: a second start is refused while the first is running, before it
 // changes anything.
-RunError LockRunDirectories() {
-  const TreeDirectories& t = FileOps.Tree;
+RunError LockRunDirectories(const RunContext& context) {
+  const TreeDirectories& t = context.tree;
   std::vector<std::string> dirs;
   for (const std::string* d : {&t.Main, &t.Lists, &t.Capture, &t.Work})
     if (!d->empty()) dirs.push_back(*d);
   std::string busy;
   platform::Status s = platform::LockDirectories(dirs, busy);
-  if (s == platform::kAccessDenied) return FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(busy));
-  if (s) return FileError(s, DirectoryName(busy));
+  if (s == platform::kAccessDenied)
+    return FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
+  if (s) return FileError(s, DirectoryName(context, busy));
   return {};
 }
 
 // A run that was stopped part-way (a power cut, a kill) is undone before
 // anything else happens, and the user is told what came back.
-RunError RecoverEarlierRun() {
-  RecoveryResult r = RecoverInterruptedRun(FileOps.Tree, RunFileSpecsFor);
+RunError RecoverEarlierRun(const RunContext& context, RunView& view) {
+  RecoveryResult r = RecoverInterruptedRun(context.config, context.tree, [&](std::string_view subject) {
+    return RunFileSpecsFor(context.config, subject);
+  });
   if (r.failure && r.failure.note.empty()) r.failure.note = " (undoing an interrupted run)";
   if (r.failure) return r.failure;
   if (r.restored.empty()) return {};
@@ -144,89 +131,76 @@ RunError RecoverEarlierRun() {
     if (cut == std::string::npos || cut == 0) cut = 78;
     std::string line = message.substr(0, cut);
     message.erase(0, cut < message.size() ? cut + 1 : cut);
-    View().Notice(uint8_t(40 - line.size() / 2), row++, line);
+    view.Notice(uint8_t(40 - line.size() / 2), row++, line);
   }
-  View().Pause();
+  view.Pause();
   ClearWindow(0x3F, 0, 0, 79, 24);
   return {};
 }
 
 }  // namespace
 
-RunError FindBbsDirs() {
+RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, RunView& view) {
   platform::DirSearch search;
-  platform::Status s = platform::FindFirst(ProgramConfig.ListsDir + "*.", platform::kAttrDirectory, search);
+  platform::Status s = platform::FindFirst(config.ListsDir + "*.", platform::kAttrDirectory, search);
   while (s == platform::kOk) {
     const platform::DirEntry& e = search.found;
-    if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.' && Driver.BbsCount < kMaxBbsDirs + 1) {
-      ++Driver.BbsCount;
-      Driver.BbsList[Driver.BbsCount] = e.name.substr(0, kBbsNameCapacity);
+    if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.' && menu.BbsCount < kMaxBbsDirs + 1) {
+      ++menu.BbsCount;
+      menu.BbsList[menu.BbsCount] = e.name.substr(0, kBbsNameCapacity);
     }
     s = platform::FindNext(search);
   }
   // A missing lists directory yields no entry; one that cannot be read is an
   // error of its own, not an empty menu.
-  if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, ProgramConfig.ListsDir);
-  if (Driver.BbsCount == 1) {
-    View().Notice(18, 10, "Can't find sub-directories under");
-    View().Notice(51, 10, ProgramConfig.ListsDir);
-    View().Notice(25, 12, "Please check the installation");
-    View().Pause();
-    if (RunError e = View().Help(5)) return e;
+  if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, config.ListsDir);
+  if (menu.BbsCount == 1) {
+    view.Notice(18, 10, "Can't find sub-directories under");
+    view.Notice(51, 10, config.ListsDir);
+    view.Notice(25, 12, "Please check the installation");
+    view.Pause();
+    if (RunError e = view.Help(5)) return e;
   }
-  SortBbsList();
-  ++Driver.BbsCount;
-  Driver.BbsList[Driver.BbsCount] = "ADD_EXEC";
+  SortBbsList(menu);
+  ++menu.BbsCount;
+  menu.BbsList[menu.BbsCount] = "ADD_EXEC";
   return {};
-}
-
-void ResetProgramState() {
-  ResetRunState();
-  Driver = DriverState{};
-  FileOps = FileOpsState{};
-  ProgramConfig = ProgramConfigRecord{};
-  TerminalConfig = TerminalConfigRecord{};
-  Menu = MenuState{};
-  Pipeline = PipelineState{};
-  ClearHeaderList();
-  ListRecords = ListRecordState{};
-  Merge = MergeState{};
-  Convert = ConvertState{};
-  Tagging = TaggingState{};
-  ResetRollback();
-  CurrentAttribute = 0;
-  CurrentMonth = CurrentYear2 = 0;
 }
 
 namespace {
 
 // The batch run's choice, as the menu's would be: a list of the menu and
 // the cleaning age, then the same set-up.
-RunError ChooseForBatch(const CommandLine& line) {
-  std::string bbs = UpperCase(line.batchBbs).substr(0, kSelectedBbsCapacity);
+RunError ChooseForBatch(Program& program) {
+  const RunContext& context = program.context;
+  std::string bbs = UpperCase(program.line.batchBbs).substr(0, kSelectedBbsCapacity);
   bool listed = false;
-  for (int i = 2; i < Driver.BbsCount; ++i) listed = listed || Driver.BbsList[i] == bbs;
+  for (int i = 2; i < program.menu.BbsCount; ++i) listed = listed || program.menu.BbsList[i] == bbs;
   if (!listed)
-    return Refusal(kBatchNotListed, bbs + " is not a BBS of the menu (a sub-directory of " + ProgramConfig.ListsDir + ")");
-  SetCleaningAge(line.cleanDays);
-  Run.SelectedBbs = bbs;
+    return Refusal(kBatchNotListed,
+                   bbs + " is not a BBS of the menu (a sub-directory of " + context.config.ListsDir + ")");
+  program.choice = {bbs, CleaningFor(program.line.cleanDays)};
   SetUpResult result = SetUpResult::Accepted;
-  if (RunError e = SetUpRun(result)) return e;
+  if (RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result)) return e;
   if (result == SetUpResult::Refused)
-    return Refusal(kBatchNotListed, Run.ConfigFileName + " allows only " + Run.ConfigBbs + " and " +
-                                        ProgramConfig.PrivateListName + ", not " + bbs);
+    return Refusal(kBatchNotListed, context.configFile.name + " allows only " + context.configFile.bbs + " and " +
+                                        context.config.PrivateListName + ", not " + bbs);
   return {};
 }
 
 // The menu until a list is chosen and its run set up: a registration
 // (ADD_EXEC) comes back to the menu, and a list that a BBS-specific
 // configuration file does not allow beeps.
-RunError ChooseFromMenu() {
+RunError ChooseFromMenu(Program& program) {
   bool draw = true;
   for (;;) {
-    if (SelectBbs(draw) == MenuEnd::Quit) return QuitByUser();
+    std::string picked;
+    if (SelectBbs(draw, program.menu, program.context, program.helpPage, picked) == MenuEnd::Quit)
+      return QuitByUser();
+    program.choice = {picked, program.menu.cleaning};
     SetUpResult result = SetUpResult::Accepted;
-    if (RunError e = SetUpRun(result)) return e;
+    if (RunError e = SetUpRun(program.context, program.choice, program.journal, *program.view, program.plan, result))
+      return e;
     switch (result) {
       case SetUpResult::Accepted: return {};
       case SetUpResult::Registered: draw = true; break;
@@ -240,59 +214,62 @@ RunError ChooseFromMenu() {
 
 // Everything from the start to the end of the run; what it returns ends the
 // program.
-RunError StartAndRun(const CommandLine& line) {
-  SaveUserScreen();
+RunError StartAndRun(Program& program) {
+  RunView& view = *program.view;
+  RunContext& context = program.context;
+  SaveUserScreen(program.user);
   if (platform::DisplayCombinationCode() != kVgaColourDisplay) {
-    RefuseDisplay();
+    RefuseDisplay(program);
     return {};
   }
-  SetProgramVideo();
-  if (!CheckExecutable()) return {};
+  SetProgramVideo(program.user);
+  if (!CheckExecutable(program)) return {};
   SetPalette();
   ClearWindow(0x3F, 0, 0, 79, 24);
-  Run.HelpPage = 1;
-  ReadCommandLine(line);
+  program.helpPage = 1;
+  ReadCommandLine(program.line, context.configFile);
 
-  if (RunError e = LoadProgramConfig()) return e;
-  if (RunError e = ReadTerminalConfig()) return e;
-  DeriveDateFormat();
-  FileOps.Tree = FindTreeDirectories();
-  if (RunError e = LockRunDirectories()) return e;
-  if (RunError e = RecoverEarlierRun()) return e;
-  Run.LowestNewNumber = kNoNewNumber;
-  Menu.SelectedIndex = 1;
-  Menu.DaysColumn = 42;
-  Driver.BbsCount = 1;
+  if (RunError e = LoadProgramConfig(context.configFile, context.config, view)) return e;
+  if (RunError e = ReadTerminalConfig(context.config, context.terminal, view)) return e;
+  DeriveDateFormat(context.config);
+  context.tree = FindTreeDirectories(context.config);
+  if (RunError e = LockRunDirectories(context)) return e;
+  if (RunError e = RecoverEarlierRun(context, view)) return e;
+  program.menu.SelectedIndex = 1;
+  program.menu.DaysColumn = 42;
+  program.menu.BbsCount = 1;
 
-  if (RunError e = FindBbsDirs()) return e;
+  if (RunError e = FindBbsDirs(context.config, program.menu, view)) return e;
 
-  Run.NewPrivateMail = false;
-  if (RunError e = Driver.Batch ? ChooseForBatch(line) : ChooseFromMenu()) return e;
-  return RunPipeline();
+  if (RunError e = program.Batch ? ChooseForBatch(program) : ChooseFromMenu(program)) return e;
+  return RunPipeline(context, program.plan, program.journal, view);
 }
 
 }  // namespace
 
 void RunProgram(int argc, char** argv) {
-  CommandLine line;
+  Program program;
   std::string usage;
-  if (!ParseCommandLine(argc, argv, line, usage)) EndProgram(Refusal(2, usage + " (see 'hdr-sift --help')"));
+  if (!ParseCommandLine(argc, argv, program.line, usage))
+    EndProgram(program, Refusal(2, usage + " (see 'hdr-sift --help')"));
+  const CommandLine& line = program.line;
   if (line.mode == CommandLine::Mode::Help || line.mode == CommandLine::Mode::Version) {
     std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);
     platform::ProgramExit(0);
   }
-  Driver.Batch = line.mode == CommandLine::Mode::Batch;
-  Driver.DryRun = line.dryRun;
+  program.Batch = line.mode == CommandLine::Mode::Batch;
+  program.DryRun = line.dryRun;
 
   platform::CheckEnvironment();
+  SetProgramForSignals(&program);
   platform::SetAbandonHandler(AbandonProgram);
-  if (Driver.Batch) {
+  if (program.Batch) {
     platform::SetRunTimeErrorExitCode(kBatchRunTimeError);
-    SetView(TextView(line.answers));
+    program.view = MakeTextView(line.answers);
     platform::DisplayStartBatch();
   } else {
-    SetView(ScreenView());
+    program.view = MakeScreenView(program.helpPage);
     platform::DisplayStart();
   }
-  EndProgram(StartAndRun(line));
+  EndProgram(program, StartAndRun(program));
 }

@@ -1,28 +1,47 @@
 // The program's entry: start-up, configuration, BBS discovery, the menu and
-// the run, in that order.
+// the run, in that order, and the one object that holds a program run.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/run_error.h"
+#include "config/run_context.h"
+#include "console/menu.h"
+#include "driver/options.h"
+#include "driver/rollback.h"
+#include "driver/run_setup.h"
+#include "driver/run_view.h"
 #include "platform/video.h"
 
-inline constexpr int kMaxBbsDirs = 10;
-
-struct DriverState {
+// The user's screen as the program found it, put back at the end.
+struct UserScreen {
   std::array<uint8_t, platform::kVideoBytes> SavedScreen{};
   std::array<uint8_t, 2> SavedCursor{};  // column, row
   uint8_t SavedVideoMode = 0;
   uint8_t EndFont = 0x14;
   std::array<uint8_t, platform::kVideoStateBytes> VideoStateBuffer{};
   bool VideoStateSaved = false;
-  // Items 1 .. BbsCount; item 1 is the menu's cleaning line, the last
-  // "ADD_EXEC", the ones between the BBS directories in ascending order.
-  std::array<std::string, kMaxBbsDirs + 3> BbsList;
-  uint8_t BbsCount = 0;
+};
+
+// Everything one program run holds, from its start to its end: the command
+// line, the context read at start-up, the menu, the run with its journal,
+// and the view. RunProgram owns the one Program; every function below it
+// takes what it needs of it as parameters.
+struct Program {
+  CommandLine line;
   bool Batch = false;   // --batch: no menu, no key wait, text lines
   bool DryRun = false;  // --dry-run: the run is put back once it is done
+  UserScreen user;
+  RunContext context;
+  MenuState menu;
+  RunChoice choice;  // the list chosen, "###" after Alt+X or Ctrl-C
+  RunPlan plan;
+  Journal journal;
+  uint8_t helpPage = 1;    // the page the help viewer opens at
+  bool errorExit = false;  // the run ends on an error
+  std::unique_ptr<RunView> view;
 };
 
 // Exit statuses of the batch run besides 0 and 2.
@@ -30,10 +49,7 @@ inline constexpr int kBatchStoppedByError = 1;  // rolled back: nothing changed
 inline constexpr int kBatchNotListed = 3;       // the BBS is not a menu item
 inline constexpr int kBatchRunTimeError = 4;
 
-extern DriverState Driver;
-
-[[nodiscard]] RunError FindBbsDirs();
-// Puts every program-wide state back to its start values.
-void ResetProgramState();
+// The sub-directories of the lists directory, sorted, as the menu's items.
+[[nodiscard]] RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, RunView& view);
 // The program: it ends the process itself, through EndProgram.
 [[noreturn]] void RunProgram(int argc, char** argv);

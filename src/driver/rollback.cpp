@@ -6,7 +6,6 @@
 #include <set>
 
 #include "base/text.h"
-#include "config/program_config.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/seal_sum.h"
@@ -18,32 +17,7 @@ using platform::Status;
 
 constexpr const char* kJournalHeading = "HDR-SIFT journal 2";
 
-struct JournalEntry {
-  RunFileRole role = RunFileRole::File;
-  RunDir dir = RunDir::Lists;
-  std::string name;      // the file's host spelling in its directory
-  std::string copyName;  // its rollback copy's, empty when there is none
-  FileIdentity before;   // what was there when the run began
-  // Found where the tree now is; not written to the journal.
-  std::string dos;
-  std::string hostPath;
-  std::string copyPath;
-};
-
-// Preparing: the journal and the copies are being made, nothing else has
-// changed. Ready: the run may change its files. Committing: the run is
-// complete and its copies are being removed.
-enum class Stage { None, Preparing, Ready, Committing };
-
-struct Journal {
-  Stage stage = Stage::None;
-  bool committed = false;  // a run of this process reached its commit
-  std::string path;        // host path of the journal file
-  std::string dosName;     // its name as the error line shows it
-  std::vector<JournalEntry> entries;
-};
-
-Journal gJournal;
+using Stage = Journal::Stage;
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
@@ -224,11 +198,11 @@ ParsedJournal ParseJournal(const std::string& text) {
 
 // ---- names ----
 
-std::string DirectoryDos(RunDir dir) {
+std::string DirectoryDos(const ProgramConfigRecord& config, RunDir dir) {
   switch (dir) {
-    case RunDir::Main: return ProgramConfig.MainDir;
-    case RunDir::Lists: return ProgramConfig.ListsDir;
-    case RunDir::Capture: return ProgramConfig.CaptureDir;
+    case RunDir::Main: return config.MainDir;
+    case RunDir::Lists: return config.ListsDir;
+    case RunDir::Capture: return config.CaptureDir;
     case RunDir::Work: return "";
   }
   return "";
@@ -362,12 +336,6 @@ void UndoPreparation(const std::vector<JournalEntry>& entries, const std::string
   if (removed && !SyncDirectories(entries)) (void)RemoveJournal(journalPath);
 }
 
-RunError PreparationFailed(Status status, std::string name) {
-  UndoPreparation(gJournal.entries, gJournal.path);
-  gJournal = Journal{};
-  return FileError(status, std::move(name));
-}
-
 constexpr const char* kInTheWay = " is in the way: the run needs that name";
 
 // A name that must be free: any type of file there is in the way.
@@ -390,6 +358,7 @@ namespace {
 using DirectoryIndex = std::map<std::string, std::vector<std::string>>;
 
 struct Resolver {
+  const ProgramConfigRecord& config;
   std::vector<RunFileSpec>& files;
   const TreeDirectories& tree;
   std::map<RunDir, DirectoryIndex> indexes;
@@ -405,7 +374,7 @@ struct Resolver {
     if (it != indexes.end()) return it->second;
     DirectoryIndex& index = indexes[dir];
     std::vector<std::string> names;
-    if (Status s = platform::HostDirectoryNames(tree.Of(dir), names)) Fail(FileError(s, DirectoryDos(dir)));
+    if (Status s = platform::HostDirectoryNames(tree.Of(dir), names)) Fail(FileError(s, DirectoryDos(config, dir)));
     for (std::string& n : names) index[Upper(n)].push_back(std::move(n));
     for (auto& [upper, spellings] : index) std::sort(spellings.begin(), spellings.end());
     return index;
@@ -467,8 +436,9 @@ struct Resolver {
 
 }  // namespace
 
-RunError ResolveRunFiles(std::vector<RunFileSpec>& files, const TreeDirectories& tree) {
-  Resolver r{files, tree, {}, std::vector<int>(files.size(), 0), {}};
+RunError ResolveRunFiles(const ProgramConfigRecord& config, std::vector<RunFileSpec>& files,
+                         const TreeDirectories& tree) {
+  Resolver r{config, files, tree, {}, std::vector<int>(files.size(), 0), {}};
   for (RunFileSpec& f : files) f.file.host.clear();
   for (size_t i = 0; i < files.size(); ++i) {
     // In a directory that is not there the run cannot make the file.
@@ -480,9 +450,18 @@ RunError ResolveRunFiles(std::vector<RunFileSpec>& files, const TreeDirectories&
 
 // ---- the run ----
 
-RunError BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree) {
-  gJournal = Journal{};
-  if (tree.Main.empty()) return FileError(platform::kPathNotFound, ProgramConfig.MainDir);
+RunError Journal::Failed(platform::Status status, std::string name) {
+  UndoPreparation(entries_, path_);
+  *this = Journal{};
+  return FileError(status, std::move(name));
+}
+
+RunError Journal::Begin(const ProgramConfigRecord& config, std::string_view subject,
+                        const std::vector<RunFileSpec>& files, const TreeDirectories& tree) {
+  const bool committedBefore = committed_;
+  *this = Journal{};
+  committed_ = committedBefore;
+  if (tree.Main.empty()) return FileError(platform::kPathNotFound, config.MainDir);
   std::vector<JournalEntry> entries;
   std::set<std::string> paths;
   for (const RunFileSpec& f : files) {
@@ -521,64 +500,64 @@ RunError BeginRun(std::string_view subject, const std::vector<RunFileSpec>& file
       if (platform::SameIgnoringCase(n, e.copyName)) return FileError(platform::kOk, copyDos, kInTheWay);
   }
 
-  const std::string journalDos = ProgramConfig.MainDir + kJournalName;
+  const std::string journalDos = config.MainDir + kJournalName;
   const std::string journalPath = JoinPath(tree.Main, kJournalName);
   if (RunError e = RefuseIfTaken(journalPath, journalDos)) return e;
-  gJournal.dosName = journalDos;
-  gJournal.path = journalPath;
-  gJournal.entries = std::move(entries);
-  gJournal.stage = Stage::Preparing;
+  dosName_ = journalDos;
+  path_ = journalPath;
+  entries_ = std::move(entries);
+  stage_ = Stage::Preparing;
 
-  if (Status s = platform::HostWriteNewDurably(gJournal.path, JournalText(subject, gJournal.entries)))
-    return PreparationFailed(s, gJournal.dosName);
-  if (Status s = platform::HostSyncDirectory(tree.Main)) return PreparationFailed(s, gJournal.dosName);
-  for (const JournalEntry& e : gJournal.entries)
+  if (Status s = platform::HostWriteNewDurably(path_, JournalText(subject, entries_)))
+    return Failed(s, dosName_);
+  if (Status s = platform::HostSyncDirectory(tree.Main)) return Failed(s, dosName_);
+  for (const JournalEntry& e : entries_)
     if (!e.copyPath.empty())
-      if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) return PreparationFailed(s, e.dos);
-  if (Status s = SyncDirectories(gJournal.entries)) return PreparationFailed(s, gJournal.dosName);
-  if (Status s = platform::HostAppendDurably(gJournal.path, "ready\n")) return PreparationFailed(s, gJournal.dosName);
-  gJournal.stage = Stage::Ready;
+      if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) return Failed(s, e.dos);
+  if (Status s = SyncDirectories(entries_)) return Failed(s, dosName_);
+  if (Status s = platform::HostAppendDurably(path_, "ready\n")) return Failed(s, dosName_);
+  stage_ = Stage::Ready;
   return {};
 }
 
-bool RunActive() { return gJournal.stage == Stage::Ready; }
+bool Journal::Active() const { return stage_ == Stage::Ready; }
 
-bool RunCommitted() { return gJournal.committed; }
+bool Journal::Committed() const { return committed_; }
 
-bool ExistedAtStart(const RunFile& file) {
-  for (const JournalEntry& e : gJournal.entries)
+bool Journal::ExistedAtStart(const RunFile& file) const {
+  for (const JournalEntry& e : entries_)
     if (e.hostPath == file.host) return e.before.exists;
   return false;
 }
 
-RunFile RollbackCopyOf(const RunFile& file) {
-  for (const JournalEntry& e : gJournal.entries)
+RunFile Journal::CopyOf(const RunFile& file) const {
+  for (const JournalEntry& e : entries_)
     if (e.hostPath == file.host && !e.copyPath.empty()) return {MarkedName(e.dos, CopyMark(e.role)), e.copyPath, e.dir};
   return MarkedFile(file, '#');
 }
 
-RunError RollBack() {
-  Journal journal = gJournal;
-  gJournal = Journal{};
-  gJournal.committed = journal.committed;
-  switch (journal.stage) {
+RunError Journal::RollBack() {
+  Journal journal = std::move(*this);
+  *this = Journal{};
+  committed_ = journal.committed_;
+  switch (journal.stage_) {
     case Stage::None: return {};
-    case Stage::Preparing: UndoPreparation(journal.entries, journal.path); return {};
-    case Stage::Committing: (void)RemoveCopiesAndJournal(journal.entries, journal.path); return {};
+    case Stage::Preparing: UndoPreparation(journal.entries_, journal.path_); return {};
+    case Stage::Committing: (void)RemoveCopiesAndJournal(journal.entries_, journal.path_); return {};
     case Stage::Ready: break;
   }
-  return Restore(journal.entries, journal.path, journal.dosName, false, nullptr);
+  return Restore(journal.entries_, journal.path_, journal.dosName_, false, nullptr);
 }
 
-RunError FinishRun() {
-  if (gJournal.stage != Stage::Ready) return {};
+RunError Journal::Finish() {
+  if (stage_ != Stage::Ready) return {};
   // Only files the run wrote need their data flushed: a file that is, under
   // its own name or another, one of those the run began with, unchanged, has
   // been on the disc all along.
   std::vector<FileIdentity> started;
-  for (const JournalEntry& e : gJournal.entries)
+  for (const JournalEntry& e : entries_)
     if (e.before.exists) started.push_back(e.before);
-  for (const JournalEntry& e : gJournal.entries) {
+  for (const JournalEntry& e : entries_) {
     if (e.role == RunFileRole::Temporary) continue;
     FileIdentity now;
     if (Status s = platform::HostIdentity(e.hostPath, now)) return FileError(s, e.dos);
@@ -586,13 +565,13 @@ RunError FinishRun() {
     if (!now.exists || untouched) continue;
     if (Status s = platform::HostSync(e.hostPath)) return FileError(s, e.dos);
   }
-  if (Status s = SyncDirectories(gJournal.entries)) return FileError(s, gJournal.dosName);
-  if (Status s = platform::HostAppendDurably(gJournal.path, "commit\n")) return FileError(s, gJournal.dosName);
-  gJournal.stage = Stage::Committing;
-  gJournal.committed = true;
-  (void)RemoveCopiesAndJournal(gJournal.entries, gJournal.path);  // leftovers go at the next start
-  gJournal.entries.clear();
-  gJournal.stage = Stage::None;
+  if (Status s = SyncDirectories(entries_)) return FileError(s, dosName_);
+  if (Status s = platform::HostAppendDurably(path_, "commit\n")) return FileError(s, dosName_);
+  stage_ = Stage::Committing;
+  committed_ = true;
+  (void)RemoveCopiesAndJournal(entries_, path_);  // leftovers go at the next start
+  entries_.clear();
+  stage_ = Stage::None;
   return {};
 }
 
@@ -601,7 +580,7 @@ RunError FinishRun() {
 namespace {
 
 // Why a journal is refused, with its name; nothing has been changed.
-RunError Refusal(const std::string& journalDos, const std::string& reason) {
+RunError JournalRefused(const std::string& journalDos, const std::string& reason) {
   return FileError(platform::kOk, journalDos, " is not undone: " + reason);
 }
 
@@ -724,11 +703,12 @@ bool PlainSubject(const std::string& subject) {
 
 }  // namespace
 
-RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const ExpectedRunFiles& expected) {
+RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
+                                     const ExpectedRunFiles& expected) {
   RecoveryResult result;
   if (tree.Main.empty()) return result;
   const std::string path = JoinPath(tree.Main, kJournalName);
-  const std::string dosName = ProgramConfig.MainDir + kJournalName;
+  const std::string dosName = config.MainDir + kJournalName;
   FileIdentity id;
   if (Status s = platform::HostIdentity(path, id)) {
     result.journalFound = true;
@@ -738,7 +718,7 @@ RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const Expected
   if (!id.exists) return result;
   result.journalFound = true;
   if (!id.regular) {
-    result.failure = Refusal(dosName, "it is not a file");
+    result.failure = JournalRefused(dosName, "it is not a file");
     return result;
   }
   std::string text;
@@ -748,30 +728,30 @@ RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const Expected
   }
   ParsedJournal p = ParseJournal(text);
   if (p.state == JournalState::Broken) {
-    result.failure = Refusal(dosName, "not a journal of this program");
+    result.failure = JournalRefused(dosName, "not a journal of this program");
     return result;
   }
   if (p.subjectKnown && !PlainSubject(p.subject)) {
-    result.failure = Refusal(dosName, "it is for " + Printable(p.subject) + ", not a list here");
+    result.failure = JournalRefused(dosName, "it is for " + Printable(p.subject) + ", not a list here");
     return result;
   }
   std::vector<RunFileSpec> files = p.subjectKnown ? expected(p.subject) : std::vector<RunFileSpec>{};
   std::string reason;
   if (!MatchEntries(p.entries, files, tree, reason)) {
-    result.failure = Refusal(dosName, reason);
+    result.failure = JournalRefused(dosName, reason);
     return result;
   }
   switch (p.state) {
     case JournalState::Broken: break;
     case JournalState::Cut:
       if (TracesOfARun(p, files, tree, reason) || !ProvenUnchanged(p.entries, reason)) {
-        result.failure = Refusal(dosName, "it is cut short and " + reason);
+        result.failure = JournalRefused(dosName, "it is cut short and " + reason);
         break;
       }
       [[fallthrough]];
     case JournalState::Prepared:
       if (p.state == JournalState::Prepared && !ProvenUnchanged(p.entries, reason)) {
-        result.failure = Refusal(dosName, "its run had not begun, but " + reason);
+        result.failure = JournalRefused(dosName, "its run had not begun, but " + reason);
         break;
       }
       for (const JournalEntry& e : p.entries)
@@ -802,4 +782,3 @@ std::string RestoredMessage(const std::vector<std::string>& names) {
   return "Restored " + list + " from an interrupted run.";
 }
 
-void ResetRollback() { gJournal = Journal{}; }

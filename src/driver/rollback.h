@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "driver/file_ops.h"
+#include "config/run_files.h"
 #include "platform/dos_status.h"
+#include "platform/host_files.h"
 
 // How a run treats each of its files.
 enum class RunFileRole : char {
@@ -54,31 +55,66 @@ char CopyMark(RunFileRole role);
 // the directory has for its DOS name, whatever the case; for a name not
 // there yet the spelling style of the file it belongs to. A DOS name that a
 // directory holds in two spellings is an error naming both.
-RunError ResolveRunFiles(std::vector<RunFileSpec>& files, const TreeDirectories& tree);
+[[nodiscard]] RunError ResolveRunFiles(const ProgramConfigRecord& config, std::vector<RunFileSpec>& files,
+                                       const TreeDirectories& tree);
 
-// Starts the journal of a run on `subject` (the list, or ADD_EXEC) for these
-// resolved files. Before anything is changed, it returns the error of a
-// file that is not a regular file, a file that is read-only, a rollback
-// copy's, temporary file's or the journal's name that is taken already, or a
-// copy or journal that cannot be made; nothing is then to be put back.
-RunError BeginRun(std::string_view subject, const std::vector<RunFileSpec>& files, const TreeDirectories& tree);
-bool RunActive();
-// The run was marked complete in this process: its results stand.
-bool RunCommitted();
-// Whether the file existed when the run began (false for a file the run
-// does not cover).
-bool ExistedAtStart(const RunFile& file);
-// A file's rollback copy, as the journal has it.
-RunFile RollbackCopyOf(const RunFile& file);
+// A file of a run as its journal has it.
+struct JournalEntry {
+  RunFileRole role = RunFileRole::File;
+  RunDir dir = RunDir::Lists;
+  std::string name;      // the file's host spelling in its directory
+  std::string copyName;  // its rollback copy's, empty when there is none
+  platform::FileIdentity before;  // what was there when the run began
+  // Found where the tree now is; not written to the journal.
+  std::string dos;
+  std::string hostPath;
+  std::string copyPath;
+};
 
-// Puts every file of the run back as it was and ends the journal. A file
-// that cannot be put back does not stop the others; the journal then stays
-// for the next start, and the first failure is returned.
-RunError RollBack();
-// The run is complete: its files are flushed, the journal is marked
-// complete, and the rollback copies, temporary files and journal removed. A
-// failure before the mark is returned, and the run is still to be put back.
-RunError FinishRun();
+// The journal of the run under way, and what became of the last one.
+class Journal {
+ public:
+  // Starts the journal of a run on `subject` (the list, or ADD_EXEC) for
+  // these resolved files. Before anything is changed, it returns the error
+  // of a file that is not a regular file, a file that is read-only, a
+  // rollback copy's, temporary file's or the journal's name that is taken
+  // already, or a copy or journal that cannot be made; nothing is then to
+  // be put back.
+  [[nodiscard]] RunError Begin(const ProgramConfigRecord& config, std::string_view subject,
+                               const std::vector<RunFileSpec>& files, const TreeDirectories& tree);
+  // A run is under way: its files may change.
+  bool Active() const;
+  // A run of this process was marked complete: its results stand.
+  bool Committed() const;
+  // Whether the file existed when the run began (false for a file the run
+  // does not cover).
+  bool ExistedAtStart(const RunFile& file) const;
+  // A file's rollback copy, as the journal has it.
+  RunFile CopyOf(const RunFile& file) const;
+  // Puts every file of the run back as it was and ends the journal. A file
+  // that cannot be put back does not stop the others; the journal then
+  // stays for the next start, and the first failure is returned.
+  [[nodiscard]] RunError RollBack();
+  // The run is complete: its files are flushed, the journal is marked
+  // complete, and the rollback copies, temporary files and journal removed.
+  // A failure before the mark is returned, and the run is still to be put
+  // back.
+  [[nodiscard]] RunError Finish();
+
+  // Preparing: the journal and the copies are being made, nothing else has
+  // changed. Ready: the run may change its files. Committing: the run is
+  // complete and its copies are being removed.
+  enum class Stage { None, Preparing, Ready, Committing };
+
+ private:
+  RunError Failed(platform::Status status, std::string name);
+
+  Stage stage_ = Stage::None;
+  bool committed_ = false;  // a run of this process reached its commit
+  std::string path_;        // host path of the journal file
+  std::string dosName_;     // its name as the error line shows it
+  std::vector<JournalEntry> entries_;
+};
 
 struct RecoveryResult {
   bool journalFound = false;
@@ -93,9 +129,8 @@ using ExpectedRunFiles = std::function<std::vector<RunFileSpec>(std::string_view
 // anything but this tree's run files, or whose outcome cannot be proven
 // from the files, is refused: nothing is changed, and `failure` names the
 // journal with the reason.
-RecoveryResult RecoverInterruptedRun(const TreeDirectories& tree, const ExpectedRunFiles& expected);
+RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
+                                     const ExpectedRunFiles& expected);
 
 // "Restored A, B and C from an interrupted run."
 std::string RestoredMessage(const std::vector<std::string>& names);
-// Start values, for a new program run in the same process.
-void ResetRollback();

@@ -1,8 +1,8 @@
 #include "driver/run_setup.h"
 
-#include "config/program_config.h"
-#include "driver/file_ops.h"
-#include "driver/run_state.h"
+#include <initializer_list>
+
+#include "driver/run_view.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 #include "tpkfiles/execauto.h"
@@ -37,34 +37,56 @@ void TakeHostPaths(const std::vector<RunFileSpec>& specs, RunFileNames& files, K
 
 RunFile PrivateMailFile() { return {kPrivateMailFile, {}, RunDir::Work}; }
 
-// The names of the private-mail pass: its list and the collected mail.
-void BuildPrivatePassFiles() {
-  BuildRunFiles(ProgramConfig.PrivateListName.substr(0, kSelectedBbsCapacity), PrivateMailFile(),
-                FileOps.PrivatePassFiles, FileOps.PrivatePassBackups);
-}
-
 // A cleaning-only run needs no capture file; without cleaning there is
 // nothing to do, and the missing file is the error. A capture that is there
 // but cannot be read (or is no file) is an error either way.
-RunError CheckCapture() {
-  Run.NoCapture = false;
+RunError CheckCapture(RunPass& pass) {
+  pass.NoCapture = false;
   platform::TextFile capture;
-  platform::Status s = platform::TextOpenRead(capture, FileOps.RunFiles.Capture.Name());
+  platform::Status s = platform::TextOpenRead(capture, pass.files.Capture.Name());
   if (s != platform::kOk) {
-    if (!platform::Absent(s) || Run.CleanMode != 'C') return FileError(s, FileOps.RunFiles.Capture.dos);
-    Run.NoCapture = true;
+    if (!platform::Absent(s) || !pass.cleaning.on) return FileError(s, pass.files.Capture.dos);
+    pass.NoCapture = true;
     return {};
   }
   return Unchecked(platform::TextClose(capture), "capture check");
 }
 
+// Resolves the subject's files, gives their host names to the passes, and
+// starts the journal.
+RunError StartJournal(const RunContext& context, std::string_view subject, Journal& journal,
+                      std::initializer_list<RunPass*> passes) {
+  std::vector<RunFileSpec> specs = RunFileSpecsFor(context.config, subject);
+  if (RunError e = ResolveRunFiles(context.config, specs, context.tree)) return e;
+  for (RunPass* pass : passes) TakeHostPaths(specs, pass->files, pass->backups);
+  return journal.Begin(context.config, subject, specs, context.tree);
+}
+
+// The registration changes EXECAUTO.TPK and its kept backup as a run of its
+// own: all of it, or nothing.
+RunError RegisterProgram(const RunContext& context, Journal& journal, RunView& view, RunPass& pass) {
+  view.StartMessages();
+  RegistrationNeed need = RegistrationNeed::Nothing;
+  if (RunError e = CheckRegistration(pass.files.ExecAuto, view, need)) return e;
+  if (need != RegistrationNeed::Nothing) {
+    if (RunError e = StartJournal(context, kRegistrationSubject, journal, {&pass})) return e;
+    if (RunError e = need == RegistrationNeed::MakeFile
+                         ? MakeExecAuto(pass.files.ExecAuto, view)
+                         : AddExecAutoEntry(pass.files.ExecAuto, pass.backups.ExecAuto, view))
+      return e;
+    if (RunError e = journal.Finish()) return e;
+  }
+  view.Pause();
+  return {};
+}
+
 }  // namespace
 
-std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject) {
+std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std::string_view subject) {
   std::vector<RunFileSpec> specs;
   RunFileNames f;
   KeptBackupNames k;
-  BuildRunFiles(subject, CaptureFileOf(subject), f, k);
+  BuildRunFiles(config, subject, CaptureFileOf(config, subject), f, k);
   if (subject == kRegistrationSubject) {
     AddWithCompanions(specs, f.ExecAuto, k.ExecAuto, true);
     return specs;
@@ -83,7 +105,7 @@ std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject) {
   // A name not there yet is spelled like the list's other files, and those
   // like the list's directory in the menu; the collected mail like the
   // capture it comes from.
-  const std::string bbsDirectory = ProgramConfig.ListsDir + std::string(subject);
+  const std::string bbsDirectory = config.ListsDir + std::string(subject);
   specs[size_t(list)].like = num;
   specs[size_t(num)].style = bbsDirectory;
   specs[size_t(capture)].style = bbsDirectory;
@@ -93,29 +115,34 @@ std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject) {
   return specs;
 }
 
-RunError StartJournal(std::string_view subject) {
-  std::vector<RunFileSpec> specs = RunFileSpecsFor(subject);
-  if (RunError e = ResolveRunFiles(specs, FileOps.Tree)) return e;
-  TakeHostPaths(specs, FileOps.RunFiles, FileOps.KeptBackups);
-  TakeHostPaths(specs, FileOps.PrivatePassFiles, FileOps.PrivatePassBackups);
-  return BeginRun(subject, specs, FileOps.Tree);
-}
-
-RunError SetUpRun(SetUpResult& result) {
-  BuildRunFiles(Run.SelectedBbs, CaptureFileOf(Run.SelectedBbs), FileOps.RunFiles, FileOps.KeptBackups);
-  if (Run.SelectedBbs == kRegistrationSubject) {
+RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, RunView& view,
+                  RunPlan& plan, SetUpResult& result) {
+  const ProgramConfigRecord& config = context.config;
+  RunPass& first = plan.first;
+  first = RunPass{};
+  first.SelectedBbs = choice.bbs;
+  first.cleaning = choice.cleaning;
+  BuildRunFiles(config, choice.bbs, CaptureFileOf(config, choice.bbs), first.files, first.backups);
+  if (choice.bbs == kRegistrationSubject) {
     result = SetUpResult::Registered;
-    return RegisterExecAuto();
+    return RegisterProgram(context, journal, view, first);
   }
-  if (Run.ConfigGiven && Run.SelectedBbs != ProgramConfig.PrivateListName && Run.SelectedBbs != Run.ConfigBbs) {
+  const ConfigFileChoice& file = context.configFile;
+  if (file.given && choice.bbs != config.PrivateListName && choice.bbs != file.bbs) {
     result = SetUpResult::Refused;
     return {};
   }
-  if (RunError e = CheckCapture()) return e;
-  BuildPrivatePassFiles();
-  Run.BackupsMade = false;
-  if (RunError e = StartJournal(Run.SelectedBbs)) return e;
-  Run.BackupsMade = true;
+  if (RunError e = CheckCapture(first)) return e;
+  // The private-mail pass: its list, and the collected mail as its capture.
+  RunPass& second = plan.second;
+  second = RunPass{};
+  second.PrivateMailPass = true;
+  second.SelectedBbs = config.PrivateListName.substr(0, kSelectedBbsCapacity);
+  second.cleaning.today = choice.cleaning.today;
+  BuildRunFiles(config, second.SelectedBbs, PrivateMailFile(), second.files, second.backups);
+  if (RunError e = StartJournal(context, choice.bbs, journal, {&first, &second})) return e;
+  first.privateMail = second.files.Capture;
+  second.tagFileCopy = journal.CopyOf(second.files.TagFile);
   result = SetUpResult::Accepted;
   return {};
 }

@@ -1,11 +1,32 @@
 // The set-up of the run for the chosen list: its file names, the check for
 // its capture file, and the journal with the rollback copies of every file
-// the run may change. The menu and the batch run both start a run here.
+// the run may change. The menu's choice and the batch run's both start a
+// run here; the registration in EXECAUTO.TPK is a run of its own.
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/run_error.h"
+#include "config/run_context.h"
 #include "driver/rollback.h"
+#include "lists/dates.h"
+#include "lists/run_pass.h"
+
+class RunView;
+
+// What the user chose: a list of the menu (or ADD_EXEC) and the cleaning.
+struct RunChoice {
+  std::string bbs;  // at most 10 characters
+  Cleaning cleaning;
+};
+
+// The passes of a run: the chosen list's, and the private-mail list's for
+// when new private mail turns up, its names resolved with the first's.
+struct RunPlan {
+  RunPass first;
+  RunPass second;
+};
 
 enum class SetUpResult {
   Accepted,    // the run is set up: nothing has changed yet
@@ -13,19 +34,17 @@ enum class SetUpResult {
   Registered,  // ADD_EXEC: the registration in EXECAUTO.TPK is done
 };
 
-// For Run.SelectedBbs: what came of the set-up, or the error that stops the
-// run before anything changed (no capture and no cleaning, a read-only file).
-[[nodiscard]] RunError SetUpRun(SetUpResult& result);
-
 // The registration in EXECAUTO.TPK names its run by this subject.
 inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
+
+// For the choice: what came of the set-up in `result`, or the error that
+// stops the run before anything changed (no capture and no cleaning, a
+// read-only file, a name in the way).
+[[nodiscard]] RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, RunView& view,
+                                RunPlan& plan, SetUpResult& result);
 
 // Every file a run on `subject` (a list, or the registration) may change,
 // with the kept backup that each change replaces, the temporary names its
 // new files are written under, and the files of the private-mail pass. The
 // journal of such a run names these files and no others.
-std::vector<RunFileSpec> RunFileSpecsFor(std::string_view subject);
-
-// Finds the host names of the run's files, gives them to FileOps, and starts
-// the journal.
-[[nodiscard]] RunError StartJournal(std::string_view subject);
+std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std::string_view subject);

@@ -8,8 +8,6 @@
 
 namespace {
 
-RunView* gView = nullptr;
-
 std::string Trimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return std::string(text);
@@ -42,6 +40,8 @@ class Text final : public RunView {
     }
   }
 
+  void StartMessages() override {}
+  void PrivateMailSettled() override {}
   void CountLabel(uint8_t row, std::string_view label) override { log_.Label(row, label); }
   void CountValue(uint8_t row, uint32_t value) override { log_.Value(row, value); }
 
@@ -146,12 +146,4 @@ void ResultLog::Clear() {
   taken_ = 0;
 }
 
-RunView& View() { return gView ? *gView : ScreenView(); }
-
-void SetView(RunView& view) { gView = &view; }
-
-RunView& TextView(const BatchAnswers& answers) {
-  static Text view(answers);
-  view = Text(answers);
-  return view;
-}
+std::unique_ptr<RunView> MakeTextView(const BatchAnswers& answers) { return std::make_unique<Text>(answers); }

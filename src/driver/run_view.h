@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ class RunView {
   virtual void Result(uint8_t row, std::initializer_list<TextAt> parts, uint8_t attribute = 0x3F) = 0;
   // Any other message, such as a notice at start-up.
   virtual void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute = 0x3F) = 0;
+  // The messages of a run (or of the registration) begin: the screen clears
+  // the area below its banner.
+  virtual void StartMessages() = 0;
+  // The private-mail question is settled, asked or not: its row is cleared.
+  virtual void PrivateMailSettled() = 0;
   // A count that grows while a file is read: its label, then its values.
   virtual void CountLabel(uint8_t row, std::string_view label) = 0;
   virtual void CountValue(uint8_t row, uint32_t value) = 0;
@@ -79,11 +85,6 @@ class ResultLog {
   size_t taken_ = 0;
 };
 
-RunView& View();
-void SetView(RunView& view);
-
-// The view of the screen run.
-RunView& ScreenView();
 
 // The answers of a batch run: 'Y' or 'N' when given on the command line,
 // 0 for the default.
@@ -93,4 +94,4 @@ struct BatchAnswers {
 };
 // The view of the batch run: result lines on standard output, errors and
 // notices on standard error.
-RunView& TextView(const BatchAnswers& answers);
+std::unique_ptr<RunView> MakeTextView(const BatchAnswers& answers);

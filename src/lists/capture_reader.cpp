@@ -3,13 +3,10 @@
 #include <optional>
 #include <unordered_set>
 
-#include "console/screen.h"
-#include "driver/file_ops.h"
-#include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
-#include "lists/merge.h"
+#include "lists/run_pass.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -17,12 +14,12 @@ namespace {
 // The numbers of the old private-mail list from record CopiedRecordCount on.
 // The tail is read once, on the first header line, instead of once per line:
 // the reads give the same numbers and leave the same LastLiveNumber.
-RunError ReadPrivateTail(std::unordered_set<int32_t>& numbers) {
-  platform::RecordFile& backup = ListRecords.OldBackup;
-  if (RunError e = Unchecked(platform::RecordSeek(backup, Run.CopiedRecordCount), "old list seek")) return e;
+RunError ReadPrivateTail(RunPass& pass, std::unordered_set<int32_t>& numbers) {
+  platform::RecordFile& backup = pass.records.OldBackup;
+  if (RunError e = Unchecked(platform::RecordSeek(backup, pass.CopiedRecordCount), "old list seek")) return e;
   while (!platform::RecordAtEnd(backup)) {
     int32_t number = 0;
-    if (RunError e = ReadListRecord(backup, FileOps.KeptBackups.List.dos, number)) return e;
+    if (RunError e = ReadListRecord(pass, backup, pass.backups.List.dos, number)) return e;
     numbers.insert(number);
   }
   return {};
@@ -30,39 +27,40 @@ RunError ReadPrivateTail(std::unordered_set<int32_t>& numbers) {
 
 }  // namespace
 
-RunError ReadCaptureFile() {
-  View().CountLabel(9, "Header lines in capture file =");
+RunError ReadCaptureFile(const RunContext& context, RunPass& pass, RunView& view) {
+  const ProgramConfigRecord& config = context.config;
+  view.CountLabel(9, "Header lines in capture file =");
   uint32_t count = 0;
   bool firstLineSeen = false;
-  const bool oldList = Merge.OldListStatus == 0;
+  const bool oldList = pass.OldListStatus == 0;
   if (oldList)
-    if (RunError e = Unchecked(platform::RecordSeek(ListRecords.OldBackup, 0), "old list seek")) return e;
+    if (RunError e = Unchecked(platform::RecordSeek(pass.records.OldBackup, 0), "old list seek")) return e;
   platform::TextFile capture;
-  if (RunError e = Unchecked(platform::TextOpenRead(capture, FileOps.KeptBackups.Capture.Name()), "capture open"))
-    return e;
+  if (RunError e = Unchecked(platform::TextOpenRead(capture, pass.backups.Capture.Name()), "capture open")) return e;
 
-  ReserveHeaders(HeaderList.nodes.size() + Run.CaptureHeaderLines, HeaderList.nodes.size() + Run.CaptureHeaderLines);
-  const bool privateTail = PrivateMailMode() && oldList;
+  const size_t room = pass.headers.nodes.size() + pass.CaptureHeaderLines;
+  ReserveHeaders(pass.headers, room, room);
+  const bool privateTail = PrivateMailMode(config, pass) && oldList;
   std::optional<std::unordered_set<int32_t>> tail;
   while (!platform::TextAtEnd(capture)) {
-    if (platform::Status s = platform::TextReadLine(capture, Convert.CaptureLine, kCaptureLineCapacity))
-      return FileError(s, FileOps.RunFiles.Capture.dos);
-    if (MatchesFirstLine(Convert.CaptureLine)) firstLineSeen = true;
+    if (platform::Status s = platform::TextReadLine(capture, pass.CaptureLine, kCaptureLineCapacity))
+      return FileError(s, pass.files.Capture.dos);
+    if (MatchesFirstLine(config, pass.CaptureLine)) firstLineSeen = true;
     if (!firstLineSeen) continue;
-    if (ParseMsgNumber(Convert.CaptureLine)) {
+    if (ParseMsgNumber(config, pass.CaptureLine, pass.CurrentMsgNumber)) {
       ++count;
-      int32_t n = Convert.CurrentMsgNumber;
+      int32_t n = pass.CurrentMsgNumber;
       if (privateTail && !tail)
-        if (RunError e = ReadPrivateTail(tail.emplace())) return e;
-      bool duplicate = HeaderListHolds(n) || (tail && tail->count(n) != 0);
+        if (RunError e = ReadPrivateTail(pass, tail.emplace())) return e;
+      bool duplicate = HeaderListHolds(pass.headers, n) || (tail && tail->count(n) != 0);
       if (!duplicate)
-        if (RunError e = ConvertHeaderLine()) return e;
+        if (RunError e = ConvertHeaderLine(context, pass)) return e;
     }
-    if (!Run.QuietPass) View().CountValue(9, count);
+    if (!pass.PrivateMailPass) view.CountValue(9, count);
   }
   if (RunError e = Unchecked(platform::TextClose(capture), "capture close")) return e;
   if (oldList)
-    if (RunError e = Unchecked(platform::RecordClose(ListRecords.OldBackup), "old list close")) return e;
-  if (!Run.QuietPass) Run.ResultRow = uint8_t(Run.ResultRow + 2);
+    if (RunError e = Unchecked(platform::RecordClose(pass.records.OldBackup), "old list close")) return e;
+  if (!pass.PrivateMailPass) pass.ResultRow = uint8_t(pass.ResultRow + 2);
   return {};
 }

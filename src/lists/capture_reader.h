@@ -3,5 +3,9 @@
 #pragma once
 
 #include "base/run_error.h"
+#include "config/run_context.h"
 
-[[nodiscard]] RunError ReadCaptureFile();
+class RunView;
+struct RunPass;
+
+[[nodiscard]] RunError ReadCaptureFile(const RunContext& context, RunPass& pass, RunView& view);

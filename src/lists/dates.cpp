@@ -2,11 +2,22 @@
 
 #include "platform/clock.h"
 
-uint8_t CurrentMonth = 0;
-uint8_t CurrentYear2 = 0;
-
 namespace {
 constexpr int kMonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+}
+
+Today ReadToday() {
+  platform::DosDate d = platform::CurrentDate();
+  return {d.year, d.month, d.day};
+}
+
+Cleaning CleaningFor(uint16_t days) {
+  Cleaning c;
+  c.today = ReadToday();
+  c.days = days;
+  c.on = days != 0;
+  if (c.on) c.cutoff = DateDaysAgo(days, c.today);
+  return c;
 }
 
 // Values outside 0-99 (a year moved past 2099 or before 2000) keep their
@@ -25,11 +36,8 @@ int DaysBeforeMonth(int month, int year) {
 
 // Day numbers count from 31 December 1979 (1 January 1980 is day 1); every
 // year divisible by 4 is a leap year, which holds for 1980-2099.
-std::string DateDaysAgo(uint16_t n) {
-  platform::DosDate today = platform::CurrentDate();
+std::string DateDaysAgo(uint16_t n, const Today& today) {
   int32_t y = today.year, m = today.month, d = today.day;
-  CurrentMonth = uint8_t(m);
-  CurrentYear2 = uint8_t(y - 2000);
 
   int32_t t = (y - 1980) * 365 + ((y - 1981) / 4) + DaysBeforeMonth(m, y) + d + 1;
   t -= n;

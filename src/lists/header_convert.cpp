@@ -1,15 +1,9 @@
 #include "lists/header_convert.h"
 
 #include "base/text.h"
-#include "config/program_config.h"
-#include "config/terminal_config.h"
-#include "console/screen.h"
-#include "driver/run_state.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
-#include "tpkfiles/tagging.h"
-
-ConvertState Convert;
+#include "lists/run_pass.h"
 
 namespace {
 
@@ -24,8 +18,7 @@ std::string Slice(std::string_view text, int position, size_t length) {
 
 std::string Key6(std::string_view field) { return PadTo6(field).substr(0, 6); }
 
-std::string MonthDay(const std::string& date, std::string& monthText) {
-  const ProgramConfigRecord& c = ProgramConfig;
+std::string MonthDay(const ProgramConfigRecord& c, const std::string& date, std::string& monthText) {
   monthText = date.substr(0, 2);
   if (c.MmddFormat) return date.substr(0, 4);
   if (c.MonthLetterCount == 3) {
@@ -43,12 +36,13 @@ std::string MonthDay(const std::string& date, std::string& monthText) {
 
 // A BBS that gives no year: the clock's, moved back for a late month read
 // early in the year and forward for an early month read late in the year.
-std::string YearText(const std::string& date, const std::string& monthText) {
-  if (ProgramConfig.YearPos != 0) return Slice(date, ProgramConfig.YearPos, 2);
-  int year = CurrentYear2;
+std::string YearText(const ProgramConfigRecord& c, const Today& today, const std::string& date,
+                     const std::string& monthText) {
+  if (c.YearPos != 0) return Slice(date, c.YearPos, 2);
+  int year = today.year - 2000;
   int h = TextToNumber(monthText).value;
-  if (CurrentMonth <= 2 && h > CurrentMonth + 6) --year;
-  if (CurrentMonth >= 11 && h + 6 < CurrentMonth) ++year;
+  if (today.month <= 2 && h > today.month + 6) --year;
+  if (today.month >= 11 && h + 6 < today.month) ++year;
   return TwoDigits(year);
 }
 
@@ -59,9 +53,10 @@ void InsertAtColumn(std::string& record, std::string_view text, size_t column) {
   if (record.size() > kRecordBytes) record.resize(kRecordBytes);
 }
 
-bool Excluded(const std::string& to6, const std::string& from6, const std::string& bbs6) {
-  for (int i = 1; i <= TerminalConfig.ExclusionCount; ++i) {
-    const std::string& e = TerminalConfig.ExclusionValues[i];
+bool Excluded(const TerminalConfigRecord& terminal, const std::string& to6, const std::string& from6,
+              const std::string& bbs6) {
+  for (int i = 1; i <= terminal.ExclusionCount; ++i) {
+    const std::string& e = terminal.ExclusionValues[i];
     if (e == to6 || e == from6 || e == bbs6) return true;
   }
   return false;
@@ -69,66 +64,80 @@ bool Excluded(const std::string& to6, const std::string& from6, const std::strin
 
 }  // namespace
 
-std::string CutField(std::string_view line, int entry) {
-  const FieldSpec& f = ProgramConfig.FieldTable[entry];
+std::string CutField(const ProgramConfigRecord& config, std::string_view line, int entry) {
+  const FieldSpec& f = config.FieldTable[entry];
   return Slice(line, f.position, f.length);
 }
 
-bool PrivateMailMode() { return Run.SelectedBbs == ProgramConfig.PrivateListName; }
-
-bool MatchesFirstLine(std::string_view line) {
-  return line.substr(0, 40) == ProgramConfig.FirstLinePattern;
+bool PrivateMailMode(const ProgramConfigRecord& config, const RunPass& pass) {
+  return pass.SelectedBbs == config.PrivateListName;
 }
 
-bool ParseMsgNumber(std::string_view line) {
-  std::string field = CutField(line, 1).substr(0, 10);
+bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line) {
+  return line.substr(0, 40) == config.FirstLinePattern;
+}
+
+bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, int32_t& number) {
+  std::string field = CutField(config, line, 1).substr(0, 10);
   while (!field.empty() && field.back() == ' ') field.pop_back();
   NumberReading n = TextToNumber(field);
-  Convert.CurrentMsgNumber = n.value;
+  number = n.value;
   return n.valid;
 }
 
-RunError ConvertHeaderLine() {
-  const std::string& line = Convert.CaptureLine;
+bool TagTest(const TerminalConfigRecord& terminal, const std::string& to, const std::string& from,
+             const std::string& atBbs) {
+  for (int i = 1; i <= terminal.TagValueCount; ++i) {
+    const std::string& v = terminal.TagValues[i];
+    if (v == to && from != terminal.MyCall) return true;
+    if (v == from || v == atBbs) return true;
+  }
+  return false;
+}
+
+RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
+  const ProgramConfigRecord& config = context.config;
+  const TerminalConfigRecord& terminal = context.terminal;
+  const std::string& line = pass.CaptureLine;
   std::string record(1, char(kPlainMark));
   record.append(69, ' ');
 
-  std::string type = CutField(line, 2).substr(0, 7);
-  std::string to = CutField(line, 4).substr(0, 7);
-  std::string at = CutField(line, 5).substr(0, 7);
-  std::string from = CutField(line, 6).substr(0, 7);
+  std::string type = CutField(config, line, 2).substr(0, 7);
+  std::string to = CutField(config, line, 4).substr(0, 7);
+  std::string at = CutField(config, line, 5).substr(0, 7);
+  std::string from = CutField(config, line, 6).substr(0, 7);
   std::string to6 = Key6(to), from6 = Key6(from);
   std::string bbs6 = Key6(at.empty() ? std::string() : at.substr(1));
 
+  const bool privateMode = PrivateMailMode(config, pass);
   uint8_t mark = kPlainMark;
-  if (PrivateMailMode()) mark = NewMailMark;
-  else if (Run.AutoTag && TagTest(to6, from6, bbs6)) mark = TaggedMark;
+  if (privateMode) mark = NewMailMark;
+  else if (pass.AutoTag && TagTest(terminal, to6, from6, bbs6)) mark = TaggedMark;
 
-  bool leftOut = PrivateMailMode() ? to6 != TerminalConfig.MyCall
-                                   : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
+  bool leftOut = privateMode ? to6 != terminal.MyCall : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
 
-  std::string date = CutField(line, 7).substr(0, 10);
+  std::string date = CutField(config, line, 7).substr(0, 10);
   std::string monthText;
-  std::string mmdd = MonthDay(date, monthText);
-  std::string recordDate = YearText(date, monthText) + mmdd;
+  std::string mmdd = MonthDay(config, date, monthText);
+  std::string recordDate = YearText(config, pass.cleaning.today, date, monthText) + mmdd;
 
-  InsertAtColumn(record, CutField(line, 1), 2);
+  InsertAtColumn(record, CutField(config, line, 1), 2);
   InsertAtColumn(record, std::string(1, type.empty() ? ' ' : type[0]), 9);
-  InsertAtColumn(record, CutField(line, 3), 11);
+  InsertAtColumn(record, CutField(config, line, 3), 11);
   InsertAtColumn(record, to, 18);
   InsertAtColumn(record, at, 24);
   InsertAtColumn(record, from, 32);
   InsertAtColumn(record, recordDate, 39);
-  InsertAtColumn(record, CutField(line, 8), 46);
+  InsertAtColumn(record, CutField(config, line, 8), 46);
   record.resize(kRecordBytes, ' ');
   record[0] = char(mark);
-  std::copy(record.begin(), record.end(), ListRecords.CurrentRecord.begin());
+  std::copy(record.begin(), record.end(), pass.records.CurrentRecord.begin());
 
-  if (leftOut || Excluded(to6, from6, bbs6)) return {};
+  if (leftOut || Excluded(terminal, to6, from6, bbs6)) return {};
   HeaderNode node;
-  node.number = Convert.CurrentMsgNumber;
-  node.record = ListRecords.CurrentRecord;
-  if (RunError e = InsertHeader(node)) return e;
-  ++Run.NewHeaderCount;
+  node.number = pass.CurrentMsgNumber;
+  node.record = pass.records.CurrentRecord;
+  if (RunError e = InsertHeader(pass.headers, node)) return e;
+  ++pass.NewHeaderCount;
   return {};
 }

@@ -6,22 +6,26 @@
 #include <string_view>
 
 #include "base/run_error.h"
+#include "config/run_context.h"
 
-struct ConvertState {
-  std::string CaptureLine;       // the line being handled, at most 80 characters
-  int32_t CurrentMsgNumber = 0;  // 0 when invalid
-};
-
-extern ConvertState Convert;
+struct RunPass;
 
 inline constexpr size_t kCaptureLineCapacity = 80;
 
 // A field of the capture line by its entry of the field table (1-8).
-std::string CutField(std::string_view line, int entry);
-// True when the line's message-number field holds a valid number; sets
-// Convert.CurrentMsgNumber either way.
-bool ParseMsgNumber(std::string_view line);
-[[nodiscard]] RunError ConvertHeaderLine();
+std::string CutField(const ProgramConfigRecord& config, std::string_view line, int entry);
+// The line's message-number field as a number: true when it holds a valid
+// one; `number` is 0 otherwise.
+bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, int32_t& number);
+// Builds the record of the pass's capture line and holds it, unless it is
+// left out (private mail at a BBS, another's mail in the private list, an
+// excluded header).
+[[nodiscard]] RunError ConvertHeaderLine(const RunContext& context, RunPass& pass);
 // The captured line's first 40 characters equal the first-line pattern.
-bool MatchesFirstLine(std::string_view line);
-bool PrivateMailMode();
+bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line);
+// The pass works on the private-mail list.
+bool PrivateMailMode(const ProgramConfigRecord& config, const RunPass& pass);
+// A captured header that the BR RXMSG lines of CONFIG.TPK ask to be tagged:
+// its six-character To, From and @BBS fields.
+bool TagTest(const TerminalConfigRecord& terminal, const std::string& to, const std::string& from,
+             const std::string& atBbs);

@@ -2,12 +2,8 @@
 
 #include <algorithm>
 
-#include "driver/file_ops.h"
-#include "driver/run_state.h"
+#include "lists/run_pass.h"
 #include "platform/memory.h"
-
-HeaderListState HeaderList;
-ListRecordState ListRecords;
 
 int64_t HeaderCapacity() {
   return (platform::LargestFreeBlock() - kMemoryReserve) / kHeaderNodeBytes;
@@ -15,9 +11,8 @@ int64_t HeaderCapacity() {
 
 // The order rule: a number at or below the head's goes first (before a head
 // of the same number); any other goes after every node of its number.
-RunError InsertHeader(const HeaderNode& node) {
+RunError InsertHeader(HeaderListState& list, const HeaderNode& node) {
   if (platform::LargestFreeBlock() < kMemoryReserve) return FileError(platform::kOutOfMemory, "!");
-  HeaderListState& list = HeaderList;
   HeaderNode held = node;
   if (list.nodes.empty() || node.number < list.headNumber) {
     held.order = ++list.backOrder;
@@ -34,12 +29,12 @@ RunError InsertHeader(const HeaderNode& node) {
   return {};
 }
 
-void ReserveHeaders(size_t nodes, size_t numbers) {
-  HeaderList.nodes.reserve(nodes);
-  HeaderList.numbers.reserve(numbers);
+void ReserveHeaders(HeaderListState& list, size_t nodes, size_t numbers) {
+  list.nodes.reserve(nodes);
+  list.numbers.reserve(numbers);
 }
 
-bool HeaderListHolds(int32_t number) { return HeaderList.numbers.count(number) != 0; }
+bool HeaderListHolds(const HeaderListState& list, int32_t number) { return list.numbers.count(number) != 0; }
 
 namespace {
 
@@ -80,8 +75,7 @@ void SortRuns(std::vector<T>& keys, Less less) {
 
 }  // namespace
 
-const std::vector<HeaderNode>& OrderedHeaders() {
-  HeaderListState& list = HeaderList;
+const std::vector<HeaderNode>& OrderedHeaders(HeaderListState& list) {
   if (!list.sorted) {
     // The keys are sorted, not the 96-byte nodes; each node then moves once.
     struct Key {
@@ -110,9 +104,9 @@ const std::vector<HeaderNode>& OrderedHeaders() {
   return list.nodes;
 }
 
-void ClearHeaderList() {
-  platform::ReturnMemory(kHeaderNodeBytes * int64_t(HeaderList.nodes.size()));
-  HeaderList = HeaderListState{};
+void ClearHeaderList(HeaderListState& list) {
+  platform::ReturnMemory(kHeaderNodeBytes * int64_t(list.nodes.size()));
+  list = HeaderListState{};
 }
 
 NumberReading RecordNumber(const HeaderRecord& record) {
@@ -124,36 +118,34 @@ NumberReading RecordNumber(const HeaderRecord& record) {
 
 // An invalid number text reads as 0, so such a record stays among the ones
 // copied in place.
-RunError ReadListRecord(platform::RecordFile& file, std::string_view fileName, int32_t& number) {
+RunError ReadListRecord(RunPass& pass, platform::RecordFile& file, std::string_view fileName, int32_t& number) {
+  ListRecordState& r = pass.records;
   number = 0;
-  if (platform::Status s = platform::RecordRead(file, ListRecords.CurrentRecord.data()))
-    return FileError(s, std::string(fileName));
-  ListRecords.RecordStatus = uint8_t(ListRecords.CurrentRecord[0]);
-  NumberReading n = RecordNumber(ListRecords.CurrentRecord);
-  ListRecords.CurrentNumber = n;
+  if (platform::Status s = platform::RecordRead(file, r.CurrentRecord.data())) return FileError(s, std::string(fileName));
+  r.RecordStatus = uint8_t(r.CurrentRecord[0]);
+  NumberReading n = RecordNumber(r.CurrentRecord);
+  r.CurrentNumber = n;
   if (!n.valid) return {};
-  if (ListRecords.RecordStatus != NewMailMark && ListRecords.RecordStatus != kKilledMark)
-    Run.LastLiveNumber = n.value;
+  if (r.RecordStatus != NewMailMark && r.RecordStatus != kKilledMark) pass.LastLiveNumber = n.value;
   number = n.value;
   return {};
 }
 
-RunError WriteListRecord() {
-  if (platform::Status s = platform::RecordWrite(ListRecords.NewList, ListRecords.CurrentRecord.data()))
-    return FileError(s, FileOps.RunFiles.List.dos);
+RunError WriteListRecord(RunPass& pass) {
+  ListRecordState& r = pass.records;
+  if (platform::Status s = platform::RecordWrite(r.NewList, r.CurrentRecord.data()))
+    return FileError(s, pass.files.List.dos);
   // Only column 1 may have changed since the read: the number stands.
-  NoteWrittenRecord(ListRecords.CurrentRecord, ListRecords.CurrentNumber);
-  if (ListRecords.RecordStatus != NewMailMark) ++Run.CopiedRecordCount;
-  if (!ListRecords.FirstMarked) {
-    Run.DownloadScanStart = int32_t(Run.CopiedRecordCount);
-    if (ListRecords.RecordStatus == NewMailMark || ListRecords.RecordStatus == TaggedMark)
-      ListRecords.FirstMarked = true;
+  NoteWrittenRecord(r.Written, r.CurrentRecord, r.CurrentNumber);
+  if (r.RecordStatus != NewMailMark) ++pass.CopiedRecordCount;
+  if (!r.FirstMarked) {
+    pass.DownloadScanStart = int32_t(pass.CopiedRecordCount);
+    if (r.RecordStatus == NewMailMark || r.RecordStatus == TaggedMark) r.FirstMarked = true;
   }
   return {};
 }
 
-void NoteWrittenRecord(const HeaderRecord& record, NumberReading number) {
-  WrittenListState& w = ListRecords.Written;
+void NoteWrittenRecord(WrittenListState& w, const HeaderRecord& record, NumberReading number) {
   uint32_t position = ++w.count;
   uint8_t status = uint8_t(record[0]);
   int32_t value = number.valid ? number.value : 0;

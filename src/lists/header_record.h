@@ -72,25 +72,27 @@ struct ListRecordState {
   WrittenListState Written;
 };
 
-extern HeaderListState HeaderList;
-extern ListRecordState ListRecords;
+struct RunPass;
 
 // Holds the node in the list's order; out of memory is an error.
-[[nodiscard]] RunError InsertHeader(const HeaderNode& node);
+[[nodiscard]] RunError InsertHeader(HeaderListState& list, const HeaderNode& node);
 // Room for this many nodes in all, made at once rather than as they come. The
 // nodes' room costs memory only as it is used; the set of numbers takes its
 // room at once, so it is given the count that is sure to come.
-void ReserveHeaders(size_t nodes, size_t numbers);
-bool HeaderListHolds(int32_t number);
+void ReserveHeaders(HeaderListState& list, size_t nodes, size_t numbers);
+bool HeaderListHolds(const HeaderListState& list, int32_t number);
 // The nodes in the list's order.
-const std::vector<HeaderNode>& OrderedHeaders();
-void ClearHeaderList();
+const std::vector<HeaderNode>& OrderedHeaders(HeaderListState& list);
+// Drops every node and gives its memory back.
+void ClearHeaderList(HeaderListState& list);
 
-// Reads the next record into ListRecords.CurrentRecord; `number` is its
+// Reads the next record into the pass's current record; `number` is its
 // number, 0 when it has none. A failed read names `fileName`.
-[[nodiscard]] RunError ReadListRecord(platform::RecordFile& file, std::string_view fileName, int32_t& number);
-[[nodiscard]] RunError WriteListRecord();
+[[nodiscard]] RunError ReadListRecord(RunPass& pass, platform::RecordFile& file, std::string_view fileName,
+                                      int32_t& number);
+// Writes the pass's current record to the new list.
+[[nodiscard]] RunError WriteListRecord(RunPass& pass);
 // Notes a record just appended to the new list; `number` is its reading.
-void NoteWrittenRecord(const HeaderRecord& record, NumberReading number);
+void NoteWrittenRecord(WrittenListState& written, const HeaderRecord& record, NumberReading number);
 // The number a record carries in columns 2 up to the first blank.
 NumberReading RecordNumber(const HeaderRecord& record);

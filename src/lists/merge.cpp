@@ -3,15 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "config/terminal_config.h"
-#include "console/screen.h"
-#include "driver/file_ops.h"
-#include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
-
-MergeState Merge;
+#include "lists/run_pass.h"
 
 namespace {
 
@@ -27,89 +22,89 @@ bool Before6(const char* a, const char* b) {
 }
 
 // With cleaning off no record is old, whatever its date columns hold.
-bool OlderThanCutoff(const HeaderRecord& r) {
-  return Run.CleanMode == 'C' && Run.CutoffDate.size() == 6 && Before6(r.data() + 38, Run.CutoffDate.data());
+bool OlderThanCutoff(const Cleaning& cleaning, const HeaderRecord& r) {
+  return cleaning.on && cleaning.cutoff.size() == 6 && Before6(r.data() + 38, cleaning.cutoff.data());
 }
 
-bool NamedByExclusion(const HeaderRecord& r) {
-  for (int i = 1; i <= TerminalConfig.ExclusionCount; ++i) {
-    const char* e = TerminalConfig.ExclusionValues[i].data();
+bool NamedByExclusion(const TerminalConfigRecord& terminal, const HeaderRecord& r) {
+  for (int i = 1; i <= terminal.ExclusionCount; ++i) {
+    const char* e = terminal.ExclusionValues[i].data();
     if (Same6(e, r.data() + 17) || Same6(e, r.data() + 24) || Same6(e, r.data() + 31)) return true;
   }
   return false;
 }
 
-RunError HandlePrivateRecord() {
-  if (ListRecords.RecordStatus == kKilledMark) {
-    ++Run.RemovedHeaderCount;
+RunError HandlePrivateRecord(RunPass& pass) {
+  ListRecordState& records = pass.records;
+  if (records.RecordStatus == kKilledMark) {
+    ++pass.RemovedHeaderCount;
     return {};
   }
-  if (ListRecords.RecordStatus == kPlusMark) ListRecords.CurrentRecord[0] = 'P';
-  return WriteListRecord();
+  if (records.RecordStatus == kPlusMark) records.CurrentRecord[0] = 'P';
+  return WriteListRecord(pass);
 }
 
-RunError HandleBbsRecord(int32_t number) {
-  const HeaderRecord& r = ListRecords.CurrentRecord;
-  uint8_t status = ListRecords.RecordStatus;
-  bool old = OlderThanCutoff(r);
-  if (uint8_t(r[0]) == kPlainMark && Run.CleanMode == 'C' && !old && NamedByExclusion(r)) {
-    ++Run.RemovedHeaderCount;
+RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t number) {
+  const HeaderRecord& r = pass.records.CurrentRecord;
+  uint8_t status = pass.records.RecordStatus;
+  bool old = OlderThanCutoff(pass.cleaning, r);
+  if (uint8_t(r[0]) == kPlainMark && pass.cleaning.on && !old && NamedByExclusion(context.terminal, r)) {
+    ++pass.RemovedHeaderCount;
     return {};
   }
-  if (number < Run.LowestNewNumber) {
+  if (number < pass.LowestNewNumber) {
     if ((old && status == kPlainMark) || status == kKilledMark) {
-      ++Run.RemovedHeaderCount;
+      ++pass.RemovedHeaderCount;
       return {};
     }
-    return WriteListRecord();
+    return WriteListRecord(pass);
   }
   // Killed records are held too: they block a captured line of their number
   // and are dropped when the list is written.
   if (old && status == kPlainMark) {
-    ++Run.RemovedHeaderCount;
+    ++pass.RemovedHeaderCount;
     return {};
   }
   HeaderNode node;
   node.number = number;
   node.record = r;
-  return InsertHeader(node);
+  return InsertHeader(pass.headers, node);
 }
 
 }  // namespace
 
-RunError MergeOldList() {
-  Run.CopiedRecordCount = 0;
-  Run.RemovedHeaderCount = 0;
-  ListRecords.Written = WrittenListState{};
-  RunError moved = ReplaceFile(FileOps.RunFiles.List, FileOps.KeptBackups.List);
-  Merge.OldListStatus = moved.kind == RunError::Kind::File ? moved.status : platform::Status(0);
-  if (Absent(moved) && !Run.NoCapture)
-    return CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List);
+RunError MergeOldList(const RunContext& context, RunPass& pass, RunView& view) {
+  pass.CopiedRecordCount = 0;
+  pass.RemovedHeaderCount = 0;
+  ListRecordState& records = pass.records;
+  records.Written = WrittenListState{};
+  RunError moved = ReplaceFile(pass.files.List, pass.backups.List);
+  pass.OldListStatus = moved.kind == RunError::Kind::File ? moved.status : platform::Status(0);
+  if (Absent(moved) && !pass.NoCapture)
+    return CreateFile(records.NewList, uint8_t(kRecordBytes), pass.files.List);
   if (moved) return moved;
-  if (!Run.QuietPass) {
-    View().CountLabel(7, "Header lines in old LST file =");
-  }
-  if (RunError e = Unchecked(platform::RecordOpen(ListRecords.OldBackup, FileOps.KeptBackups.List.Name(), kRecordBytes),
+  if (!pass.PrivateMailPass) view.CountLabel(7, "Header lines in old LST file =");
+  if (RunError e = Unchecked(platform::RecordOpen(records.OldBackup, pass.backups.List.Name(), kRecordBytes),
                              "old list open"))
     return e;
-  if (RunError e = CreateFile(ListRecords.NewList, uint8_t(kRecordBytes), FileOps.RunFiles.List, &FileOps.KeptBackups.List))
-    return e;
+  if (RunError e = CreateFile(records.NewList, uint8_t(kRecordBytes), pass.files.List, &pass.backups.List)) return e;
 
-  const bool privateMode = PrivateMailMode();
+  const bool privateMode = PrivateMailMode(context.config, pass);
   bool reserved = false;
   uint32_t count = 0;
-  while (!platform::RecordAtEnd(ListRecords.OldBackup)) {
+  while (!platform::RecordAtEnd(records.OldBackup)) {
     ++count;
-    if (!Run.QuietPass) View().CountValue(7, count);
+    if (!pass.PrivateMailPass) view.CountValue(7, count);
     int32_t number = 0;
-    if (RunError e = ReadListRecord(ListRecords.OldBackup, FileOps.KeptBackups.List.dos, number)) return e;
+    if (RunError e = ReadListRecord(pass, records.OldBackup, pass.backups.List.dos, number)) return e;
     // From the first held record on, the rest of the old list and the
     // capture's header lines are at most what the list will hold.
-    if (!privateMode && !reserved && number >= Run.LowestNewNumber) {
-      ReserveHeaders(size_t(platform::RecordCount(ListRecords.OldBackup) - count + 1) + Run.CaptureHeaderLines, 0);
+    if (!privateMode && !reserved && number >= pass.LowestNewNumber) {
+      ReserveHeaders(pass.headers, size_t(platform::RecordCount(records.OldBackup) - count + 1) + pass.CaptureHeaderLines,
+                     0);
       reserved = true;
     }
-    if (RunError e = privateMode ? HandlePrivateRecord() : HandleBbsRecord(number)) return e;
+    if (RunError e = privateMode ? HandlePrivateRecord(pass) : HandleBbsRecord(context, pass, number)) return e;
   }
   return {};
 }

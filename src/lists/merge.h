@@ -2,14 +2,11 @@
 // headers, copy the older records straight to the new list, and hold the
 // ones the capture overlaps so that the captured headers merge around them.
 #pragma once
-#include <cstdint>
 
 #include "base/run_error.h"
+#include "config/run_context.h"
 
-struct MergeState {
-  uint16_t OldListStatus = 2;  // 0: the old list exists under its backup name
-};
+class RunView;
+struct RunPass;
 
-extern MergeState Merge;
-
-[[nodiscard]] RunError MergeOldList();
+[[nodiscard]] RunError MergeOldList(const RunContext& context, RunPass& pass, RunView& view);

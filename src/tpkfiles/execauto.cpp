@@ -4,10 +4,6 @@
 #include <iterator>
 #include <string_view>
 
-#include "console/screen.h"
-#include "driver/file_ops.h"
-#include "driver/rollback.h"
-#include "driver/run_setup.h"
 #include "driver/run_view.h"
 #include "platform/text_file.h"
 
@@ -27,15 +23,19 @@ RunError WriteLines(platform::TextFile& t, const std::string_view* lines, size_t
 
 RunError WriteEntry(platform::TextFile& t) { return WriteLines(t, kEntryLines, std::size(kEntryLines)); }
 
-RunError MakeNewFile(const RunFile& name) {
+}  // namespace
+
+RunError MakeExecAuto(const RunFile& name, RunView& view) {
   platform::TextFile t;
   if (platform::Status s = platform::TextCreate(t, name.Name())) return FileError(s, name.dos);
   if (RunError e = WriteEntry(t)) return e;
   if (RunError e = WriteLines(t, kNewFileEnd, std::size(kNewFileEnd))) return e;
   if (RunError e = Unchecked(platform::TextClose(t), "EXECAUTO.TPK close")) return e;
-  View().Notice(27, 9, "Made an EXECAUTO.TPK file");
+  view.Notice(27, 9, "Made an EXECAUTO.TPK file");
   return {};
 }
+
+namespace {
 
 RunError HasEntry(platform::TextFile& t, bool& found) {
   found = false;
@@ -50,9 +50,9 @@ RunError HasEntry(platform::TextFile& t, bool& found) {
   return {};
 }
 
-// A failure on the way puts the old file back under its name: TPK must not
-// lose its command file.
-RunError AddEntry(const RunFile& name, const RunFile& backup) {
+}  // namespace
+
+RunError AddExecAutoEntry(const RunFile& name, const RunFile& backup, RunView& view) {
   if (RunError e = ReplaceFile(name, backup)) return e;
   platform::TextFile out;
   const platform::FileName like = backup.Name();
@@ -67,37 +67,22 @@ RunError AddEntry(const RunFile& name, const RunFile& backup) {
   }
   if (RunError e = Unchecked(platform::TextClose(in), "EXECAUTO.TP_ close")) return e;
   if (RunError e = Unchecked(platform::TextClose(out), "EXECAUTO.TPK close")) return e;
-  View().Notice(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK");
+  view.Notice(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK");
   return {};
 }
 
-}  // namespace
-
-// The registration changes EXECAUTO.TPK and its kept backup as a run of its
-// own: all of it, or nothing.
-RunError RegisterExecAuto() {
-  ClearWindow(0x3F, 0, 6, 79, 24);
-  const RunFile& name = FileOps.RunFiles.ExecAuto;
+RunError CheckRegistration(const RunFile& name, RunView& view, RegistrationNeed& need) {
   platform::TextFile t;
   platform::Status opened = platform::TextOpenRead(t, name.Name());
   if (platform::Absent(opened)) {
-    if (RunError e = StartJournal(kRegistrationSubject)) return e;
-    if (RunError e = MakeNewFile(name)) return e;
-    if (RunError e = FinishRun()) return e;
-  } else if (opened) {
-    return FileError(opened, name.dos);
-  } else {
-    bool found = false;
-    if (RunError e = HasEntry(t, found)) return e;
-    if (RunError e = Unchecked(platform::TextClose(t), "EXECAUTO.TPK close")) return e;
-    if (found) {
-      View().Notice(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
-    } else {
-      if (RunError e = StartJournal(kRegistrationSubject)) return e;
-      if (RunError e = AddEntry(name, FileOps.KeptBackups.ExecAuto)) return e;
-      if (RunError e = FinishRun()) return e;
-    }
+    need = RegistrationNeed::MakeFile;
+    return {};
   }
-  View().Pause();
+  if (opened) return FileError(opened, name.dos);
+  bool found = false;
+  if (RunError e = HasEntry(t, found)) return e;
+  if (RunError e = Unchecked(platform::TextClose(t), "EXECAUTO.TPK close")) return e;
+  need = found ? RegistrationNeed::Nothing : RegistrationNeed::AddEntry;
+  if (found) view.Notice(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
   return {};
 }

@@ -3,5 +3,21 @@
 #pragma once
 
 #include "base/run_error.h"
+#include "config/run_files.h"
 
-[[nodiscard]] RunError RegisterExecAuto();
+class RunView;
+
+enum class RegistrationNeed {
+  MakeFile,  // no EXECAUTO.TPK yet
+  AddEntry,  // one without the program's entry
+  Nothing,   // the entry is there: said so
+};
+
+// What the registration has to do; the entry that is there already is
+// reported here.
+[[nodiscard]] RunError CheckRegistration(const RunFile& execAuto, RunView& view, RegistrationNeed& need);
+// The change itself, once a journal covers EXECAUTO.TPK and its backup. A
+// failure on the way puts the old file back with the rollback: TPK must not
+// lose its command file.
+[[nodiscard]] RunError MakeExecAuto(const RunFile& execAuto, RunView& view);
+[[nodiscard]] RunError AddExecAutoEntry(const RunFile& execAuto, const RunFile& backup, RunView& view);

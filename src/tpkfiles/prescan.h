@@ -4,5 +4,9 @@
 #pragma once
 
 #include "base/run_error.h"
+#include "config/run_context.h"
 
-[[nodiscard]] RunError PrescanCapture();
+class RunView;
+struct RunPass;
+
+[[nodiscard]] RunError PrescanCapture(const RunContext& context, RunPass& pass, RunView& view);

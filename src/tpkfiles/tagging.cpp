@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "base/text.h"
-#include "config/terminal_config.h"
-#include "console/screen.h"
-#include "driver/file_ops.h"
-#include "driver/rollback.h"
-#include "driver/run_state.h"
 #include "driver/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
-
-TaggingState Tagging;
+#include "lists/run_pass.h"
 
 namespace {
 
@@ -25,13 +19,20 @@ void PutName(TagEntry& e, size_t offset, const std::string& name) {
   for (size_t i = 0; i < kTagNameBytes; ++i) e[offset + i] = i < name.size() ? name[i] : ' ';
 }
 
-bool SameList(const TagEntry& e) {
-  return std::memcmp(e.data() + kListNameOffset, Tagging.TagEntryTemplate.data() + kListNameOffset,
-                     kTagNameBytes) == 0;
+// The start of every new entry of the pass: its download BBS and its list.
+TagEntry TemplateOf(const RunPass& pass) {
+  TagEntry t{};
+  PutName(t, 1, pass.DownloadBbs);
+  PutName(t, kListNameOffset, pass.SelectedBbs);
+  return t;
 }
 
-RunError Append(platform::RecordFile& file, const TagEntry& e, int& count) {
-  if (platform::Status s = platform::RecordWrite(file, e.data())) return FileError(s, FileOps.RunFiles.TagFile.dos);
+bool SameList(const TagEntry& e, const TagEntry& templateEntry) {
+  return std::memcmp(e.data() + kListNameOffset, templateEntry.data() + kListNameOffset, kTagNameBytes) == 0;
+}
+
+RunError Append(const RunPass& pass, platform::RecordFile& file, const TagEntry& e, int& count) {
+  if (platform::Status s = platform::RecordWrite(file, e.data())) return FileError(s, pass.files.TagFile.dos);
   ++count;
   return {};
 }
@@ -44,20 +45,21 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 
 // `keepOwn`: the current list's old entries are looked up again (the
 // private-mail list), so they are kept by number.
-RunError CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEntries, bool keepOwn) {
+RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, EntriesByNumber& ownEntries,
+                   bool keepOwn) {
   platform::RecordFile old;
-  if (RunError e = Unchecked(platform::RecordOpen(old, FileOps.KeptBackups.TagFile.Name(), kTagEntryBytes),
-                             "RXMSG.TP_ open"))
+  if (RunError e = Unchecked(platform::RecordOpen(old, pass.backups.TagFile.Name(), kTagEntryBytes), "RXMSG.TP_ open"))
     return e;
+  const TagEntry templateEntry = TemplateOf(pass);
   TagEntry e;
   while (!platform::RecordAtEnd(old)) {
-    if (platform::Status s = platform::RecordRead(old, e.data())) return FileError(s, FileOps.KeptBackups.TagFile.dos);
-    if (SameList(e)) {
+    if (platform::Status s = platform::RecordRead(old, e.data())) return FileError(s, pass.backups.TagFile.dos);
+    if (SameList(e, templateEntry)) {
       if (keepOwn) ownEntries[TagEntryNumber(e)].push_back(e);
       continue;
     }
     if (e[0] == 1) continue;
-    if (RunError error = Append(out, e, count)) return error;
+    if (RunError error = Append(pass, out, e, count)) return error;
   }
   return Unchecked(platform::RecordClose(old), "RXMSG.TP_ close");
 }
@@ -65,10 +67,11 @@ RunError CarryOver(platform::RecordFile& out, int& count, EntriesByNumber& ownEn
 // The list's marked records as the write of the new list noted them: the
 // same records, numbers and places that reading the list back from
 // DownloadScanStart would give, and the LastLiveNumber such a read would leave.
-RunError EnterMarkedRecords(platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
+RunError EnterMarkedRecords(RunPass& pass, platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
                             bool reuseOld) {
-  const WrittenListState& written = ListRecords.Written;
-  const uint32_t start = Run.DownloadScanStart <= 0 ? 1u : uint32_t(Run.DownloadScanStart);
+  const WrittenListState& written = pass.records.Written;
+  const TagEntry templateEntry = TemplateOf(pass);
+  const uint32_t start = pass.DownloadScanStart <= 0 ? 1u : uint32_t(pass.DownloadScanStart);
   for (const WrittenMark& mark : written.marks) {
     if (mark.position < start) continue;
     bool appended = false;
@@ -77,18 +80,18 @@ RunError EnterMarkedRecords(platform::RecordFile& out, int& count, const Entries
       if (it != ownEntries.end())
         for (TagEntry e : it->second) {
           SetTagEntryNumbers(e, mark.number, int32_t(mark.position));
-          if (RunError error = Append(out, e, count)) return error;
+          if (RunError error = Append(pass, out, e, count)) return error;
           appended = true;
         }
     }
     if (!appended) {
       TagEntry e{};
-      std::memcpy(e.data(), Tagging.TagEntryTemplate.data(), kTemplateBytes);
+      std::memcpy(e.data(), templateEntry.data(), kTemplateBytes);
       SetTagEntryNumbers(e, mark.number, int32_t(mark.position));
-      if (RunError error = Append(out, e, count)) return error;
+      if (RunError error = Append(pass, out, e, count)) return error;
     }
   }
-  if (written.lastLivePosition >= start) Run.LastLiveNumber = written.lastLiveNumber;
+  if (written.lastLivePosition >= start) pass.LastLiveNumber = written.lastLiveNumber;
   return {};
 }
 
@@ -101,48 +104,33 @@ void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record) {
   platform::StoreInt32(e.data() + 23, record);
 }
 
-bool TagTest(const std::string& to, const std::string& from, const std::string& atBbs) {
-  for (int i = 1; i <= TerminalConfig.TagValueCount; ++i) {
-    const std::string& v = TerminalConfig.TagValues[i];
-    if (v == to && from != TerminalConfig.MyCall) return true;
-    if (v == from || v == atBbs) return true;
-  }
-  return false;
-}
-
-void FillTagEntryTemplate(const std::string& downloadBbs, const std::string& listName) {
-  PutName(Tagging.TagEntryTemplate, 1, downloadBbs);
-  PutName(Tagging.TagEntryTemplate, kListNameOffset, listName);
-}
-
-RunError UpdateTagFile() {
-  RunError moved = ReplaceFile(FileOps.RunFiles.TagFile, FileOps.KeptBackups.TagFile);
+RunError UpdateTagFile(const RunContext& context, RunPass& pass, RunView& view) {
+  RunError moved = ReplaceFile(pass.files.TagFile, pass.backups.TagFile);
   if (moved && !Absent(moved)) return moved;
   bool oldPresent = !moved;
   platform::RecordFile out;
-  if (RunError e = CreateFile(out, uint8_t(kTagEntryBytes), FileOps.RunFiles.TagFile, &FileOps.KeptBackups.TagFile))
-    return e;
+  if (RunError e = CreateFile(out, uint8_t(kTagEntryBytes), pass.files.TagFile, &pass.backups.TagFile)) return e;
   int count = 0;
   EntriesByNumber ownEntries;
-  const bool reuseOld = PrivateMailMode() && oldPresent;
+  const bool reuseOld = PrivateMailMode(context.config, pass) && oldPresent;
   if (oldPresent)
-    if (RunError e = CarryOver(out, count, ownEntries, reuseOld)) return e;
-  if (RunError e = EnterMarkedRecords(out, count, ownEntries, reuseOld)) return e;
+    if (RunError e = CarryOver(pass, out, count, ownEntries, reuseOld)) return e;
+  if (RunError e = EnterMarkedRecords(pass, out, count, ownEntries, reuseOld)) return e;
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
-  if (platform::Status s = platform::RecordClose(out)) return FileError(s, FileOps.RunFiles.TagFile.dos);
+  if (platform::Status s = platform::RecordClose(out)) return FileError(s, pass.files.TagFile.dos);
   if (count == 0) {
-    if (RunError e = DeleteFile(FileOps.RunFiles.TagFile)) return e;
-  } else if (!Run.NewPrivateMail) {
-    View().Result(Run.ResultRow, {{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
-    Run.ResultRow = uint8_t(Run.ResultRow + 2);
+    if (RunError e = DeleteFile(pass.files.TagFile)) return e;
+  } else if (!pass.NewPrivateMail) {
+    view.Result(pass.ResultRow, {{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
+    pass.ResultRow = uint8_t(pass.ResultRow + 2);
   }
   // The kept backup is to hold the file as it was before the run, not the
   // first pass's version.
   // Without a previous RXMSG.TPK there is no copy, and the end of the run
   // removes RXMSG.TP_.
-  if (Run.QuietPass) {
-    RunError copied = CopyFile(RollbackCopyOf(FileOps.RunFiles.TagFile), FileOps.KeptBackups.TagFile);
+  if (pass.PrivateMailPass) {
+    RunError copied = CopyFile(pass.tagFileCopy, pass.backups.TagFile);
     if (copied && !Absent(copied)) return copied;
   }
   return {};

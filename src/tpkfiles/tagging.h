@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "config/run_context.h"
 
 inline constexpr size_t kTagEntryBytes = 27;
 inline constexpr size_t kTagNameBytes = 9;
@@ -14,16 +15,12 @@ inline constexpr size_t kTagNameBytes = 9;
 // list name (9), message number and record number (little-endian int32).
 using TagEntry = std::array<char, kTagEntryBytes>;
 
-struct TaggingState {
-  TagEntry TagEntryTemplate{};  // its first 19 bytes are copied into new entries
-};
+class RunView;
+struct RunPass;
 
-extern TaggingState Tagging;
-
-bool TagTest(const std::string& to, const std::string& from, const std::string& atBbs);
-// Fills the template's download BBS and list name fields.
-void FillTagEntryTemplate(const std::string& downloadBbs, const std::string& listName);
-[[nodiscard]] RunError UpdateTagFile();
+// Rebuilds RXMSG.TPK: the other lists' entries carried over, one entry for
+// each marked record of the pass's new list.
+[[nodiscard]] RunError UpdateTagFile(const RunContext& context, RunPass& pass, RunView& view);
 
 int32_t TagEntryNumber(const TagEntry& e);
 void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record);

@@ -242,7 +242,6 @@ int RunOnce(const Installation& tree) {
   for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], nullptr, &fuzzerHandlers[i]);
   std::set<int> openBefore = OpenDescriptors();
   if (chdir(tree.root.c_str()) != 0) GiveUp("cannot enter " + tree.root.string());
-  ResetProgramState();
   int code = -1;
   try {
     RunProgram(1, argv);

@@ -18,7 +18,8 @@
 #include "config/program_config.h"
 #include "config/terminal_config.h"
 #include "driver/fatal_error.h"
-#include "driver/run_state.h"
+#include "config/run_context.h"
+#include "console/screen_view.h"
 #include "platform/display.h"
 #include "support/screen_transcript.h"
 #include "support/temp_dir.h"
@@ -54,6 +55,11 @@ constexpr const char* kEnvironment[] = {"HDRSIFT_DRIVE_C", "HDRSIFT_DRIVE_D", "H
 class ConfigTest : public ::testing::Test {
  protected:
   std::optional<support::TempDir> dir_;
+  RunContext ctx_;
+  uint8_t helpPage_ = 1;
+  std::unique_ptr<RunView> view_;
+  RunError Load() { return LoadProgramConfig(ctx_.configFile, ctx_.config, *view_); }
+  RunError ReadTerminal() { return ReadTerminalConfig(ctx_.config, ctx_.terminal, *view_); }
   fs::path root_;
   fs::path startDir_;
   struct SavedVariable {
@@ -88,9 +94,8 @@ class ConfigTest : public ::testing::Test {
   void Fresh() {
     fs::remove(Transcript());
     platform::DisplayStart();
-    ProgramConfig = ProgramConfigRecord{};
-    TerminalConfig = TerminalConfigRecord{};
-    ResetRunState();
+    ctx_ = RunContext{};
+    view_ = MakeScreenView(helpPage_);
   }
 
   void TearDown() override {
@@ -158,21 +163,21 @@ TEST(ExampleConfigText, IsByteExact) {
 
 TEST_F(ConfigTest, ExampleReadBackGivesBuiltInValues) {
   WriteWholeFile(ConfigFile(), ExampleConfigText());
-  EXPECT_FALSE(LoadProgramConfig());
+  EXPECT_FALSE(Load());
   const ProgramConfigRecord defaults;
-  EXPECT_FALSE(::Run.ConfigMissing);
-  EXPECT_EQ(ProgramConfig.TerminalConfigName, defaults.TerminalConfigName);
-  EXPECT_EQ(ProgramConfig.MainDir, defaults.MainDir);
-  EXPECT_EQ(ProgramConfig.ListsDir, defaults.ListsDir);
-  EXPECT_EQ(ProgramConfig.CaptureDir, defaults.CaptureDir);
-  EXPECT_EQ(ProgramConfig.PrivateListName, defaults.PrivateListName);
-  EXPECT_EQ(ProgramConfig.FirstLinePattern, defaults.FirstLinePattern);  // 75 cut to 40
-  EXPECT_EQ(ProgramConfig.DateFormat, defaults.DateFormat);
-  EXPECT_EQ(ProgramConfig.MonthNames, defaults.MonthNames);
+  EXPECT_FALSE(ctx_.configFile.missing);
+  EXPECT_EQ(ctx_.config.TerminalConfigName, defaults.TerminalConfigName);
+  EXPECT_EQ(ctx_.config.MainDir, defaults.MainDir);
+  EXPECT_EQ(ctx_.config.ListsDir, defaults.ListsDir);
+  EXPECT_EQ(ctx_.config.CaptureDir, defaults.CaptureDir);
+  EXPECT_EQ(ctx_.config.PrivateListName, defaults.PrivateListName);
+  EXPECT_EQ(ctx_.config.FirstLinePattern, defaults.FirstLinePattern);  // 75 cut to 40
+  EXPECT_EQ(ctx_.config.DateFormat, defaults.DateFormat);
+  EXPECT_EQ(ctx_.config.MonthNames, defaults.MonthNames);
   const int numbers[8][2] = {{1, 6}, {8, 4}, {12, 6}, {19, 6}, {25, 7}, {33, 6}, {40, 4}, {50, 35}};
   for (int e = 1; e <= 8; ++e) {
-    EXPECT_EQ(ProgramConfig.FieldTable[e].position, numbers[e - 1][0]) << "entry " << e;
-    EXPECT_EQ(ProgramConfig.FieldTable[e].length, numbers[e - 1][1]) << "entry " << e;
+    EXPECT_EQ(ctx_.config.FieldTable[e].position, numbers[e - 1][0]) << "entry " << e;
+    EXPECT_EQ(ctx_.config.FieldTable[e].length, numbers[e - 1][1]) << "entry " << e;
   }
 }
 
@@ -194,12 +199,12 @@ TEST_F(ConfigTest, MissingConfigWritesExampleButNeverOverAnExistingOne) {
     fs::remove(example);
     if (c.exampleThere) WriteWholeFile(example, "edited");
 
-    EXPECT_FALSE(LoadProgramConfig());
+    EXPECT_FALSE(Load());
 
-    EXPECT_TRUE(::Run.ConfigMissing);
+    EXPECT_TRUE(ctx_.configFile.missing);
     const ProgramConfigRecord defaults;
-    EXPECT_EQ(ProgramConfig.MainDir, defaults.MainDir);
-    EXPECT_EQ(ProgramConfig.MonthNames, defaults.MonthNames);
+    EXPECT_EQ(ctx_.config.MainDir, defaults.MainDir);
+    EXPECT_EQ(ctx_.config.MonthNames, defaults.MonthNames);
     EXPECT_EQ(ReadWholeFile(example), c.exampleThere ? "edited" : ExampleConfigText());
     std::vector<Screen> screens = Screens();
     ASSERT_EQ(screens.size(), 1u);  // the one key wait
@@ -222,28 +227,28 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
   lines[7] = "jan.feb.mar";
   lines.insert(lines.begin() + 3, "# a comment between parameter lines");
   WriteWholeFile(ConfigFile(), CrLfLines(lines) + "ignored after the numbers\r\n");
-  EXPECT_FALSE(LoadProgramConfig());
-  EXPECT_EQ(ProgramConfig.TerminalConfigName, "config-2.tpk");
-  EXPECT_EQ(ProgramConfig.MainDir, "C:\\TPK\\");
-  EXPECT_EQ(ProgramConfig.PrivateListName, "MSG_PRIV");
-  EXPECT_EQ(ProgramConfig.FirstLinePattern, "Msg#   TSLD  Dim  To    @ BBS   From   D");
-  EXPECT_EQ(ProgramConfig.DateFormat, "DD-MMM/YYY");
-  EXPECT_EQ(ProgramConfig.MonthLine, "jan.feb.mar");
-  EXPECT_EQ(ProgramConfig.MonthNames[1], "jan");
-  EXPECT_EQ(ProgramConfig.MonthNames[3], "mar");
-  EXPECT_EQ(ProgramConfig.MonthNames[4], "");
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(ctx_.config.TerminalConfigName, "config-2.tpk");
+  EXPECT_EQ(ctx_.config.MainDir, "C:\\TPK\\");
+  EXPECT_EQ(ctx_.config.PrivateListName, "MSG_PRIV");
+  EXPECT_EQ(ctx_.config.FirstLinePattern, "Msg#   TSLD  Dim  To    @ BBS   From   D");
+  EXPECT_EQ(ctx_.config.DateFormat, "DD-MMM/YYY");
+  EXPECT_EQ(ctx_.config.MonthLine, "jan.feb.mar");
+  EXPECT_EQ(ctx_.config.MonthNames[1], "jan");
+  EXPECT_EQ(ctx_.config.MonthNames[3], "mar");
+  EXPECT_EQ(ctx_.config.MonthNames[4], "");
 }
 
 TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
   WriteWholeFile(ConfigFile(), CrLfLines({"# only", "CONFIG", "C:\\OTHER\\", ""}));
-  EXPECT_FALSE(LoadProgramConfig());
+  EXPECT_FALSE(Load());
   const ProgramConfigRecord defaults;
-  EXPECT_EQ(ProgramConfig.TerminalConfigName, "CONFIG");
-  EXPECT_EQ(ProgramConfig.MainDir, "C:\\OTHER\\");
-  EXPECT_EQ(ProgramConfig.ListsDir, "");  // an empty line is an empty parameter
-  EXPECT_EQ(ProgramConfig.CaptureDir, defaults.CaptureDir);
-  EXPECT_EQ(ProgramConfig.FieldTable[8].length, defaults.FieldTable[8].length);
-  for (int i = 1; i <= 12; ++i) EXPECT_EQ(ProgramConfig.MonthNames[i], "") << i;
+  EXPECT_EQ(ctx_.config.TerminalConfigName, "CONFIG");
+  EXPECT_EQ(ctx_.config.MainDir, "C:\\OTHER\\");
+  EXPECT_EQ(ctx_.config.ListsDir, "");  // an empty line is an empty parameter
+  EXPECT_EQ(ctx_.config.CaptureDir, defaults.CaptureDir);
+  EXPECT_EQ(ctx_.config.FieldTable[8].length, defaults.FieldTable[8].length);
+  for (int i = 1; i <= 12; ++i) EXPECT_EQ(ctx_.config.MonthNames[i], "") << i;
 }
 
 // A main directory given as a path is upper-cased like any other and still
@@ -253,10 +258,10 @@ TEST_F(ConfigTest, PathMainDirPassesTheFreeSpaceCheck) {
   lines[1] = (root_ / "c" / "tpk").string() + "/";
   ASSERT_LE(lines[1].size(), 40u) << "temporary directory too deep for a main directory";
   WriteWholeFile(ConfigFile(), CrLfLines(lines));
-  EXPECT_FALSE(LoadProgramConfig());
+  EXPECT_FALSE(Load());
   std::string expected = lines[1];
   for (char& ch : expected) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  EXPECT_EQ(ProgramConfig.MainDir, expected);
+  EXPECT_EQ(ctx_.config.MainDir, expected);
 }
 
 TEST_F(ConfigTest, NumberLinesKeepTheLowByte) {
@@ -270,8 +275,8 @@ TEST_F(ConfigTest, NumberLinesKeepTheLowByte) {
     std::vector<std::string> lines = ParameterLines();
     lines[8 + 5] = c.line;  // the sixth number: the size field's length
     WriteWholeFile(ConfigFile(), CrLfLines(lines));
-    EXPECT_FALSE(LoadProgramConfig());
-    EXPECT_EQ(ProgramConfig.FieldTable[3].length, c.value) << c.line;
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(ctx_.config.FieldTable[3].length, c.value) << c.line;
   }
 }
 
@@ -294,7 +299,7 @@ TEST_F(ConfigTest, FaultyLinesAreErrors) {
     std::vector<std::string> lines = ParameterLines();
     lines[c.lineIndex] = c.line;
     WriteWholeFile(ConfigFile(), CrLfLines(lines));
-    RunError e = LoadProgramConfig();
+    RunError e = Load();
     EXPECT_EQ(e.kind, RunError::Kind::File);
     EXPECT_EQ(ErrorLine(e.status, e.name + e.note), c.error);
   }
@@ -311,16 +316,15 @@ TEST(ConfigDateFormat, DeriveDateFormatFindsTheLetters) {
                         {"DD/MM/YY", false, 2, 1, 4, 7},
                         {"YYMMDD", false, 2, 5, 3, 1}};
   for (const Case& c : cases) {
-    ProgramConfig = ProgramConfigRecord{};
-    ProgramConfig.DateFormat = c.format;
-    DeriveDateFormat();
-    EXPECT_EQ(ProgramConfig.MmddFormat, c.mmdd) << c.format;
-    EXPECT_EQ(ProgramConfig.MonthLetterCount, c.letters) << c.format;
-    EXPECT_EQ(ProgramConfig.DayPos, c.day) << c.format;
-    EXPECT_EQ(ProgramConfig.MonthPos, c.month) << c.format;
-    EXPECT_EQ(ProgramConfig.YearPos, c.year) << c.format;
+    ProgramConfigRecord config;
+    config.DateFormat = c.format;
+    DeriveDateFormat(config);
+    EXPECT_EQ(config.MmddFormat, c.mmdd) << c.format;
+    EXPECT_EQ(config.MonthLetterCount, c.letters) << c.format;
+    EXPECT_EQ(config.DayPos, c.day) << c.format;
+    EXPECT_EQ(config.MonthPos, c.month) << c.format;
+    EXPECT_EQ(config.YearPos, c.year) << c.format;
   }
-  ProgramConfig = ProgramConfigRecord{};
 }
 
 // ------------------------------------------------------------ CONFIG.TPK
@@ -382,12 +386,12 @@ TEST_F(ConfigTest, TerminalConfigLines) {
     SCOPED_TRACE(c.name);
     Fresh();
     WriteWholeFile(TerminalFile(), CrLfLines(c.lines));
-    EXPECT_FALSE(ReadTerminalConfig());
-    EXPECT_EQ(TerminalConfig.MyCall, c.myCall);
-    EXPECT_EQ(TerminalConfig.HomeBbs, c.homeBbs);
-    EXPECT_EQ(StoredValues(TerminalConfig.ExclusionValues.data(), TerminalConfig.ExclusionCount),
+    EXPECT_FALSE(ReadTerminal());
+    EXPECT_EQ(ctx_.terminal.MyCall, c.myCall);
+    EXPECT_EQ(ctx_.terminal.HomeBbs, c.homeBbs);
+    EXPECT_EQ(StoredValues(ctx_.terminal.ExclusionValues.data(), ctx_.terminal.ExclusionCount),
               c.exclusions);
-    EXPECT_EQ(StoredValues(TerminalConfig.TagValues.data(), TerminalConfig.TagValueCount), c.tags);
+    EXPECT_EQ(StoredValues(ctx_.terminal.TagValues.data(), ctx_.terminal.TagValueCount), c.tags);
   }
 }
 
@@ -408,7 +412,7 @@ TEST_F(ConfigTest, UnusableTerminalConfigIsAnErrorAfterTheInstallationHelp) {
     Fresh();
     fs::remove(TerminalFile());
     if (c.present) WriteWholeFile(TerminalFile(), CrLfLines(c.lines));
-    RunError e = ReadTerminalConfig();
+    RunError e = ReadTerminal();
     EXPECT_EQ(ErrorLine(e.status, e.name + e.note), c.error);
     std::vector<Screen> screens = Screens();
     ASSERT_GE(screens.size(), 2u);  // the report, the help

@@ -18,7 +18,7 @@ class DateDaysAgoTest : public ::testing::TestWithParam<AgoCase> {};
 TEST_P(DateDaysAgoTest, GivesTheDateNDaysBack) {
   const AgoCase& c = GetParam();
   setenv("HDRSIFT_DATE", c.today, 1);
-  EXPECT_EQ(DateDaysAgo(c.days), c.expected) << c.today << " - " << c.days;
+  EXPECT_EQ(DateDaysAgo(c.days, ReadToday()), c.expected) << c.today << " - " << c.days;
   unsetenv("HDRSIFT_DATE");
 }
 
@@ -46,12 +46,16 @@ TEST(DateRoutines, TwoDigitsPadsWithZeroAndKeepsTheLastTwoDigitsOutOfRange) {
   EXPECT_EQ(TwoDigits(-1), "99");
 }
 
-TEST(DateRoutines, RecordsTheClockMonthAndYearWhateverTheAge) {
+// The cleaning keeps the date it was worked out on, which completes the
+// captured dates without a year; no age is cleaning off.
+TEST(DateRoutines, TheCleaningKeepsTheClocksDateWhateverTheAge) {
   setenv("HDRSIFT_DATE", "2004-12-31", 1);
   for (uint16_t n : {0, 40, 99}) {
-    DateDaysAgo(n);
-    EXPECT_EQ(CurrentMonth, 12);
-    EXPECT_EQ(CurrentYear2, 4);
+    Cleaning c = CleaningFor(n);
+    EXPECT_EQ(c.today.month, 12);
+    EXPECT_EQ(c.today.year, 2004);
+    EXPECT_EQ(c.on, n != 0);
+    EXPECT_EQ(c.cutoff, n == 0 ? "000000" : DateDaysAgo(n, c.today));
   }
   unsetenv("HDRSIFT_DATE");
 }

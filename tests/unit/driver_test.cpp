@@ -5,11 +5,9 @@
 #include <sys/stat.h>
 
 #include "config/program_config.h"
+#include "config/run_files.h"
 #include "driver/fatal_error.h"
-#include "driver/file_ops.h"
-#include "driver/program.h"
 #include "driver/rollback.h"
-#include "driver/run_state.h"
 #include "platform/dos_files.h"
 #include "test_support.h"
 
@@ -46,10 +44,10 @@ TEST(FileOps, UpperCaseTurnsOnlyLettersAndKeepsEightyCharacters) {
 }
 
 TEST(FileOps, BuildRunFilesNamesTheFilesAndTheirBackups) {
-  ProgramConfig = ProgramConfigRecord{};
+  ProgramConfigRecord config;
   RunFileNames f;
   KeptBackupNames k;
-  BuildRunFiles("ABC", CaptureFileOf("ABC"), f, k);
+  BuildRunFiles(config, "ABC", CaptureFileOf(config, "ABC"), f, k);
   EXPECT_EQ(f.ExecAuto.dos, "C:\\TPK\\EXECAUTO.TPK");
   EXPECT_EQ(f.List.dos, "C:\\TPK\\LISTS\\ABC.LST");
   EXPECT_EQ(f.Capture.dos, "C:\\TPK\\CAPTURE\\ABC");
@@ -67,18 +65,17 @@ TEST(FileOps, BuildRunFilesNamesTheFilesAndTheirBackups) {
 
   // Names are cut as DOS cuts them, so that the private-mail list's name
   // reaches the same files from both passes, whatever its length.
-  ProgramConfig.PrivateListName = "PRIVATEMAILS";
-  BuildRunFiles("PRIVATEMAI", CaptureFileOf("PRIVATEMAI"), f, k);
+  config.PrivateListName = "PRIVATEMAILS";
+  BuildRunFiles(config, "PRIVATEMAI", CaptureFileOf(config, "PRIVATEMAI"), f, k);
   EXPECT_EQ(f.List.dos, "C:\\TPK\\LISTS\\PRIVATEM.LST");
   EXPECT_EQ(f.PrivateList.dos, f.List.dos);
   EXPECT_EQ(f.PrivateNum.dos, f.Num.dos);
   EXPECT_EQ(f.Capture.dos, "C:\\TPK\\CAPTURE\\PRIVATEM");
   EXPECT_EQ(k.Short, "PRIVATEMA_");
   // A long directory still cuts the whole name to its 80 characters.
-  ProgramConfig.ListsDir = "C:\\" + std::string(76, 'D') + "\\";
-  BuildRunFiles("ABC", CaptureFileOf("ABC"), f, k);
+  config.ListsDir = "C:\\" + std::string(76, 'D') + "\\";
+  BuildRunFiles(config, "ABC", CaptureFileOf(config, "ABC"), f, k);
   EXPECT_EQ(f.List.dos.size(), 80u);
-  ProgramConfig = ProgramConfigRecord{};
 }
 
 TEST(FileOps, DeleteAndReplace) {
@@ -129,18 +126,13 @@ TEST(FileOps, CopyFileCopiesBytesAndStamp) {
 // temporary file.
 struct RollbackDrive {
   unit::TempDrive drive;
-  std::string transcript = (drive.root / "screens.txt").string();
+  ProgramConfigRecord config;
+  Journal journal;
 
   RollbackDrive() {
     drive.Write("A.LST", "original list");
     drive.Write("A.LS_", "previous run's backup");
-    ProgramConfig = ProgramConfigRecord{};
-    ProgramConfig.MainDir = "C:\\";
-  }
-  ~RollbackDrive() {
-    ResetRollback();
-    ProgramConfig = ProgramConfigRecord{};
-    ResetRunState();
+    config.MainDir = "C:\\";
   }
 
   TreeDirectories Tree() const {
@@ -154,11 +146,11 @@ struct RollbackDrive {
             {F("C:\\NEW.NUM"), RunFileRole::File, -1, {}},
             {F("C:\\TEMP.TMP"), RunFileRole::Temporary, -1, {}}};
   }
-  RecoveryResult Recover() const { return RecoverInterruptedRun(Tree(), Files); }
-  RunError Begin() const {
+  RecoveryResult Recover() const { return RecoverInterruptedRun(config, Tree(), Files); }
+  RunError Begin() {
     std::vector<RunFileSpec> files = Files();
-    if (RunError e = ResolveRunFiles(files, Tree())) return e;
-    return BeginRun("A", files, Tree());
+    if (RunError e = ResolveRunFiles(config, files, Tree())) return e;
+    return journal.Begin(config, "A", files, Tree());
   }
   // What a run does to them before it fails.
   static void Change() {
@@ -183,7 +175,7 @@ TEST(Rollback, PutsBackEveryFileAndThePreviousBackups) {
   RollbackDrive d;
   ASSERT_FALSE(d.Begin());
   RollbackDrive::Change();
-  EXPECT_FALSE(RollBack());
+  EXPECT_FALSE(d.journal.RollBack());
   d.ExpectBefore();
 }
 
@@ -194,7 +186,7 @@ TEST(Rollback, AnInterruptedRunIsPutBackAtTheNextStart) {
   RollbackDrive d;
   ASSERT_FALSE(d.Begin());
   RollbackDrive::Change();
-  ResetRollback();  // the process is gone: only the disc remembers the run
+  d.journal = Journal{};  // the process is gone: only the disc remembers the run
   EXPECT_TRUE(d.drive.Exists("HDR-SIFT.JNL"));
   EXPECT_TRUE(d.drive.Exists("A.LS#"));
   RecoveryResult r = d.Recover();
@@ -209,9 +201,9 @@ TEST(Rollback, AFinishedRunLeavesItsResultAndNoCopies) {
   RollbackDrive d;
   ASSERT_FALSE(d.Begin());
   RollbackDrive::Change();
-  EXPECT_FALSE(FinishRun());
-  EXPECT_FALSE(RunActive());
-  EXPECT_TRUE(RunCommitted());
+  EXPECT_FALSE(d.journal.Finish());
+  EXPECT_FALSE(d.journal.Active());
+  EXPECT_TRUE(d.journal.Committed());
   EXPECT_EQ(d.drive.Read("A.LST"), "");
   EXPECT_EQ(d.drive.Read("A.LS_"), "original list");
   for (const char* gone : {"TEMP.TMP", "A.LS#", "A.LS~", "HDR-SIFT.JNL"}) EXPECT_FALSE(d.drive.Exists(gone)) << gone;
@@ -222,7 +214,7 @@ TEST(Rollback, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
   chmod((d.drive.root / "A.LST").c_str(), 0444);
   RunError e = d.Begin();
   EXPECT_EQ(ErrorLine(e.status, e.name + e.note), "Error! Access denied C:\\A.LST");
-  EXPECT_FALSE(RunActive());
+  EXPECT_FALSE(d.journal.Active());
   d.ExpectBefore();
 }
 

@@ -15,7 +15,6 @@
 #include "console/help.h"
 #include "console/help_text.h"
 #include "console/screen.h"
-#include "driver/run_state.h"
 #include "platform/display.h"
 #include "platform/video.h"
 #include "support/screen_transcript.h"
@@ -118,14 +117,15 @@ class HelpViewer : public ::testing::Test {
  protected:
   std::string transcript_ = ::testing::TempDir() + "help_viewer_screens." + std::to_string(getpid()) + ".txt";
 
-  void SetUp() override { ResetRunState(); }
   void TearDown() override {
     unsetenv("HDRSIFT_KEYS");
     unsetenv("HDRSIFT_SCREENS");
     std::remove(transcript_.c_str());
   }
 
-  // Runs the viewer from `startPage` (with kKeepPage, from ::Run.HelpPage as
+  uint8_t page_ = 1;  // the page the viewer opens at, and keeps
+
+  // Runs the viewer from `startPage` (with kKeepPage, from page_ as
   // it stands) on a screen of 3Fh blanks; the script must end with a key
   // that leaves it.
   static constexpr int kKeepPage = -1;
@@ -135,8 +135,8 @@ class HelpViewer : public ::testing::Test {
     setenv("HDRSIFT_SCREENS", transcript_.c_str(), 1);
     platform::DisplayStart();
     ClearWindow(0x3F, 0, 0, 79, 24);
-    if (startPage != kKeepPage) ::Run.HelpPage = uint8_t(startPage);
-    (void)ShowHelp();  // the keys of the script decide how it ends
+    if (startPage != kKeepPage) page_ = uint8_t(startPage);
+    (void)ShowHelp(page_);  // the keys of the script decide how it ends
     return ReadTranscript(transcript_).screens;
   }
 
@@ -176,7 +176,7 @@ TEST_F(HelpViewer, EveryPageShowsItsLinesTitlesAndBlankRows) {
   std::vector<Screen> screens = RunHelp(script + "{Esc}", 1);
   ASSERT_EQ(screens.size(), 11u);
   for (int k = 0; k < 11; ++k) ExpectPage(screens[k], k % 10 + 1);
-  EXPECT_EQ(::Run.HelpPage, 1);
+  EXPECT_EQ(page_, 1);
   ExpectLeftCleanly();
 }
 
@@ -215,7 +215,7 @@ TEST_F(HelpViewer, KeysTurnPagesWrapRoundAndLeave) {
     std::vector<Screen> screens = RunHelp(c.script, c.startPage);
     ASSERT_EQ(screens.size(), c.pagesShown.size());
     for (size_t k = 0; k < screens.size(); ++k) ExpectPage(screens[k], c.pagesShown[k]);
-    EXPECT_EQ(::Run.HelpPage, c.pagesShown.back());
+    EXPECT_EQ(page_, c.pagesShown.back());
     ExpectLeftCleanly();
   }
 }
@@ -230,7 +230,7 @@ TEST_F(HelpViewer, RightShiftLeavesWithoutTakingTheNextKey) {
 
 TEST_F(HelpViewer, NextVisitOpensOnThePageLastShown) {
   RunHelp("{Space}{Space}{Esc}", 4);
-  ASSERT_EQ(::Run.HelpPage, 6);
+  ASSERT_EQ(page_, 6);
   std::vector<Screen> screens = RunHelp("{Esc}", kKeepPage);
   ASSERT_EQ(screens.size(), 1u);
   ExpectPage(screens[0], 6);

@@ -4,17 +4,14 @@
 #include <cstring>
 #include <list>
 
-#include "config/program_config.h"
-#include "config/terminal_config.h"
-#include "driver/file_ops.h"
-#include "driver/run_state.h"
+#include "config/run_context.h"
 #include "lists/dates.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
+#include "lists/run_pass.h"
 #include "platform/memory.h"
 #include "platform/record_file.h"
 #include "test_support.h"
-#include "tpkfiles/tagging.h"
 
 namespace {
 
@@ -47,9 +44,9 @@ HeaderNode Node(int32_t number, char tag) {
   return n;
 }
 
-std::string Order() {
+std::string Order(HeaderListState& list) {
   std::string out;
-  for (const HeaderNode& n : OrderedHeaders()) out += std::to_string(n.number) + n.record[0] + ' ';
+  for (const HeaderNode& n : OrderedHeaders(list)) out += std::to_string(n.number) + n.record[0] + ' ';
   return out;
 }
 
@@ -68,13 +65,13 @@ TEST(HeaderList, OrderRuleOfInsertion) {
       {{{5, 'a'}, {5, 'b'}, {2, 'c'}, {5, 'd'}}, "2c 5b 5a 5d "},
   };
   for (const Case& c : cases) {
-    ClearHeaderList();
-    for (auto [number, tag] : c.inserts) EXPECT_FALSE(InsertHeader(Node(number, tag)));
-    EXPECT_EQ(Order(), c.expected);
-    for (auto [number, tag] : c.inserts) EXPECT_TRUE(HeaderListHolds(number));
-    EXPECT_FALSE(HeaderListHolds(4));
+    HeaderListState list;
+    for (auto [number, tag] : c.inserts) EXPECT_FALSE(InsertHeader(list, Node(number, tag)));
+    EXPECT_EQ(Order(list), c.expected);
+    for (auto [number, tag] : c.inserts) EXPECT_TRUE(HeaderListHolds(list, number));
+    EXPECT_FALSE(HeaderListHolds(list, 4));
+    ClearHeaderList(list);
   }
-  ClearHeaderList();
 }
 
 // Long inputs against the order rule walked out node by node: runs as a
@@ -101,35 +98,35 @@ TEST(HeaderList, LongInputsKeepTheOrderRule) {
   for (int32_t n = 0; n < 3000; ++n) inputs[1].push_back((n * 7919) % 211);  // many short runs
   for (int32_t n = 0; n < 300; ++n) inputs[2].push_back(n % 3 == 0 ? 50 : n);  // ties with the head
   for (const std::vector<int32_t>& numbers : inputs) {
-    ClearHeaderList();
+    HeaderListState list;
     for (size_t i = 0; i < numbers.size(); ++i) {
       HeaderNode node = Node(numbers[i], 'x');
       std::memcpy(node.record.data() + 1, &i, sizeof i);  // which insertion it was
-      ASSERT_FALSE(InsertHeader(node));
+      ASSERT_FALSE(InsertHeader(list, node));
     }
     std::vector<std::pair<int32_t, size_t>> got;
-    for (const HeaderNode& n : OrderedHeaders()) {
+    for (const HeaderNode& n : OrderedHeaders(list)) {
       size_t i;
       std::memcpy(&i, n.record.data() + 1, sizeof i);
       got.emplace_back(n.number, i);
     }
     EXPECT_EQ(got, byTheRule(numbers));
+    ClearHeaderList(list);
   }
-  ClearHeaderList();
 }
 
 TEST(HeaderList, OutOfMemoryStopsBeforeTheInsertion) {
-  ClearHeaderList();
+  HeaderListState list;
   setenv("HDRSIFT_HEAP", std::to_string(1024 + 88 - 1).c_str(), 1);
   platform::LoadMemoryBudget();
   EXPECT_EQ(HeaderCapacity(), 0);
-  EXPECT_FALSE(InsertHeader(Node(1, 'a')));  // 1111 bytes free: fits
-  EXPECT_EQ(HeaderCapacity(), 0);            // truncated towards zero
-  RunError e = InsertHeader(Node(2, 'b'));   // 1023 free: out of memory
+  EXPECT_FALSE(InsertHeader(list, Node(1, 'a')));  // 1111 bytes free: fits
+  EXPECT_EQ(HeaderCapacity(), 0);                  // truncated towards zero
+  RunError e = InsertHeader(list, Node(2, 'b'));   // 1023 free: out of memory
   EXPECT_EQ(e.status, 203);
   EXPECT_EQ(e.name, "!");
-  EXPECT_EQ(HeaderList.nodes.size(), 1u);
-  ClearHeaderList();
+  EXPECT_EQ(list.nodes.size(), 1u);
+  ClearHeaderList(list);
   unsetenv("HDRSIFT_HEAP");
   platform::LoadMemoryBudget();
 }
@@ -173,22 +170,19 @@ TEST(ListRecords, CopiedCountAndDownloadScanStart) {
       {{0x00, 0x00, 0x00}, 3, 3},
   };
   for (const Case& c : cases) {
-    ResetRunState();
-    ListRecords = ListRecordState{};
-    FileOps.RunFiles.List = {"C:\\NEW.LST", {}, RunDir::Lists};
-    ASSERT_EQ(platform::RecordCreate(ListRecords.NewList, "C:\\NEW.LST", 80), 0);
+    RunPass pass;
+    pass.files.List = {"C:\\NEW.LST", {}, RunDir::Lists};
+    ASSERT_EQ(platform::RecordCreate(pass.records.NewList, "C:\\NEW.LST", 80), 0);
     for (uint8_t s : c.statuses) {
-      ListRecords.RecordStatus = s;
-      ListRecords.CurrentRecord.fill(char(s));
-      ASSERT_FALSE(WriteListRecord());
+      pass.records.RecordStatus = s;
+      pass.records.CurrentRecord.fill(char(s));
+      ASSERT_FALSE(WriteListRecord(pass));
     }
-    ASSERT_EQ(platform::RecordClose(ListRecords.NewList), 0);
-    EXPECT_EQ(::Run.CopiedRecordCount, c.copied);
-    EXPECT_EQ(::Run.DownloadScanStart, c.scanStart);
+    ASSERT_EQ(platform::RecordClose(pass.records.NewList), 0);
+    EXPECT_EQ(pass.CopiedRecordCount, c.copied);
+    EXPECT_EQ(pass.DownloadScanStart, c.scanStart);
     EXPECT_EQ(drive.Read("NEW.LST").size(), 80 * c.statuses.size());
   }
-  ResetRunState();
-  ListRecords = ListRecordState{};
 }
 
 TEST(ListRecords, ReadSetsTheLastLiveNumberOnlyForLiveRecords) {
@@ -201,14 +195,14 @@ TEST(ListRecords, ReadSetsTheLastLiveNumberOnlyForLiveRecords) {
     file += rec;
   }
   drive.Write("L.LST", file);
-  ResetRunState();
+  RunPass pass;
   platform::RecordFile f;
   ASSERT_EQ(platform::RecordOpen(f, "C:\\L.LST", 80), 0);
   std::vector<int32_t> last;
   while (!platform::RecordAtEnd(f)) {
     int32_t number = 0;
-    ASSERT_FALSE(ReadListRecord(f, "C:\\L.LST", number));
-    last.push_back(::Run.LastLiveNumber);
+    ASSERT_FALSE(ReadListRecord(pass, f, "C:\\L.LST", number));
+    last.push_back(pass.LastLiveNumber);
   }
   EXPECT_EQ(platform::RecordClose(f), 0);
   EXPECT_EQ(last, (std::vector<int32_t>{10, 11, 11, 11}));
@@ -216,34 +210,26 @@ TEST(ListRecords, ReadSetsTheLastLiveNumberOnlyForLiveRecords) {
 
 // The converter with the built-in field layout and a January 2006 clock.
 struct ConvertFixture : ::testing::Test {
+  RunContext context;
+  RunPass pass;
   void SetUp() override {
-    ResetRunState();
-    ProgramConfig = ProgramConfigRecord{};
-    TerminalConfig = TerminalConfigRecord{};
-    TerminalConfig.MyCall = "VK2XYZ";
-    ClearHeaderList();
-    CurrentMonth = 1;
-    CurrentYear2 = 6;
-    DeriveDateFormat();
-    ::Run.SelectedBbs = "VK2BBS";
+    context.terminal.MyCall = "VK2XYZ";
+    pass.cleaning.today = {2006, 1, 15};
+    DeriveDateFormat(context.config);
+    pass.SelectedBbs = "VK2BBS";
   }
-  void TearDown() override {
-    ClearHeaderList();
-    ResetRunState();
-    ProgramConfig = ProgramConfigRecord{};
-    TerminalConfig = TerminalConfigRecord{};
-  }
+  void TearDown() override { ClearHeaderList(pass.headers); }
   // Converts one line; returns the record inserted, or "" when none was.
   std::string Convert(const std::string& line) {
-    size_t before = HeaderList.nodes.size();
-    Convert_.CaptureLine = line;
-    if (!ParseMsgNumber(line)) return "invalid";
-    EXPECT_FALSE(ConvertHeaderLine());
-    if (HeaderList.nodes.size() == before) return "";
-    const HeaderRecord& r = HeaderList.nodes.back().record;
+    size_t before = pass.headers.nodes.size();
+    pass.CaptureLine = line;
+    if (!ParseMsgNumber(context.config, line, pass.CurrentMsgNumber)) return "invalid";
+    EXPECT_FALSE(ConvertHeaderLine(context, pass));
+    if (pass.headers.nodes.size() == before) return "";
+    const HeaderRecord& r = pass.headers.nodes.back().record;
     return std::string(r.begin(), r.end());
   }
-  ConvertState& Convert_ = ::Convert;
+  bool ParseNumber(const std::string& line) { return ParseMsgNumber(context.config, line, pass.CurrentMsgNumber); }
 };
 
 // Built-in layout: Msg# 1/6, B$ 8/3, Size 12/6, To 19/6, @BBS 25/6, From 33/6,
@@ -274,7 +260,7 @@ TEST_F(ConvertFixture, BuildsTheRecordColumnByColumn) {
   EXPECT_EQ(r.substr(38, 6), "051223");
   EXPECT_EQ(r.substr(45, 13), "Re: MAIN NEWS");
   for (int blank : {7, 9, 16, 37, 44}) EXPECT_EQ(r[blank], ' ') << blank;
-  EXPECT_EQ(::Run.NewHeaderCount, 1u);
+  EXPECT_EQ(pass.NewHeaderCount, 1u);
 }
 
 TEST_F(ConvertFixture, YearRuleAroundNewYear) {
@@ -289,7 +275,7 @@ TEST_F(ConvertFixture, YearRuleAroundNewYear) {
   };
   int number = 1;
   for (const Case& c : cases) {
-    CurrentMonth = c.clockMonth;
+    pass.cleaning.today.month = c.clockMonth;
     std::string r = Convert(Line(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", std::string(c.month) + "15"));
     EXPECT_EQ(r.substr(38, 6), std::string(c.year) + c.month + "15") << int(c.clockMonth) << " " << c.month;
   }
@@ -305,24 +291,24 @@ TEST_F(ConvertFixture, DateFormatsWithMonthNamesAndYears) {
       {"DD-MMM", "05-DEC", "060505"},  // no month name matches: the text stays 05
       {"DD/MM/YY", "31/12/05", "051231"},
   };
-  ProgramConfig.FieldTable[7] = {40, 9};
+  context.config.FieldTable[7] = {40, 9};
   int number = 1;
   for (const Case& c : cases) {
-    ProgramConfig.DateFormat = c.format;
-    ProgramConfig.MmddFormat = false;
-    DeriveDateFormat();
-    CurrentMonth = 6;
+    context.config.DateFormat = c.format;
+    context.config.MmddFormat = false;
+    DeriveDateFormat(context.config);
+    pass.cleaning.today.month = 6;
     std::string r = Convert(Line(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", c.date));
     EXPECT_EQ(r.substr(38, 6), c.expected) << c.format << " " << c.date;
   }
 }
 
 TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
-  TerminalConfig.TagValues[1] = "NEWS  ";
-  TerminalConfig.TagValues[2] = "WW    ";
-  TerminalConfig.TagValueCount = 2;
-  TerminalConfig.ExclusionValues[1] = "SALE  ";
-  TerminalConfig.ExclusionCount = 1;
+  context.terminal.TagValues[1] = "NEWS  ";
+  context.terminal.TagValues[2] = "WW    ";
+  context.terminal.TagValueCount = 2;
+  context.terminal.ExclusionValues[1] = "SALE  ";
+  context.terminal.ExclusionCount = 1;
   struct Case {
     bool autoTag;
     bool privateMode;
@@ -343,8 +329,8 @@ TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
       {true, true, Line("12", "PN", "VK2ABC", "", "VK3DEF", "1201"), -1},
   };
   for (const Case& c : cases) {
-    ::Run.AutoTag = c.autoTag;
-    ::Run.SelectedBbs = c.privateMode ? "MSG_PRIV" : "VK2BBS";
+    pass.AutoTag = c.autoTag;
+    pass.SelectedBbs = c.privateMode ? "MSG_PRIV" : "VK2BBS";
     std::string r = Convert(c.line);
     if (c.status < 0) EXPECT_EQ(r, "") << c.line;
     else {
@@ -355,16 +341,16 @@ TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
 }
 
 TEST_F(ConvertFixture, MessageNumberField) {
-  ProgramConfig.FieldTable[1] = {1, 8};
-  EXPECT_TRUE(ParseMsgNumber("  1234  B"));
-  EXPECT_EQ(::Convert.CurrentMsgNumber, 1234);
-  EXPECT_FALSE(ParseMsgNumber("1234a   B"));
-  EXPECT_FALSE(ParseMsgNumber("        B"));
-  EXPECT_FALSE(ParseMsgNumber(""));
-  ProgramConfig.FieldTable[1] = {1, 12};
-  EXPECT_TRUE(ParseMsgNumber("1234567890xy"));  // only the first ten are read
-  ProgramConfig.FieldTable[1] = {90, 6};
-  EXPECT_FALSE(ParseMsgNumber(std::string(80, '1')));  // wholly past the end
+  context.config.FieldTable[1] = {1, 8};
+  EXPECT_TRUE(ParseNumber("  1234  B"));
+  EXPECT_EQ(pass.CurrentMsgNumber, 1234);
+  EXPECT_FALSE(ParseNumber("1234a   B"));
+  EXPECT_FALSE(ParseNumber("        B"));
+  EXPECT_FALSE(ParseNumber(""));
+  context.config.FieldTable[1] = {1, 12};
+  EXPECT_TRUE(ParseNumber("1234567890xy"));  // only the first ten are read
+  context.config.FieldTable[1] = {90, 6};
+  EXPECT_FALSE(ParseNumber(std::string(80, '1')));  // wholly past the end
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "base/run_error.h"
 #include "base/text.h"
+#include "config/program_config.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"
 
@@ -69,17 +70,6 @@ struct TreeDirectories {
   const std::string& Of(RunDir dir) const;
 };
 
-struct FileOpsState {
-  RunFileNames RunFiles;
-  KeptBackupNames KeptBackups;
-  // The second pass's names, resolved with the first's.
-  RunFileNames PrivatePassFiles;
-  KeptBackupNames PrivatePassBackups;
-  TreeDirectories Tree;
-};
-
-extern FileOpsState FileOps;
-
 RunFile MarkedFile(const RunFile& file, char mark);
 // Erases the file whatever its attributes: no error when it is gone or was
 // never there, otherwise that of the step that failed, naming the file.
@@ -96,8 +86,9 @@ RunError CreateFile(platform::RecordFile& file, uint8_t recordSize, const RunFil
 // the error names the source, or the target a failed write went to.
 RunError CopyFile(const RunFile& source, const RunFile& target);
 // The DOS names of the run's files for a list and its capture file.
-void BuildRunFiles(std::string_view bbs, const RunFile& capture, RunFileNames& files, KeptBackupNames& backups);
+void BuildRunFiles(const ProgramConfigRecord& config, std::string_view bbs, const RunFile& capture,
+                   RunFileNames& files, KeptBackupNames& backups);
 // The capture file of a list: the capture directory and the list's name.
-RunFile CaptureFileOf(std::string_view bbs);
+RunFile CaptureFileOf(const ProgramConfigRecord& config, std::string_view bbs);
 // The host directories of the configured tree and the current directory.
-TreeDirectories FindTreeDirectories();
+TreeDirectories FindTreeDirectories(const ProgramConfigRecord& config);

@@ -1,12 +1,8 @@
-#include "driver/file_ops.h"
+#include "config/run_files.h"
 
-#include "config/program_config.h"
-#include "driver/run_state.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/text_file.h"
-
-FileOpsState FileOps;
 
 namespace {
 
@@ -111,12 +107,12 @@ RunFile FileIn(const std::string& dosDir, RunDir dir, std::string_view fileName)
 
 }  // namespace
 
-RunFile CaptureFileOf(std::string_view bbs) {
-  return FileIn(ProgramConfig.CaptureDir, RunDir::Capture, bbs);
+RunFile CaptureFileOf(const ProgramConfigRecord& config, std::string_view bbs) {
+  return FileIn(config.CaptureDir, RunDir::Capture, bbs);
 }
 
-void BuildRunFiles(std::string_view bbs, const RunFile& capture, RunFileNames& f, KeptBackupNames& k) {
-  const ProgramConfigRecord& c = ProgramConfig;
+void BuildRunFiles(const ProgramConfigRecord& c, std::string_view bbs, const RunFile& capture, RunFileNames& f,
+                   KeptBackupNames& k) {
   const std::string name(bbs);
   f.ExecAuto = FileIn(c.MainDir, RunDir::Main, "EXECAUTO.TPK");
   f.List = FileIn(c.ListsDir, RunDir::Lists, name + ".LST");
@@ -133,7 +129,7 @@ void BuildRunFiles(std::string_view bbs, const RunFile& capture, RunFileNames& f
   k.TagFile = MarkedFile(f.TagFile, '_');
 }
 
-TreeDirectories FindTreeDirectories() {
+TreeDirectories FindTreeDirectories(const ProgramConfigRecord& config) {
   auto find = [](const std::string& dosDir) {
     platform::HostName host = platform::ResolveDosName(dosDir);
     if (host.status) return std::string();
@@ -142,9 +138,9 @@ TreeDirectories FindTreeDirectories() {
     return platform::HostIsDirectory(path) ? path : std::string();
   };
   TreeDirectories t;
-  t.Main = find(ProgramConfig.MainDir);
-  t.Lists = find(ProgramConfig.ListsDir);
-  t.Capture = find(ProgramConfig.CaptureDir);
+  t.Main = find(config.MainDir);
+  t.Lists = find(config.ListsDir);
+  t.Capture = find(config.CaptureDir);
   t.Work = platform::HostAbsolute(".");
   return t;
 }

@@ -1,5 +1,0 @@
-#include "driver/run_state.h"
-
-RunState Run;
-
-void ResetRunState() { Run = RunState{}; }
