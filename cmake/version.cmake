@@ -13,7 +13,7 @@ set(HDRSIFT_VERSION_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/version_header.cmake)
 set(HDRSIFT_VERSION_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/hdrsift_version.h.in)
 
 # Run once the whole top-level CMakeLists.txt has been read: the build type
-# gets its default there, and the platform library is defined there.
+# gets its default there, and the libraries are defined there.
 function(hdrsift_version_header)
   set(args
     -DHDRSIFT_TEMPLATE=${HDRSIFT_VERSION_TEMPLATE}
@@ -29,7 +29,10 @@ function(hdrsift_version_header)
     COMMAND ${CMAKE_COMMAND} ${args} -DHDRSIFT_BUILD_TYPE=$<CONFIG> -P ${HDRSIFT_VERSION_SCRIPT}
     BYPRODUCTS ${HDRSIFT_VERSION_HEADER}
     VERBATIM)
-  add_dependencies(hdrsift_platform hdrsift_version)
-  target_include_directories(hdrsift_platform PUBLIC ${HDRSIFT_GENERATED_DIR})
+  # The console and the driver show the version; the tests look for it.
+  foreach(target hdrsift_console hdrsift_driver)
+    add_dependencies(${target} hdrsift_version)
+    target_include_directories(${target} PUBLIC ${HDRSIFT_GENERATED_DIR})
+  endforeach()
 endfunction()
 cmake_language(DEFER CALL hdrsift_version_header)

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "platform/text_file.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "config/example_config.h"
 #include "config/run_context.h"
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 

@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 #include "config/program_config.h"
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "platform/text_file.h"
 
 namespace {

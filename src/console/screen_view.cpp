@@ -7,9 +7,10 @@
 
 #include "base/text.h"
 #include "console/help.h"
+#include "console/result_log.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "platform/display.h"
 
 namespace {

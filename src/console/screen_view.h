@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/run_view.h"
+#include "base/run_view.h"
 
 // `helpPage` is the page the help viewer opens at, and keeps the page it
 // last showed.

@@ -1,7 +1,7 @@
 #include "driver/fatal_error.h"
 
-#include "driver/rollback.h"
-#include "driver/run_view.h"
+#include "run/rollback.h"
+#include "base/run_view.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_view.h"
+#include "console/text_view.h"
 
 struct CommandLine {
   enum class Mode { Screen, Batch, Help, Version };

@@ -8,7 +8,7 @@
 #include "console/screen.h"
 #include "console/screen_view.h"
 #include "driver/end_run.h"
-#include "driver/pipeline.h"
+#include "run/pipeline.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"

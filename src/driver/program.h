@@ -7,13 +7,13 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "base/run_view.h"
 #include "config/run_context.h"
 #include "console/menu.h"
 #include "driver/options.h"
-#include "driver/rollback.h"
-#include "driver/run_setup.h"
-#include "driver/run_view.h"
 #include "platform/video.h"
+#include "run/rollback.h"
+#include "run/run_setup.h"
 
 // The user's screen as the program found it, put back at the end.
 struct UserScreen {

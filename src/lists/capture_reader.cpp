@@ -3,7 +3,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "lists/run_pass.h"

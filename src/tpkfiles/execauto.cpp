@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "platform/text_file.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tpkfiles/prescan.h"
 
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/run_pass.h"
 #include "platform/dos_files.h"

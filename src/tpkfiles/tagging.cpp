@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "lists/run_pass.h"

@@ -7,7 +7,7 @@
 #include "config/program_config.h"
 #include "config/run_files.h"
 #include "driver/fatal_error.h"
-#include "driver/rollback.h"
+#include "run/rollback.h"
 #include "platform/dos_files.h"
 #include "test_support.h"
 

@@ -5,10 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/run_error.h"
 
@@ -56,42 +54,3 @@ class RunView {
   // The program is about to end; the user's screen is back.
   virtual void Finish() = 0;
 };
-
-// The run's messages as plain lines in the order they appeared; a count
-// becomes one line once it has stopped growing.
-class ResultLog {
- public:
-  void Label(uint8_t row, std::string_view label);
-  void Value(uint8_t row, uint32_t value);
-  // A line without its trailing blanks.
-  void Line(std::string_view line);
-  // Lines not taken before, the counts that are done included.
-  std::vector<std::string> TakeNew();
-  // Ends every count and drops what was kept: an error line stands alone.
-  void Clear();
-
- private:
-  void EndCounts();
-
-  struct Count {
-    uint8_t row = 0;
-    std::string label;
-    bool counted = false;
-    uint32_t value = 0;
-  };
-  std::vector<Count> counts_;
-  std::vector<std::pair<uint8_t, std::string>> labelsSeen_;
-  std::vector<std::string> lines_;
-  size_t taken_ = 0;
-};
-
-
-// The answers of a batch run: 'Y' or 'N' when given on the command line,
-// 0 for the default.
-struct BatchAnswers {
-  uint8_t tagging = 0;
-  uint8_t privateMail = 0;
-};
-// The view of the batch run: result lines on standard output, errors and
-// notices on standard error.
-std::unique_ptr<RunView> MakeTextView(const BatchAnswers& answers);

@@ -1,8 +1,8 @@
-#include "driver/run_setup.h"
+#include "run/run_setup.h"
 
 #include <initializer_list>
 
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 #include "tpkfiles/execauto.h"

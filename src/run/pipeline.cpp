@@ -1,9 +1,9 @@
-#include "driver/pipeline.h"
+#include "run/pipeline.h"
 
 #include <array>
 
 #include "base/text.h"
-#include "driver/run_view.h"
+#include "base/run_view.h"
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"
 #include "lists/merge.h"

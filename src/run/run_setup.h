@@ -9,7 +9,7 @@
 
 #include "base/run_error.h"
 #include "config/run_context.h"
-#include "driver/rollback.h"
+#include "run/rollback.h"
 #include "lists/dates.h"
 #include "lists/run_pass.h"
 

@@ -1,4 +1,4 @@
-#include "driver/rollback.h"
+#include "run/rollback.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,8 +4,8 @@
 
 #include "base/run_error.h"
 #include "config/run_context.h"
-#include "driver/rollback.h"
-#include "driver/run_setup.h"
+#include "run/rollback.h"
+#include "run/run_setup.h"
 
 class RunView;
 
