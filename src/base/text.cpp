@@ -67,3 +67,15 @@ std::string Printable(std::string_view text) {
   }
   return out;
 }
+
+std::vector<std::string> WrapWords(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string rest(text);
+  while (!rest.empty()) {
+    size_t cut = rest.size() <= width ? rest.size() : rest.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = width;
+    lines.push_back(rest.substr(0, cut));
+    rest.erase(0, cut < rest.size() ? cut + 1 : cut);
+  }
+  return lines;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct NumberReading {
   int32_t value = 0;  // 0 when the text is invalid
@@ -36,3 +37,7 @@ std::string MarkedName(std::string_view name, char mark);
 // A text from outside (a file, a journal) with its control characters shown
 // as \xHH, so that nothing it holds reaches a terminal raw.
 std::string Printable(std::string_view text);
+
+// The text broken into lines of at most `width` characters, at a blank
+// where one is, the blank dropped.
+std::vector<std::string> WrapWords(std::string_view text, size_t width);

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -84,19 +84,19 @@ std::string ExampleConfigText() {
 // The example gets a name of its own (underscore, not hyphen), so it is not
 // taken for the configuration until the user has checked and renamed it. An
 // example that is there already may be one the user is editing: it is kept.
-RunError WriteExampleConfig(RunView& view) {
+RunError WriteExampleConfig(Reporter& report) {
   platform::TextFile file;
   platform::Status there = platform::TextOpenRead(file, kExampleName);
   if (there == platform::kOk) {
     if (RunError e = Unchecked(platform::TextClose(file), "WriteExampleConfig")) return e;
-    view.Notice(19, 7, "HDR_SIFT.CFG is already there: not replaced");
+    report.ExampleConfig(false);
   } else if (platform::Absent(there) && platform::TextCreate(file, kExampleName) == platform::kOk) {
     for (std::string_view line : kExampleLines)
       if (RunError e = Unchecked(platform::TextWriteLine(file, line), "WriteExampleConfig")) return e;
     if (RunError e = Unchecked(platform::TextClose(file), "WriteExampleConfig")) return e;
-    view.Notice(19, 7, "Made a HDR_SIFT.CFG file. Must be renamed");
+    report.ExampleConfig(true);
   }
   // The user reads the notices before the run goes on, file or no file.
-  view.Pause();
+  report.Pause();
   return {};
 }

@@ -6,6 +6,6 @@
 
 // The whole text of HDR_SIFT.CFG, 54 lines with CR LF.
 std::string ExampleConfigText();
-class RunView;
+class Reporter;
 
-[[nodiscard]] RunError WriteExampleConfig(RunView& view);
+[[nodiscard]] RunError WriteExampleConfig(Reporter& report);

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "config/example_config.h"
 #include "config/run_context.h"
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 
@@ -64,11 +64,9 @@ RunError StoreParameterLine(const ConfigFileChoice& file, ProgramConfigRecord& c
   return {};
 }
 
-RunError ReportMissingConfig(ConfigFileChoice& file, RunView& view) {
-  view.Notice(25, 3, file.name + " file is missing!");
-  view.Beep();
-  view.Notice(21, 5, "FBB 7.00 and C:\\ defaults will be used");
-  if (RunError e = WriteExampleConfig(view)) return e;
+RunError ReportMissingConfig(ConfigFileChoice& file, Reporter& report) {
+  report.ConfigMissing(file.name);
+  if (RunError e = WriteExampleConfig(report)) return e;
   file.missing = true;
   return {};
 }
@@ -119,10 +117,10 @@ RunError RefuseControlCharacters(const ConfigFileChoice& file, const ProgramConf
 
 }  // namespace
 
-RunError LoadProgramConfig(ConfigFileChoice& choice, ProgramConfigRecord& config, RunView& view) {
+RunError LoadProgramConfig(ConfigFileChoice& choice, ProgramConfigRecord& config, Reporter& report) {
   platform::TextFile file;
   platform::Status opened = platform::TextOpenRead(file, choice.name);
-  if (platform::Absent(opened)) return ReportMissingConfig(choice, view);
+  if (platform::Absent(opened)) return ReportMissingConfig(choice, report);
   // A file that is there but cannot be read is not a missing one.
   if (opened) return FileError(opened, choice.name);
   int n = 0;

@@ -39,9 +39,9 @@ struct ProgramConfigRecord {
 inline constexpr uint32_t kFreeSpaceMinimum = 586;  // sectors of 512 bytes
 
 struct ConfigFileChoice;
-class RunView;
+class Reporter;
 
 // Reads the configuration file into `config`, or keeps the built-in values
 // there and writes the example file when there is none.
-[[nodiscard]] RunError LoadProgramConfig(ConfigFileChoice& file, ProgramConfigRecord& config, RunView& view);
+[[nodiscard]] RunError LoadProgramConfig(ConfigFileChoice& file, ProgramConfigRecord& config, Reporter& report);
 void DeriveDateFormat(ProgramConfigRecord& config);

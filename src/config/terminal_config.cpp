@@ -5,7 +5,7 @@
 
 #include "base/text.h"
 #include "config/program_config.h"
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -62,19 +62,16 @@ void ExamineLine(TerminalConfigRecord& terminal, std::string_view line, bool& ho
 // Without a call sign and a home BBS no run can be made; the user is sent
 // to the installation page of the help before the run ends.
 RunError ReportUnusableConfig(const ProgramConfigRecord& config, platform::Status status,
-                              const std::string& fullName, RunView& view) {
-  view.Notice(28, 10, "Problem with");
-  view.Notice(41, 10, config.TerminalConfigName);
-  if (status == platform::kOk) view.Notice(25, 11, "Can't find home BBS or MYCALL");
-  view.Notice(25, 12, "Please check the installation");
-  view.Pause();
-  if (RunError e = view.Help(kInstallationHelpPage)) return e;
+                              const std::string& fullName, Reporter& report) {
+  report.TerminalConfigUnusable(config.TerminalConfigName, status == platform::kOk);
+  report.Pause();
+  if (RunError e = report.Help(kInstallationHelpPage)) return e;
   return FileError(status, fullName);
 }
 
 }  // namespace
 
-RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRecord& terminal, RunView& view) {
+RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRecord& terminal, Reporter& report) {
   terminal.ExclusionCount = 0;
   terminal.TagValueCount = 0;
   bool homeFound = false;
@@ -82,7 +79,7 @@ RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRec
 
   platform::TextFile file;
   platform::Status status = platform::TextOpenRead(file, fullName);
-  if (status != platform::kOk) return ReportUnusableConfig(config, status, fullName, view);
+  if (status != platform::kOk) return ReportUnusableConfig(config, status, fullName, report);
 
   std::string line;
   while (!platform::TextAtEnd(file)) {
@@ -92,6 +89,6 @@ RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRec
   }
   if (RunError e = Unchecked(platform::TextClose(file), "ReadTerminalConfig")) return e;
 
-  if (terminal.MyCall.empty() || !homeFound) return ReportUnusableConfig(config, platform::kOk, fullName, view);
+  if (terminal.MyCall.empty() || !homeFound) return ReportUnusableConfig(config, platform::kOk, fullName, report);
   return {};
 }

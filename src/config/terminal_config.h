@@ -20,10 +20,10 @@ struct TerminalConfigRecord {
 };
 
 struct ProgramConfigRecord;
-class RunView;
+class Reporter;
 
 // Reads CONFIG.TPK into `terminal`; without a call sign and a home BBS the
 // program cannot run, and the installation page of the help is shown before
 // the error.
 [[nodiscard]] RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRecord& terminal,
-                                          RunView& view);
+                                          Reporter& report);

@@ -2,15 +2,16 @@
 // The result lines are kept as text too, so that they can stay in the
 // terminal's scrollback once the user's screen is back.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "base/reporter.h"
 #include "base/text.h"
 #include "console/help.h"
 #include "console/result_log.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
-#include "base/run_view.h"
 #include "platform/display.h"
 
 namespace {
@@ -19,51 +20,124 @@ constexpr uint8_t kCtrlC = 0x03;
 
 uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
 
-class Screen final : public RunView {
+// The rows of the counts and of the lines around them.
+constexpr uint8_t kOldListCountRow = 7;
+constexpr uint8_t kCaptureCountRow = 9;
+constexpr uint8_t kFirstResultRow = 9;
+
+uint8_t CountRow(Count count) { return count == Count::OldList ? kOldListCountRow : kCaptureCountRow; }
+
+std::string_view CountLabel(Count count) {
+  return count == Count::OldList ? "Header lines in old LST file =" : "Header lines in capture file =";
+}
+
+class Screen final : public Reporter {
  public:
   explicit Screen(uint8_t& helpPage) : helpPage_(helpPage) {}
 
-  void Result(uint8_t row, std::initializer_list<TextAt> parts, uint8_t attribute) override {
-    ShowCounts();
-    std::string line;
-    for (const TextAt& part : parts) {
-      CurrentAttribute = attribute;
-      WriteAt(part.column, row, part.text);
-      line += part.text;
-    }
-    CurrentAttribute = 0x3F;
-    log_.Line(line);
+  void DisplayRefused(bool fortyColumns) override {
+    Notice(fortyColumns ? 0 : 14, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
   }
 
-  void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute) override {
-    ShowCounts();
-    CurrentAttribute = attribute;
-    WriteAt(column, row, text);
+  void ProgramFileChanged() override {
+    Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
   }
 
-  void StartMessages() override {
+  void ConfigMissing(std::string_view configName) override {
+    Notice(25, 3, std::string(configName) + " file is missing!");
+    ::Beep();
+    Notice(21, 5, "FBB 7.00 and C:\\ defaults will be used");
+  }
+
+  void ExampleConfig(bool made) override {
+    Notice(19, 7, made ? "Made a HDR_SIFT.CFG file. Must be renamed" : "HDR_SIFT.CFG is already there: not replaced");
+  }
+
+  void TerminalConfigUnusable(std::string_view name, bool incomplete) override {
+    Notice(28, 10, "Problem with");
+    Notice(41, 10, name);
+    if (incomplete) Notice(25, 11, "Can't find home BBS or MYCALL");
+    Notice(25, 12, "Please check the installation");
+  }
+
+  // Centred from row 10, broken where it would not fit; then a key, and the
+  // menu comes on a clear screen.
+  void InterruptedRunRestored(std::string_view message) override {
+    uint8_t row = 10;
+    for (const std::string& line : WrapWords(message, 78)) Notice(uint8_t(40 - line.size() / 2), row++, line);
+    Pause();
+    ClearWindow(0x3F, 0, 0, 79, 24);
+  }
+
+  void NoBbsDirectories(std::string_view listsDir) override {
+    Notice(18, 10, "Can't find sub-directories under");
+    Notice(51, 10, listsDir);
+    Notice(25, 12, "Please check the installation");
+  }
+
+  void RunStarts() override {
     ShowCounts();
     ClearWindow(0x3F, 0, 6, 79, 24);
+    resultRow_ = kFirstResultRow;
   }
+
+  void CountStarts(Count count) override {
+    ShowCounts();
+    CurrentAttribute = 0x3F;
+    WriteAt(22, CountRow(count), CountLabel(count));
+    log_.Label(CountRow(count), CountLabel(count));
+  }
+
+  // A count grows once a record: the screen shows a new figure every 256th
+  // time, and the last one before anything else is shown or asked.
+  void CountSoFar(Count count, uint32_t value) override {
+    const uint8_t row = CountRow(count);
+    pending_[row] = value;
+    pendingRows_ |= 1u << row;
+    if ((value & 0xFF) == 0) ShowCount(row);
+  }
+
+  void CaptureCounted() override { resultRow_ = uint8_t(resultRow_ + 2); }
 
   void PrivateMailSettled() override {
     ShowCounts();
     ClearWindow(0x3F, 0, 13, 79, 13);
   }
 
-  void CountLabel(uint8_t row, std::string_view label) override {
+  void InvalidCapture() override {
     ShowCounts();
-    CurrentAttribute = 0x3F;
-    WriteAt(22, row, label);
-    log_.Label(row, label);
+    ::Beep();
+    Notice(24, 9, "Invalid capture file. Press a key");
+    if (ReadKey() == 0x00) ReadKey();
   }
 
-  // A count grows once a record: the screen shows a new figure every 256th
-  // time, and the last one before anything else is shown or asked.
-  void CountValue(uint8_t row, uint32_t value) override {
-    pending_[row] = value;
-    pendingRows_ |= 1u << row;
-    if ((value & 0xFF) == 0) ShowCount(row);
+  void HeadersRemoved(uint32_t count, std::string_view list) override {
+    Result({{17, DecimalText(count) + " header line(s) removed from " + std::string(list) + ".LST file.  "}});
+  }
+
+  void HeadersAdded(uint32_t count, std::string_view list) override {
+    Result({{17, DecimalText(count) + " new header line(s) added to " + std::string(list) + ".LST file.  "}});
+  }
+
+  void CaptureRenamed(std::string_view backupName) override {
+    Result({{24, "Capture file renamed to "}, {48, std::string(backupName)}}, 0x2E);
+  }
+
+  void TaggedForDownload(int count) override {
+    Result({{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
+  }
+
+  void DryRunPutBack() override {
+    resultRow_ = 24;
+    Result({{0, "Dry run: every file is as it was before the run."}});
+  }
+
+  void Registered(Registration what) override {
+    switch (what) {
+      case Registration::Made: Notice(27, 9, "Made an EXECAUTO.TPK file"); break;
+      case Registration::Added: Notice(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK"); break;
+      case Registration::AlreadyThere: Notice(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK"); break;
+    }
   }
 
   // Asks until one of the answers is given; every other byte, each byte of
@@ -93,14 +167,17 @@ class Screen final : public RunView {
     log_.Line(line);
   }
 
+  // The error line stays readable; a file that could not be put back is
+  // named below it, and the journal keeps it for the next start.
+  void NotPutBack(std::string_view line) override {
+    int column = 40 - int(line.size() / 2);
+    Notice(uint8_t(column < 1 ? 1 : column), 11, line, 0x4F);
+    Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");
+  }
+
   void Pause() override {
     ShowCounts();
     PressAKey();
-  }
-
-  void TakeKey() override {
-    ShowCounts();
-    if (ReadKey() == 0x00) ReadKey();
   }
 
   RunError Help(uint8_t page) override {
@@ -109,8 +186,6 @@ class Screen final : public RunView {
     if (ShowHelp(helpPage_) == HelpEnd::Quit) return QuitByUser();
     return {};
   }
-
-  void Beep() override { ::Beep(); }
 
   // In a terminal the program's screen goes with the alternate screen: the
   // lines are written again where the user's shell goes on.
@@ -123,6 +198,31 @@ class Screen final : public RunView {
   }
 
  private:
+  struct TextAt {
+    uint8_t column;
+    std::string text;
+  };
+
+  // A result line at the next result row, made of texts at their columns.
+  void Result(std::initializer_list<TextAt> parts, uint8_t attribute = 0x3F) {
+    ShowCounts();
+    std::string line;
+    for (const TextAt& part : parts) {
+      CurrentAttribute = attribute;
+      WriteAt(part.column, resultRow_, part.text);
+      line += part.text;
+    }
+    CurrentAttribute = 0x3F;
+    log_.Line(line);
+    resultRow_ = uint8_t(resultRow_ + 2);
+  }
+
+  void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute = 0x3F) {
+    ShowCounts();
+    CurrentAttribute = attribute;
+    WriteAt(column, row, text);
+  }
+
   void ShowCount(uint8_t row) {
     WriteAt(53, row, DecimalText(pending_[row]));
     log_.Value(row, pending_[row]);
@@ -135,6 +235,7 @@ class Screen final : public RunView {
   }
 
   uint8_t& helpPage_;
+  uint8_t resultRow_ = kFirstResultRow;  // the row of the next result line
   ResultLog log_;
   uint32_t pending_[25] = {};
   uint32_t pendingRows_ = 0;
@@ -142,4 +243,4 @@ class Screen final : public RunView {
 
 }  // namespace
 
-std::unique_ptr<RunView> MakeScreenView(uint8_t& helpPage) { return std::make_unique<Screen>(helpPage); }
+std::unique_ptr<Reporter> MakeScreenView(uint8_t& helpPage) { return std::make_unique<Screen>(helpPage); }

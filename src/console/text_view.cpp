@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text.h"
 #include "console/result_log.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
@@ -19,32 +20,50 @@ std::string Trimmed(std::string_view text) {
 // lines come out when the run is over and its files are final, so that
 // what standard output says is what the files hold: a run stopped by an
 // error prints none, since every file was put back.
-class Text final : public RunView {
+// The rows the screen gives the counts: the result log tells its counts
+// apart by them.
+uint8_t CountRow(Count count) { return count == Count::OldList ? 7 : 9; }
+
+std::string_view CountLabel(Count count) {
+  return count == Count::OldList ? "Header lines in old LST file =" : "Header lines in capture file =";
+}
+
+class Text final : public Reporter {
  public:
   explicit Text(const BatchAnswers& answers) : answers_(answers) {}
 
-  void Result(uint8_t, std::initializer_list<TextAt> parts, uint8_t) override {
-    std::string line;
-    for (const TextAt& part : parts) line += part.text;
-    log_.Line(line);
+  void DisplayRefused(bool) override { Notice("Sorry, HDR-SIFT.EXE needs a VGA colour monitor."); }
+  void ProgramFileChanged() override { Notice("The program file hdr-sift has been changed. Please reinstall it."); }
+
+  void ConfigMissing(std::string_view configName) override {
+    Notice(std::string(configName) + " file is missing!");
+    Notice("FBB 7.00 and C:\\ defaults will be used");
   }
 
-  // Texts that the screen puts side by side on one row make one line.
-  void Notice(uint8_t, uint8_t row, std::string_view text, uint8_t) override {
-    std::string piece = Trimmed(text);
-    while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
-    if (noticeRow_ == row && !notice_.empty()) notice_ += " " + piece;
-    else {
-      EndNotice();
-      notice_ = piece;
-      noticeRow_ = row;
-    }
+  void ExampleConfig(bool made) override {
+    Notice(made ? "Made a HDR_SIFT.CFG file. Must be renamed" : "HDR_SIFT.CFG is already there: not replaced");
   }
 
-  void StartMessages() override {}
+  void TerminalConfigUnusable(std::string_view name, bool incomplete) override {
+    Notice("Problem with " + std::string(name));
+    if (incomplete) Notice("Can't find home BBS or MYCALL");
+    Notice("Please check the installation");
+  }
+
+  void InterruptedRunRestored(std::string_view message) override {
+    for (const std::string& line : WrapWords(message, 78)) Notice(line);
+  }
+
+  void NoBbsDirectories(std::string_view listsDir) override {
+    Notice("Can't find sub-directories under " + std::string(listsDir));
+    Notice("Please check the installation");
+  }
+
+  void RunStarts() override {}
+  void CountStarts(Count count) override { log_.Label(CountRow(count), CountLabel(count)); }
+  void CountSoFar(Count count, uint32_t value) override { log_.Value(CountRow(count), value); }
+  void CaptureCounted() override {}
   void PrivateMailSettled() override {}
-  void CountLabel(uint8_t row, std::string_view label) override { log_.Label(row, label); }
-  void CountValue(uint8_t row, uint32_t value) override { log_.Value(row, value); }
 
   Answer Ask(Question question) override {
     const bool tagging = question == Question::Tagging;
@@ -58,9 +77,32 @@ class Text final : public RunView {
     return answer == 'Y' ? Answer::Yes : Answer::No;
   }
 
+  void InvalidCapture() override { Notice("Invalid capture file. Press a key"); }
+
+  void HeadersRemoved(uint32_t count, std::string_view list) override {
+    log_.Line(DecimalText(count) + " header line(s) removed from " + std::string(list) + ".LST file.");
+  }
+  void HeadersAdded(uint32_t count, std::string_view list) override {
+    log_.Line(DecimalText(count) + " new header line(s) added to " + std::string(list) + ".LST file.");
+  }
+  void CaptureRenamed(std::string_view backupName) override {
+    log_.Line("Capture file renamed to " + std::string(backupName));
+  }
+  void TaggedForDownload(int count) override {
+    log_.Line(DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated.");
+  }
+  void DryRunPutBack() override { log_.Line("Dry run: every file is as it was before the run."); }
+
+  void Registered(Registration what) override {
+    switch (what) {
+      case Registration::Made: Notice("Made an EXECAUTO.TPK file"); break;
+      case Registration::Added: Notice("HDR-SIFT entry added to EXECAUTO.TPK"); break;
+      case Registration::AlreadyThere: Notice("HDR-SIFT entry exists in EXECAUTO.TPK"); break;
+    }
+  }
+
   // The file's place on this machine beside its DOS name.
   void Error(std::string_view line, std::string_view name) override {
-    EndNotice();
     failed_ = true;
     std::string text = Trimmed(line);
     bool looksLikeName = name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos;
@@ -68,16 +110,17 @@ class Text final : public RunView {
       platform::HostName host = platform::ResolveDosName(name);
       if (host.status == 0) text += " (" + platform::HostAbsolute(host.path) + ")";
     }
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    Notice(text);
+  }
+
+  void NotPutBack(std::string_view line) override {
+    Notice(line);
+    Notice("The next start of HDR-SIFT will try again to put it back.");
   }
 
   void Pause() override {}
-  void TakeKey() override {}
   RunError Help(uint8_t) override { return {}; }
-  void Beep() override {}
   void Finish() override {
-    EndNotice();
     std::vector<std::string> lines = log_.TakeNew();
     if (failed_) return;
     for (const std::string& line : lines) std::fprintf(stdout, "%s\n", line.c_str());
@@ -85,15 +128,11 @@ class Text final : public RunView {
   }
 
  private:
-  void EndNotice() {
-    if (!notice_.empty()) std::fprintf(stderr, "%s\n", notice_.c_str());
+  // Everything but the results goes to standard error as it happens.
+  static void Notice(std::string_view text) {
+    std::fprintf(stderr, "%s\n", Trimmed(text).c_str());
     std::fflush(stderr);
-    notice_.clear();
-    noticeRow_ = -1;
   }
-
-  std::string notice_;
-  int noticeRow_ = -1;
 
   BatchAnswers answers_;
   ResultLog log_;
@@ -102,4 +141,4 @@ class Text final : public RunView {
 
 }  // namespace
 
-std::unique_ptr<RunView> MakeTextView(const BatchAnswers& answers) { return std::make_unique<Text>(answers); }
+std::unique_ptr<Reporter> MakeTextView(const BatchAnswers& answers) { return std::make_unique<Text>(answers); }

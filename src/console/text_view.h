@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/run_view.h"
+#include "base/reporter.h"
 
 // The answers of a batch run: 'Y' or 'N' when given on the command line,
 // 0 for the default.
@@ -13,4 +13,4 @@ struct BatchAnswers {
 };
 // The view of the batch run: result lines on standard output, errors and
 // notices on standard error.
-std::unique_ptr<RunView> MakeTextView(const BatchAnswers& answers);
+std::unique_ptr<Reporter> MakeTextView(const BatchAnswers& answers);

@@ -30,7 +30,7 @@ RunError CompleteRun(Program& program) {
   if (!journal.Active()) return {};
   if (program.DryRun) {
     if (RunError failure = journal.RollBack()) return failure;
-    program.view->Result(24, {{0, "Dry run: every file is as it was before the run."}});
+    program.view->DryRunPutBack();
     return {};
   }
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.

@@ -1,7 +1,7 @@
 #include "driver/fatal_error.h"
 
 #include "run/rollback.h"
-#include "base/run_view.h"
+#include "base/reporter.h"
 
 namespace {
 
@@ -20,12 +20,9 @@ constexpr StatusMessage kErrorMessages[] = {
 
 // The error line stays readable; a file that could not be put back is named
 // below it, and the journal keeps it for the next start.
-void ReportRollbackFailure(const RunError& failure, RunView& view) {
+void ReportRollbackFailure(const RunError& failure, Reporter& view) {
   if (!failure.status) return;
-  std::string line = "Not put back: " + ErrorMessage(failure.status) + failure.name;
-  int column = 40 - int(line.size() / 2);
-  view.Notice(uint8_t(column < 1 ? 1 : column), 11, line, 0x4F);
-  view.Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");
+  view.NotPutBack("Not put back: " + ErrorMessage(failure.status) + failure.name);
 }
 
 }  // namespace
@@ -42,7 +39,7 @@ std::string ErrorLine(platform::Status status, std::string_view text) {
   return "Error! " + ErrorMessage(status) + std::string(text);
 }
 
-void FatalError(const RunError& error, RunView& view, Journal& journal) {
+void FatalError(const RunError& error, Reporter& view, Journal& journal) {
   std::string line = ErrorLine(error.status, error.name + error.note);
   view.Error(line, error.name);
   ReportRollbackFailure(journal.RollBack(), view);

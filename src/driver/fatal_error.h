@@ -13,9 +13,9 @@ std::string ErrorMessage(platform::Status status);
 std::string ErrorLine(platform::Status status, std::string_view text);
 
 class Journal;
-class RunView;
+class Reporter;
 
 // Shows the error line of the error (its status, the file's name or a text
 // in its place, and its note) and puts back every file of a run that has
 // begun; EndProgram then ends the program.
-void FatalError(const RunError& error, RunView& view, Journal& journal);
+void FatalError(const RunError& error, Reporter& view, Journal& journal);

@@ -31,9 +31,7 @@ void SaveUserScreen(UserScreen& user) {
 }
 
 void RefuseDisplay(Program& program) {
-  CurrentAttribute = 0x4F;
-  uint8_t column = program.user.SavedVideoMode > 1 ? 14 : 0;
-  program.view->Notice(column, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
+  program.view->DisplayRefused(program.user.SavedVideoMode <= 1);
   program.errorExit = true;  // nothing was done: a batch run says so in its status
 }
 
@@ -47,8 +45,7 @@ void SetProgramVideo(UserScreen& user) {
 // (damaged on disk, patched, or never sealed) is not trusted with TPK's files.
 bool CheckExecutable(Program& program) {
   if (platform::ExecutableIntact()) return true;
-  CurrentAttribute = 0x4F;
-  program.view->Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
+  program.view->ProgramFileChanged();
   program.errorExit = true;
   return false;
 }
@@ -117,30 +114,20 @@ RunError LockRunDirectories(const RunContext& context) {
 
 // A run that was stopped part-way (a power cut, a kill) is undone before
 // anything else happens, and the user is told what came back.
-RunError RecoverEarlierRun(const RunContext& context, RunView& view) {
+RunError RecoverEarlierRun(const RunContext& context, Reporter& view) {
   RecoveryResult r = RecoverInterruptedRun(context.config, context.tree, [&](std::string_view subject) {
     return RunFileSpecsFor(context.config, subject);
   });
   if (r.failure && r.failure.note.empty()) r.failure.note = " (undoing an interrupted run)";
   if (r.failure) return r.failure;
   if (r.restored.empty()) return {};
-  std::string message = RestoredMessage(r.restored);
-  uint8_t row = 10;
-  while (!message.empty()) {
-    size_t cut = message.size() <= 78 ? message.size() : message.rfind(' ', 78);
-    if (cut == std::string::npos || cut == 0) cut = 78;
-    std::string line = message.substr(0, cut);
-    message.erase(0, cut < message.size() ? cut + 1 : cut);
-    view.Notice(uint8_t(40 - line.size() / 2), row++, line);
-  }
-  view.Pause();
-  ClearWindow(0x3F, 0, 0, 79, 24);
+  view.InterruptedRunRestored(RestoredMessage(r.restored));
   return {};
 }
 
 }  // namespace
 
-RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, RunView& view) {
+RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporter& view) {
   platform::DirSearch search;
   platform::Status s = platform::FindFirst(config.ListsDir + "*.", platform::kAttrDirectory, search);
   while (s == platform::kOk) {
@@ -155,9 +142,7 @@ RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, RunView
   // error of its own, not an empty menu.
   if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, config.ListsDir);
   if (menu.BbsCount == 1) {
-    view.Notice(18, 10, "Can't find sub-directories under");
-    view.Notice(51, 10, config.ListsDir);
-    view.Notice(25, 12, "Please check the installation");
+    view.NoBbsDirectories(config.ListsDir);
     view.Pause();
     if (RunError e = view.Help(5)) return e;
   }
@@ -215,7 +200,7 @@ RunError ChooseFromMenu(Program& program) {
 // Everything from the start to the end of the run; what it returns ends the
 // program.
 RunError StartAndRun(Program& program) {
-  RunView& view = *program.view;
+  Reporter& view = *program.view;
   RunContext& context = program.context;
   SaveUserScreen(program.user);
   if (platform::DisplayCombinationCode() != kVgaColourDisplay) {

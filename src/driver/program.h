@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/run_error.h"
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "config/run_context.h"
 #include "console/menu.h"
 #include "driver/options.h"
@@ -41,7 +41,7 @@ struct Program {
   Journal journal;
   uint8_t helpPage = 1;    // the page the help viewer opens at
   bool errorExit = false;  // the run ends on an error
-  std::unique_ptr<RunView> view;
+  std::unique_ptr<Reporter> view;
 };
 
 // Exit statuses of the batch run besides 0 and 2.
@@ -50,6 +50,6 @@ inline constexpr int kBatchNotListed = 3;       // the BBS is not a menu item
 inline constexpr int kBatchRunTimeError = 4;
 
 // The sub-directories of the lists directory, sorted, as the menu's items.
-[[nodiscard]] RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, RunView& view);
+[[nodiscard]] RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporter& view);
 // The program: it ends the process itself, through EndProgram.
 [[noreturn]] void RunProgram(int argc, char** argv);

@@ -3,7 +3,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "lists/run_pass.h"
@@ -27,9 +27,9 @@ RunError ReadPrivateTail(RunPass& pass, std::unordered_set<int32_t>& numbers) {
 
 }  // namespace
 
-RunError ReadCaptureFile(const RunContext& context, RunPass& pass, RunView& view) {
+RunError ReadCaptureFile(const RunContext& context, RunPass& pass, Reporter& report) {
   const ProgramConfigRecord& config = context.config;
-  view.CountLabel(9, "Header lines in capture file =");
+  report.CountStarts(Count::Capture);
   uint32_t count = 0;
   bool firstLineSeen = false;
   const bool oldList = pass.OldListStatus == 0;
@@ -56,11 +56,11 @@ RunError ReadCaptureFile(const RunContext& context, RunPass& pass, RunView& view
       if (!duplicate)
         if (RunError e = ConvertHeaderLine(context, pass)) return e;
     }
-    if (!pass.PrivateMailPass) view.CountValue(9, count);
+    if (!pass.PrivateMailPass) report.CountSoFar(Count::Capture, count);
   }
   if (RunError e = Unchecked(platform::TextClose(capture), "capture close")) return e;
   if (oldList)
     if (RunError e = Unchecked(platform::RecordClose(pass.records.OldBackup), "old list close")) return e;
-  if (!pass.PrivateMailPass) pass.ResultRow = uint8_t(pass.ResultRow + 2);
+  if (!pass.PrivateMailPass) report.CaptureCounted();
   return {};
 }

@@ -5,7 +5,7 @@
 #include "base/run_error.h"
 #include "config/run_context.h"
 
-class RunView;
+class Reporter;
 struct RunPass;
 
-[[nodiscard]] RunError ReadCaptureFile(const RunContext& context, RunPass& pass, RunView& view);
+[[nodiscard]] RunError ReadCaptureFile(const RunContext& context, RunPass& pass, Reporter& report);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "lists/run_pass.h"
@@ -73,7 +73,7 @@ RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t numbe
 
 }  // namespace
 
-RunError MergeOldList(const RunContext& context, RunPass& pass, RunView& view) {
+RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report) {
   pass.CopiedRecordCount = 0;
   pass.RemovedHeaderCount = 0;
   ListRecordState& records = pass.records;
@@ -83,7 +83,7 @@ RunError MergeOldList(const RunContext& context, RunPass& pass, RunView& view) {
   if (Absent(moved) && !pass.NoCapture)
     return CreateFile(records.NewList, uint8_t(kRecordBytes), pass.files.List);
   if (moved) return moved;
-  if (!pass.PrivateMailPass) view.CountLabel(7, "Header lines in old LST file =");
+  if (!pass.PrivateMailPass) report.CountStarts(Count::OldList);
   if (RunError e = Unchecked(platform::RecordOpen(records.OldBackup, pass.backups.List.Name(), kRecordBytes),
                              "old list open"))
     return e;
@@ -94,7 +94,7 @@ RunError MergeOldList(const RunContext& context, RunPass& pass, RunView& view) {
   uint32_t count = 0;
   while (!platform::RecordAtEnd(records.OldBackup)) {
     ++count;
-    if (!pass.PrivateMailPass) view.CountValue(7, count);
+    if (!pass.PrivateMailPass) report.CountSoFar(Count::OldList, count);
     int32_t number = 0;
     if (RunError e = ReadListRecord(pass, records.OldBackup, pass.backups.List.dos, number)) return e;
     // From the first held record on, the rest of the old list and the

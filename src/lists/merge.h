@@ -6,7 +6,7 @@
 #include "base/run_error.h"
 #include "config/run_context.h"
 
-class RunView;
+class Reporter;
 struct RunPass;
 
-[[nodiscard]] RunError MergeOldList(const RunContext& context, RunPass& pass, RunView& view);
+[[nodiscard]] RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report);

@@ -27,7 +27,6 @@ struct RunPass {
   // Carried from the first pass into the second.
   bool AutoTag = false;      // the tagging question was answered yes
   std::string DownloadBbs;   // the download place of new tag entries, at most 10
-  uint8_t ResultRow = 9;     // the screen row of the next result line
 
   // Found by the pre-scan.
   bool CaptureValid = false;

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/text.h"
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"
 #include "lists/merge.h"
@@ -18,11 +18,11 @@ constexpr size_t kNumRecordBytes = 4;
 using NumValues = std::array<int32_t, 3>;
 
 // `stopped`: the user answered Q, and the run has been put back.
-RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal, RunView& view, bool& stopped) {
+RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal, Reporter& report, bool& stopped) {
   stopped = false;
   if (pass.SelectedBbs != context.config.PrivateListName && context.terminal.TagValueCount > 0) {
     if (pass.CaptureValid) {
-      Answer answer = view.Ask(Question::Tagging);
+      Answer answer = report.Ask(Question::Tagging);
       if (answer == Answer::CtrlC) return QuitByUser();
       if (answer == Answer::Yes) pass.AutoTag = true;
       if (answer == Answer::Quit) {
@@ -35,11 +35,11 @@ RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal
     pass.DownloadBbs = pass.SelectedBbs;
     if (pass.NewPrivateMail) {
       if (pass.SelectedBbs != context.terminal.HomeBbs) {
-        Answer answer = view.Ask(Question::PrivateMail);
+        Answer answer = report.Ask(Question::PrivateMail);
         if (answer == Answer::CtrlC) return QuitByUser();
         if (answer == Answer::No) pass.NewPrivateMail = false;
       }
-      view.PrivateMailSettled();
+      report.PrivateMailSettled();
     }
   } else if (!pass.PrivateMailPass) {
     pass.DownloadBbs = context.terminal.HomeBbs;
@@ -69,20 +69,10 @@ RunError CloseNewList(RunPass& pass) {
   return {};
 }
 
-void ShowResults(RunPass& pass, RunView& view) {
-  const std::string list = pass.SelectedBbs + ".LST file.  ";
-  if (pass.cleaning.on || pass.RemovedHeaderCount > 0) {
-    view.Result(pass.ResultRow, {{17, DecimalText(pass.RemovedHeaderCount) + " header line(s) removed from " + list}});
-    pass.ResultRow = uint8_t(pass.ResultRow + 2);
-  }
-  if (pass.CaptureValid) {
-    view.Result(pass.ResultRow, {{17, DecimalText(pass.NewHeaderCount) + " new header line(s) added to " + list}});
-    pass.ResultRow = uint8_t(pass.ResultRow + 2);
-  }
-  if (pass.CaptureValid && !pass.PrivateMailPass) {
-    view.Result(pass.ResultRow, {{24, "Capture file renamed to "}, {48, pass.backups.Short}}, 0x2E);
-    pass.ResultRow = uint8_t(pass.ResultRow + 2);
-  }
+void ShowResults(const RunPass& pass, Reporter& report) {
+  if (pass.cleaning.on || pass.RemovedHeaderCount > 0) report.HeadersRemoved(pass.RemovedHeaderCount, pass.SelectedBbs);
+  if (pass.CaptureValid) report.HeadersAdded(pass.NewHeaderCount, pass.SelectedBbs);
+  if (pass.CaptureValid && !pass.PrivateMailPass) report.CaptureRenamed(pass.backups.Short);
 }
 
 RunError ReadNumFile(const RunPass& pass, NumValues& values) {
@@ -132,14 +122,14 @@ RunError UpdateNumFile(const RunContext& context, const RunPass& pass, NumValues
 }
 
 // `stopped`: the user answered Q; the run has been put back.
-RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, RunView& view, NumValues& num,
+RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, Reporter& report, NumValues& num,
                  bool& stopped) {
   pass.NewHeaderCount = 0;
-  if (RunError e = PrescanCapture(context, pass, view)) return e;
-  if (RunError e = AskQuestions(context, pass, journal, view, stopped); e || stopped) return e;
-  if (RunError e = MergeOldList(context, pass, view)) return e;
+  if (RunError e = PrescanCapture(context, pass, report)) return e;
+  if (RunError e = AskQuestions(context, pass, journal, report, stopped); e || stopped) return e;
+  if (RunError e = MergeOldList(context, pass, report)) return e;
   if (!pass.NoCapture) {
-    if (RunError e = ReadCaptureFile(context, pass, view)) return e;
+    if (RunError e = ReadCaptureFile(context, pass, report)) return e;
   } else if (pass.OldListStatus == 0) {
     if (RunError e = Unchecked(platform::RecordClose(pass.records.OldBackup), "old list close")) return e;
   }
@@ -147,37 +137,35 @@ RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, 
   // up; they belong in the new list all the same.
   if (RunError e = WriteHeaderList(pass)) return e;
   if (RunError e = CloseNewList(pass)) return e;
-  ShowResults(pass, view);
+  ShowResults(pass, report);
   if (pass.NewHeaderCount > 0 || pass.cleaning.on)
-    if (RunError e = UpdateTagFile(context, pass, view)) return e;
+    if (RunError e = UpdateTagFile(context, pass, report)) return e;
   if (!(pass.SelectedBbs == context.config.PrivateListName && !pass.cleaning.on))
     if (RunError e = UpdateNumFile(context, pass, num)) return e;
   return {};
 }
 
-// What the private-mail pass takes from the first: the answers, the place
-// on the screen, and the record bookkeeping that lasts the whole program.
+// What the private-mail pass takes from the first: the answers, and the
+// record bookkeeping that lasts the whole program.
 void PrepareSecondPass(RunPass& first, RunPass& second) {
   ClearHeaderList(first.headers);
   second.AutoTag = first.AutoTag;
   second.DownloadBbs = first.DownloadBbs;
-  second.ResultRow = first.ResultRow;
   second.records.FirstMarked = first.records.FirstMarked;  // cleared only when the program starts
 }
 
 }  // namespace
 
-RunError RunPipeline(const RunContext& context, RunPlan& plan, Journal& journal, RunView& view) {
-  view.StartMessages();
-  plan.first.ResultRow = 9;
+RunError RunPipeline(const RunContext& context, RunPlan& plan, Journal& journal, Reporter& report) {
+  report.RunStarts();
   // The .NUM values carry from one pass to the next, as the fields of one
   // record the program reads each file into.
   NumValues num{};
   bool stopped = false;
-  if (RunError e = RunOnePass(context, plan.first, journal, view, num, stopped); e || stopped) return e;
+  if (RunError e = RunOnePass(context, plan.first, journal, report, num, stopped); e || stopped) return e;
   if (!plan.first.NewPrivateMail) return {};
   PrepareSecondPass(plan.first, plan.second);
-  if (RunError e = RunOnePass(context, plan.second, journal, view, num, stopped); e || stopped) return e;
+  if (RunError e = RunOnePass(context, plan.second, journal, report, num, stopped); e || stopped) return e;
   ClearHeaderList(plan.second.headers);
   return {};
 }

@@ -7,8 +7,8 @@
 #include "run/rollback.h"
 #include "run/run_setup.h"
 
-class RunView;
+class Reporter;
 
 // The run's passes, once the choice is set up: no error when the run is
 // done or the user's Q has put it back.
-[[nodiscard]] RunError RunPipeline(const RunContext& context, RunPlan& plan, Journal& journal, RunView& view);
+[[nodiscard]] RunError RunPipeline(const RunContext& context, RunPlan& plan, Journal& journal, Reporter& report);

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 #include "tpkfiles/execauto.h"
@@ -64,19 +64,19 @@ RunError StartJournal(const RunContext& context, std::string_view subject, Journ
 
 // The registration changes EXECAUTO.TPK and its kept backup as a run of its
 // own: all of it, or nothing.
-RunError RegisterProgram(const RunContext& context, Journal& journal, RunView& view, RunPass& pass) {
-  view.StartMessages();
+RunError RegisterProgram(const RunContext& context, Journal& journal, Reporter& report, RunPass& pass) {
+  report.RunStarts();
   RegistrationNeed need = RegistrationNeed::Nothing;
-  if (RunError e = CheckRegistration(pass.files.ExecAuto, view, need)) return e;
+  if (RunError e = CheckRegistration(pass.files.ExecAuto, report, need)) return e;
   if (need != RegistrationNeed::Nothing) {
     if (RunError e = StartJournal(context, kRegistrationSubject, journal, {&pass})) return e;
     if (RunError e = need == RegistrationNeed::MakeFile
-                         ? MakeExecAuto(pass.files.ExecAuto, view)
-                         : AddExecAutoEntry(pass.files.ExecAuto, pass.backups.ExecAuto, view))
+                         ? MakeExecAuto(pass.files.ExecAuto, report)
+                         : AddExecAutoEntry(pass.files.ExecAuto, pass.backups.ExecAuto, report))
       return e;
     if (RunError e = journal.Finish()) return e;
   }
-  view.Pause();
+  report.Pause();
   return {};
 }
 
@@ -115,7 +115,7 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   return specs;
 }
 
-RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, RunView& view,
+RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, Reporter& report,
                   RunPlan& plan, SetUpResult& result) {
   const ProgramConfigRecord& config = context.config;
   RunPass& first = plan.first;
@@ -125,7 +125,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
   BuildRunFiles(config, choice.bbs, CaptureFileOf(config, choice.bbs), first.files, first.backups);
   if (choice.bbs == kRegistrationSubject) {
     result = SetUpResult::Registered;
-    return RegisterProgram(context, journal, view, first);
+    return RegisterProgram(context, journal, report, first);
   }
   const ConfigFileChoice& file = context.configFile;
   if (file.given && choice.bbs != config.PrivateListName && choice.bbs != file.bbs) {

@@ -13,7 +13,7 @@
 #include "lists/dates.h"
 #include "lists/run_pass.h"
 
-class RunView;
+class Reporter;
 
 // What the user chose: a list of the menu (or ADD_EXEC) and the cleaning.
 struct RunChoice {
@@ -40,7 +40,7 @@ inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
 // For the choice: what came of the set-up in `result`, or the error that
 // stops the run before anything changed (no capture and no cleaning, a
 // read-only file, a name in the way).
-[[nodiscard]] RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, RunView& view,
+[[nodiscard]] RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, Reporter& report,
                                 RunPlan& plan, SetUpResult& result);
 
 // Every file a run on `subject` (a list, or the registration) may change,

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -25,13 +25,13 @@ RunError WriteEntry(platform::TextFile& t) { return WriteLines(t, kEntryLines, s
 
 }  // namespace
 
-RunError MakeExecAuto(const RunFile& name, RunView& view) {
+RunError MakeExecAuto(const RunFile& name, Reporter& report) {
   platform::TextFile t;
   if (platform::Status s = platform::TextCreate(t, name.Name())) return FileError(s, name.dos);
   if (RunError e = WriteEntry(t)) return e;
   if (RunError e = WriteLines(t, kNewFileEnd, std::size(kNewFileEnd))) return e;
   if (RunError e = Unchecked(platform::TextClose(t), "EXECAUTO.TPK close")) return e;
-  view.Notice(27, 9, "Made an EXECAUTO.TPK file");
+  report.Registered(Registration::Made);
   return {};
 }
 
@@ -52,7 +52,7 @@ RunError HasEntry(platform::TextFile& t, bool& found) {
 
 }  // namespace
 
-RunError AddExecAutoEntry(const RunFile& name, const RunFile& backup, RunView& view) {
+RunError AddExecAutoEntry(const RunFile& name, const RunFile& backup, Reporter& report) {
   if (RunError e = ReplaceFile(name, backup)) return e;
   platform::TextFile out;
   const platform::FileName like = backup.Name();
@@ -67,11 +67,11 @@ RunError AddExecAutoEntry(const RunFile& name, const RunFile& backup, RunView& v
   }
   if (RunError e = Unchecked(platform::TextClose(in), "EXECAUTO.TP_ close")) return e;
   if (RunError e = Unchecked(platform::TextClose(out), "EXECAUTO.TPK close")) return e;
-  view.Notice(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK");
+  report.Registered(Registration::Added);
   return {};
 }
 
-RunError CheckRegistration(const RunFile& name, RunView& view, RegistrationNeed& need) {
+RunError CheckRegistration(const RunFile& name, Reporter& report, RegistrationNeed& need) {
   platform::TextFile t;
   platform::Status opened = platform::TextOpenRead(t, name.Name());
   if (platform::Absent(opened)) {
@@ -83,6 +83,6 @@ RunError CheckRegistration(const RunFile& name, RunView& view, RegistrationNeed&
   if (RunError e = HasEntry(t, found)) return e;
   if (RunError e = Unchecked(platform::TextClose(t), "EXECAUTO.TPK close")) return e;
   need = found ? RegistrationNeed::Nothing : RegistrationNeed::AddEntry;
-  if (found) view.Notice(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK");
+  if (found) report.Registered(Registration::AlreadyThere);
   return {};
 }

@@ -5,7 +5,7 @@
 #include "base/run_error.h"
 #include "config/run_files.h"
 
-class RunView;
+class Reporter;
 
 enum class RegistrationNeed {
   MakeFile,  // no EXECAUTO.TPK yet
@@ -15,9 +15,9 @@ enum class RegistrationNeed {
 
 // What the registration has to do; the entry that is there already is
 // reported here.
-[[nodiscard]] RunError CheckRegistration(const RunFile& execAuto, RunView& view, RegistrationNeed& need);
+[[nodiscard]] RunError CheckRegistration(const RunFile& execAuto, Reporter& report, RegistrationNeed& need);
 // The change itself, once a journal covers EXECAUTO.TPK and its backup. A
 // failure on the way puts the old file back with the rollback: TPK must not
 // lose its command file.
-[[nodiscard]] RunError MakeExecAuto(const RunFile& execAuto, RunView& view);
-[[nodiscard]] RunError AddExecAutoEntry(const RunFile& execAuto, const RunFile& backup, RunView& view);
+[[nodiscard]] RunError MakeExecAuto(const RunFile& execAuto, Reporter& report);
+[[nodiscard]] RunError AddExecAutoEntry(const RunFile& execAuto, const RunFile& backup, Reporter& report);

@@ -1,6 +1,6 @@
 #include "tpkfiles/prescan.h"
 
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "lists/header_convert.h"
 #include "lists/run_pass.h"
 #include "platform/dos_files.h"
@@ -39,17 +39,15 @@ RunError StartPrivateMail(const ProgramConfigRecord& config, const RunFile& file
 }
 
 // The capture file takes its name back with the rollback of the run.
-RunError RejectCapture(const RunPass& pass, RunView& view) {
-  view.Beep();
-  view.Notice(24, 9, "Invalid capture file. Press a key");
-  view.TakeKey();
-  if (RunError e = view.Help(4)) return e;
+RunError RejectCapture(const RunPass& pass, Reporter& report) {
+  report.InvalidCapture();
+  if (RunError e = report.Help(4)) return e;
   return FileError(platform::kOk, pass.files.Capture.dos);
 }
 
 }  // namespace
 
-RunError PrescanCapture(const RunContext& context, RunPass& pass, RunView& view) {
+RunError PrescanCapture(const RunContext& context, RunPass& pass, Reporter& report) {
   const ProgramConfigRecord& config = context.config;
   if (RunError e = RefuseWhileUploadsWait(config, pass)) return e;
   pass.CaptureValid = false;
@@ -85,6 +83,6 @@ RunError PrescanCapture(const RunContext& context, RunPass& pass, RunView& view)
   if (RunError e = Unchecked(platform::TextClose(capture), "capture close")) return e;
   if (mail.file.fd >= 0)
     if (RunError e = Unchecked(platform::TextClose(mail), "MSG-PRIV.TMP close")) return e;
-  if (!pass.CaptureValid) return RejectCapture(pass, view);
+  if (!pass.CaptureValid) return RejectCapture(pass, report);
   return {};
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "base/run_view.h"
+#include "base/reporter.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "lists/run_pass.h"
@@ -104,7 +104,7 @@ void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record) {
   platform::StoreInt32(e.data() + 23, record);
 }
 
-RunError UpdateTagFile(const RunContext& context, RunPass& pass, RunView& view) {
+RunError UpdateTagFile(const RunContext& context, RunPass& pass, Reporter& report) {
   RunError moved = ReplaceFile(pass.files.TagFile, pass.backups.TagFile);
   if (moved && !Absent(moved)) return moved;
   bool oldPresent = !moved;
@@ -122,8 +122,7 @@ RunError UpdateTagFile(const RunContext& context, RunPass& pass, RunView& view) 
   if (count == 0) {
     if (RunError e = DeleteFile(pass.files.TagFile)) return e;
   } else if (!pass.NewPrivateMail) {
-    view.Result(pass.ResultRow, {{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
-    pass.ResultRow = uint8_t(pass.ResultRow + 2);
+    report.TaggedForDownload(count);
   }
   // The kept backup is to hold the file as it was before the run, not the
   // first pass's version.

@@ -15,12 +15,12 @@ inline constexpr size_t kTagNameBytes = 9;
 // list name (9), message number and record number (little-endian int32).
 using TagEntry = std::array<char, kTagEntryBytes>;
 
-class RunView;
+class Reporter;
 struct RunPass;
 
 // Rebuilds RXMSG.TPK: the other lists' entries carried over, one entry for
 // each marked record of the pass's new list.
-[[nodiscard]] RunError UpdateTagFile(const RunContext& context, RunPass& pass, RunView& view);
+[[nodiscard]] RunError UpdateTagFile(const RunContext& context, RunPass& pass, Reporter& report);
 
 int32_t TagEntryNumber(const TagEntry& e);
 void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record);

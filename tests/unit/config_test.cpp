@@ -57,7 +57,7 @@ class ConfigTest : public ::testing::Test {
   std::optional<support::TempDir> dir_;
   RunContext ctx_;
   uint8_t helpPage_ = 1;
-  std::unique_ptr<RunView> view_;
+  std::unique_ptr<Reporter> view_;
   RunError Load() { return LoadProgramConfig(ctx_.configFile, ctx_.config, *view_); }
   RunError ReadTerminal() { return ReadTerminalConfig(ctx_.config, ctx_.terminal, *view_); }
   fs::path root_;
