@@ -4,22 +4,17 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "console/colours.h"
 #include "console/help_text.h"
+#include "console/keys.h"
 #include "console/screen.h"
 
 namespace {
 
-constexpr uint8_t kPageAttribute = 0x3C;     // page area, help line 1, titles, page number
-constexpr uint8_t kTextAttribute = 0x3F;     // every other help line
-constexpr uint8_t kKeyLineAttribute = 0x3E;
-constexpr uint8_t kWarningAttribute = 0xB5;  // blinking
+constexpr uint8_t kPageAttribute = colours::kHint;     // page area, help line 1, titles, page number
+constexpr uint8_t kTextAttribute = colours::kScreen;   // every other help line
 constexpr uint8_t kPageCount = 10;
 constexpr uint8_t kLastPageRow = 23;         // row 24 keeps the key line and page number
-
-constexpr uint8_t kScanUp = 0x48;
-constexpr uint8_t kScanPgUp = 0x49;
-constexpr uint8_t kScanDown = 0x50;
-constexpr uint8_t kScanPgDn = 0x51;
 
 // Line i of a page stands on row i - RowBase plus the blank rows added so
 // far on that page.
@@ -51,7 +46,7 @@ struct HelpTitle {
 
 constexpr HelpTitle HelpTitles[] = {
     {14, 3, 3, 16, kPageAttribute, "Contents by page"},
-    {14, 0, 4, 13, kWarningAttribute, "WARNING"},
+    {14, 0, 4, 13, colours::kWarning, "WARNING"},
     {20, 0, 2, 1, kPageAttribute, "Brief description"},
     {33, 2, 2, 17, kPageAttribute, "Some programme details"},
     {66, 2, 2, 8, kPageAttribute, "Capture file"},
@@ -102,8 +97,7 @@ int WriteTitlesAfter(int line) {
   for (const HelpTitle& title : HelpTitles) {
     if (title.AfterLine != line) continue;
     added += title.BlankRows;
-    CurrentAttribute = title.Attribute;
-    WriteAt(title.Column, title.Row, title.Text);
+    WriteAt(title.Column, title.Row, title.Text, title.Attribute);
   }
   return added;
 }
@@ -113,18 +107,15 @@ void DrawHelpPage(uint8_t pageNumber) {
   ClearWindow(kPageAttribute, 0, 0, 79, kLastPageRow);
   // "Page   " first, so that a one-digit number leaves no digit of a
   // two-digit one behind.
-  WriteAt(1, 24, "Page   ");
-  WriteAt(6, 24, DecimalText(pageNumber));
+  WriteAt(1, 24, "Page   ", kPageAttribute);
+  WriteAt(6, 24, DecimalText(pageNumber), kPageAttribute);
   int added = 0;
   for (int i = page.FirstLine; i <= page.LastLine; ++i) {
-    CurrentAttribute = i == 1 ? kPageAttribute : kTextAttribute;
-    WriteAt(1, uint8_t(i - page.RowBase + added), HelpLines[i]);
+    WriteAt(1, uint8_t(i - page.RowBase + added), HelpLines[i], i == 1 ? kPageAttribute : kTextAttribute);
     if (IsBlankRowLine(i)) ++added;
     added += WriteTitlesAfter(i);
   }
 }
-
-constexpr uint8_t kCtrlC = 0x03;  // ends the program, as at the menu
 
 // Waits for the next key and works out the page it asks for; false when the
 // key (or a held shift key) leaves the viewer, and `quit` too for Ctrl-C.
@@ -132,7 +123,7 @@ bool NextHelpPage(uint8_t& pageNumber, bool& quit) {
   if (WaitKey() != 0xFF) return false;
   int next = pageNumber;
   uint8_t key = ReadKey();
-  if (key == kCtrlC) {
+  if (key == keys::kCtrlC) {
     quit = true;
     return false;
   }
@@ -140,10 +131,10 @@ bool NextHelpPage(uint8_t& pageNumber, bool& quit) {
     ++next;
   } else if (key >= '0' && key <= '9') {
     next = key - '0';  // 0 wraps round to page 10 below
-  } else if (key == 0x00) {
+  } else if (key == keys::kExtended) {
     uint8_t scan = ReadKey();
-    if (scan == kScanUp || scan == kScanPgUp) --next;
-    else if (scan == kScanDown || scan == kScanPgDn) ++next;
+    if (scan == keys::kScanUp || scan == keys::kScanPgUp) --next;
+    else if (scan == keys::kScanDown || scan == keys::kScanPgDn) ++next;
     else return false;
   } else {
     return false;
@@ -158,8 +149,7 @@ bool NextHelpPage(uint8_t& pageNumber, bool& quit) {
 
 HelpEnd ShowHelp(uint8_t& page) {
   SetCursorShape(0x20, 0);
-  CurrentAttribute = kKeyLineAttribute;
-  WriteAt(13, 24, "Use 0-9, Page Up/Down, \x18\x19 or Space Bar, other key to exit");
+  WriteAt(13, 24, "Use 0-9, Page Up/Down, \x18\x19 or Space Bar, other key to exit", colours::kKeyLine);
   // A page number from outside 1-10 would index past the page table.
   if (page < 1 || page > kPageCount) page = 1;
   bool quit = false;

@@ -11,11 +11,11 @@
 inline constexpr int kMaxBbsDirs = 10;
 
 struct MenuState {
-  // Items 1 .. BbsCount; item 1 is the cleaning line, the last "ADD_EXEC",
-  // the ones between the BBS directories in ascending order.
-  std::array<std::string, kMaxBbsDirs + 3> BbsList;
+  // Items 0 .. BbsCount - 1; item 0 is the cleaning line, the last
+  // "ADD_EXEC", the ones between the BBS directories in ascending order.
+  std::array<std::string, kMaxBbsDirs + 2> BbsList;
   uint8_t BbsCount = 0;
-  uint8_t SelectedIndex = 1;    // 1 .. BbsCount
+  int SelectedIndex = 0;        // 0 .. BbsCount - 1
   uint8_t DaysColumn = 42;      // 42 or 43: the days digit typed next
   std::string DaysText = "00";  // kept for the whole program run
   Cleaning cleaning;            // from the days the cleaning line shows

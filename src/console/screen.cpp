@@ -1,9 +1,8 @@
 #include "console/screen.h"
 
+#include "console/keys.h"
 #include "platform/display.h"
 #include "platform/video.h"
-
-uint8_t CurrentAttribute = 0;
 
 void SetCursor(uint8_t column, uint8_t row) { platform::SetCursorPosition(column, row); }
 
@@ -13,14 +12,13 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine) {
 
 void ClearWindow(uint8_t attr, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
   platform::ClearCells(attr, left, top, right, bottom);
-  CurrentAttribute = attr;
 }
 
 // No clipping or wrapping: a text past column 79 runs on into the next row.
-void WriteAt(uint8_t column, uint8_t row, std::string_view text) {
+void WriteAt(uint8_t column, uint8_t row, std::string_view text, uint8_t attr) {
   int index = row * platform::kScreenColumns + column;
   for (size_t k = 0; k < text.size(); ++k)
-    platform::PutCell(index + int(k), uint8_t(text[k]), CurrentAttribute);
+    platform::PutCell(index + int(k), uint8_t(text[k]), attr);
   SetCursor(uint8_t(column + text.size()), row);
 }
 
@@ -42,12 +40,12 @@ uint8_t WaitKey() {
   }
 }
 
-void PressAKey() {
+void PressAKey(uint8_t attr) {
   uint8_t column = 0, row = 0;
   platform::GetCursorPosition(column, row);
-  WriteAt(34, uint8_t(row + 2), " Press a key ");
+  WriteAt(34, uint8_t(row + 2), " Press a key ", attr);
   if (WaitKey() == 0xFF) {
-    if (ReadKey() == 0x00) ReadKey();
+    if (ReadKey() == keys::kExtended) ReadKey();
   }
 }
 

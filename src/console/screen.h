@@ -5,14 +5,12 @@
 #include <string>
 #include <string_view>
 
-// The attribute WriteAt gives to every character it writes.
-extern uint8_t CurrentAttribute;
-
 void SetCursor(uint8_t column, uint8_t row);
 void SetCursorShape(uint8_t startLine, uint8_t endLine);
 void ClearWindow(uint8_t attr, uint8_t left, uint8_t top, uint8_t right, uint8_t bottom);
-void WriteAt(uint8_t column, uint8_t row, std::string_view text);
+void WriteAt(uint8_t column, uint8_t row, std::string_view text, uint8_t attr);
 uint8_t ReadKey();
 uint8_t WaitKey();
-void PressAKey();
+// " Press a key " two rows below the cursor, then the key.
+void PressAKey(uint8_t attr);
 void Beep();

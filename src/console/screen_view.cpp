@@ -8,15 +8,15 @@
 
 #include "base/reporter.h"
 #include "base/text.h"
+#include "console/colours.h"
 #include "console/help.h"
+#include "console/keys.h"
 #include "console/result_log.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
 #include "platform/display.h"
 
 namespace {
-
-constexpr uint8_t kCtrlC = 0x03;
 
 uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
 
@@ -36,11 +36,11 @@ class Screen final : public Reporter {
   explicit Screen(uint8_t& helpPage) : helpPage_(helpPage) {}
 
   void DisplayRefused(bool fortyColumns) override {
-    Notice(fortyColumns ? 0 : 14, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", 0x4F);
+    Notice(fortyColumns ? 0 : 14, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", colours::kError);
   }
 
   void ProgramFileChanged() override {
-    Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", 0x4F);
+    Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", colours::kError);
   }
 
   void ConfigMissing(std::string_view configName) override {
@@ -66,7 +66,7 @@ class Screen final : public Reporter {
     uint8_t row = 10;
     for (const std::string& line : WrapWords(message, 78)) Notice(uint8_t(40 - line.size() / 2), row++, line);
     Pause();
-    ClearWindow(0x3F, 0, 0, 79, 24);
+    Clear(0, 24);
   }
 
   void NoBbsDirectories(std::string_view listsDir) override {
@@ -77,14 +77,14 @@ class Screen final : public Reporter {
 
   void RunStarts() override {
     ShowCounts();
-    ClearWindow(0x3F, 0, 6, 79, 24);
+    Clear(6, 24);
     resultRow_ = kFirstResultRow;
   }
 
   void CountStarts(Count count) override {
     ShowCounts();
-    CurrentAttribute = 0x3F;
-    WriteAt(22, CountRow(count), CountLabel(count));
+    pen_ = colours::kScreen;
+    WriteAt(22, CountRow(count), CountLabel(count), pen_);
     log_.Label(CountRow(count), CountLabel(count));
   }
 
@@ -101,14 +101,14 @@ class Screen final : public Reporter {
 
   void PrivateMailSettled() override {
     ShowCounts();
-    ClearWindow(0x3F, 0, 13, 79, 13);
+    Clear(13, 13);
   }
 
   void InvalidCapture() override {
     ShowCounts();
     ::Beep();
     Notice(24, 9, "Invalid capture file. Press a key");
-    if (ReadKey() == 0x00) ReadKey();
+    if (ReadKey() == keys::kExtended) ReadKey();
   }
 
   void HeadersRemoved(uint32_t count, std::string_view list) override {
@@ -120,7 +120,7 @@ class Screen final : public Reporter {
   }
 
   void CaptureRenamed(std::string_view backupName) override {
-    Result({{24, "Capture file renamed to "}, {48, std::string(backupName)}}, 0x2E);
+    Result({{24, "Capture file renamed to "}, {48, std::string(backupName)}}, colours::kNotice);
   }
 
   void TaggedForDownload(int count) override {
@@ -147,11 +147,11 @@ class Screen final : public Reporter {
     const std::string_view answers = tagging ? "NQY" : "NY";
     ShowCounts();
     for (;;) {
-      CurrentAttribute = 0x3F;
-      if (tagging) WriteAt(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ");
-      else WriteAt(11, 13, "You have new P mail at this BBS; download here? [Y]es/[N]o ");
+      pen_ = colours::kScreen;
+      if (tagging) WriteAt(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ", pen_);
+      else WriteAt(11, 13, "You have new P mail at this BBS; download here? [Y]es/[N]o ", pen_);
       uint8_t key = UpperKey(ReadKey());
-      if (key == kCtrlC) return Answer::CtrlC;
+      if (key == keys::kCtrlC) return Answer::CtrlC;
       if (answers.find(char(key)) != std::string_view::npos)
         return key == 'Y' ? Answer::Yes : key == 'Q' ? Answer::Quit : Answer::No;
     }
@@ -159,10 +159,10 @@ class Screen final : public Reporter {
 
   void Error(std::string_view line, std::string_view) override {
     ShowCounts();
-    ClearWindow(0x3F, 0, 0, 79, 24);
-    CurrentAttribute = 0x4F;
+    Clear(0, 24);
+    pen_ = colours::kError;
     int column = 40 - int(line.size() / 2);
-    WriteAt(uint8_t(column < 1 ? 1 : column), 9, line);
+    WriteAt(uint8_t(column < 1 ? 1 : column), 9, line, pen_);
     log_.Clear();
     log_.Line(line);
   }
@@ -171,19 +171,20 @@ class Screen final : public Reporter {
   // named below it, and the journal keeps it for the next start.
   void NotPutBack(std::string_view line) override {
     int column = 40 - int(line.size() / 2);
-    Notice(uint8_t(column < 1 ? 1 : column), 11, line, 0x4F);
+    Notice(uint8_t(column < 1 ? 1 : column), 11, line, colours::kError);
     Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");
   }
 
   void Pause() override {
     ShowCounts();
-    PressAKey();
+    PressAKey(pen_);
   }
 
   RunError Help(uint8_t page) override {
     ShowCounts();
     helpPage_ = page;
     if (ShowHelp(helpPage_) == HelpEnd::Quit) return QuitByUser();
+    pen_ = colours::kScreen;  // the help leaves a clear screen
     return {};
   }
 
@@ -204,27 +205,32 @@ class Screen final : public Reporter {
   };
 
   // A result line at the next result row, made of texts at their columns.
-  void Result(std::initializer_list<TextAt> parts, uint8_t attribute = 0x3F) {
+  void Result(std::initializer_list<TextAt> parts, uint8_t attribute = colours::kScreen) {
     ShowCounts();
     std::string line;
     for (const TextAt& part : parts) {
-      CurrentAttribute = attribute;
-      WriteAt(part.column, resultRow_, part.text);
+      WriteAt(part.column, resultRow_, part.text, attribute);
       line += part.text;
     }
-    CurrentAttribute = 0x3F;
+    pen_ = colours::kScreen;
     log_.Line(line);
     resultRow_ = uint8_t(resultRow_ + 2);
   }
 
-  void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute = 0x3F) {
+  void Notice(uint8_t column, uint8_t row, std::string_view text, uint8_t attribute = colours::kScreen) {
     ShowCounts();
-    CurrentAttribute = attribute;
-    WriteAt(column, row, text);
+    pen_ = attribute;
+    WriteAt(column, row, text, pen_);
+  }
+
+  // Rows top to bottom cleared to the screen's ground.
+  void Clear(uint8_t top, uint8_t bottom) {
+    ClearWindow(colours::kScreen, 0, top, 79, bottom);
+    pen_ = colours::kScreen;
   }
 
   void ShowCount(uint8_t row) {
-    WriteAt(53, row, DecimalText(pending_[row]));
+    WriteAt(53, row, DecimalText(pending_[row]), pen_);
     log_.Value(row, pending_[row]);
     pendingRows_ &= ~(1u << row);
   }
@@ -236,6 +242,9 @@ class Screen final : public Reporter {
 
   uint8_t& helpPage_;
   uint8_t resultRow_ = kFirstResultRow;  // the row of the next result line
+  // The colour of the last text written: a count and " Press a key " come
+  // in it, as they follow what they belong to.
+  uint8_t pen_ = colours::kScreen;
   ResultLog log_;
   uint32_t pending_[25] = {};
   uint32_t pendingRows_ = 0;

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "console/colours.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
 #include "driver/end_run.h"
-#include "run/pipeline.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -16,6 +16,7 @@
 #include "platform/runtime_error.h"
 #include "platform/seal.h"
 #include "platform/tree_lock.h"
+#include "run/pipeline.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ void ReadCommandLine(const CommandLine& line, ConfigFileChoice& file) {
 // Insertion with a halving search: each name goes after every earlier name
 // that is less than or equal to it.
 void SortBbsList(MenuState& menu) {
-  auto first = menu.BbsList.begin() + 2;
-  auto last = menu.BbsList.begin() + menu.BbsCount + 1;
+  auto first = menu.BbsList.begin() + 1;
+  auto last = menu.BbsList.begin() + menu.BbsCount;
   for (auto it = first + 1; it < last; ++it) {
     auto place = std::upper_bound(first, it, *it);
     std::rotate(place, it, it + 1);
@@ -133,8 +134,7 @@ RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporte
   while (s == platform::kOk) {
     const platform::DirEntry& e = search.found;
     if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.' && menu.BbsCount < kMaxBbsDirs + 1) {
-      ++menu.BbsCount;
-      menu.BbsList[menu.BbsCount] = e.name.substr(0, kBbsNameCapacity);
+      menu.BbsList[menu.BbsCount++] = e.name.substr(0, kBbsNameCapacity);
     }
     s = platform::FindNext(search);
   }
@@ -147,8 +147,7 @@ RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporte
     if (RunError e = view.Help(5)) return e;
   }
   SortBbsList(menu);
-  ++menu.BbsCount;
-  menu.BbsList[menu.BbsCount] = "ADD_EXEC";
+  menu.BbsList[menu.BbsCount++] = "ADD_EXEC";
   return {};
 }
 
@@ -160,7 +159,7 @@ RunError ChooseForBatch(Program& program) {
   const RunContext& context = program.context;
   std::string bbs = UpperCase(program.line.batchBbs).substr(0, kSelectedBbsCapacity);
   bool listed = false;
-  for (int i = 2; i < program.menu.BbsCount; ++i) listed = listed || program.menu.BbsList[i] == bbs;
+  for (int i = 1; i + 1 < program.menu.BbsCount; ++i) listed = listed || program.menu.BbsList[i] == bbs;
   if (!listed)
     return Refusal(kBatchNotListed,
                    bbs + " is not a BBS of the menu (a sub-directory of " + context.config.ListsDir + ")");
@@ -210,7 +209,7 @@ RunError StartAndRun(Program& program) {
   SetProgramVideo(program.user);
   if (!CheckExecutable(program)) return {};
   SetPalette();
-  ClearWindow(0x3F, 0, 0, 79, 24);
+  ClearWindow(colours::kScreen, 0, 0, 79, 24);
   program.helpPage = 1;
   ReadCommandLine(program.line, context.configFile);
 
@@ -220,7 +219,7 @@ RunError StartAndRun(Program& program) {
   context.tree = FindTreeDirectories(context.config);
   if (RunError e = LockRunDirectories(context)) return e;
   if (RunError e = RecoverEarlierRun(context, view)) return e;
-  program.menu.SelectedIndex = 1;
+  program.menu.SelectedIndex = 0;
   program.menu.DaysColumn = 42;
   program.menu.BbsCount = 1;
 

@@ -1,28 +1,25 @@
-// The two display backends behind display.h. Only display.cpp calls these.
+// The display backends behind display.h: one is chosen at the start and
+// every display call goes through it. Only display.cpp calls these.
 #pragma once
 #include <cstdint>
 
 #include "platform/display.h"
 
-namespace platform::headless {
-void Start();
-void Changed();
-void KeyWait(KeyWait kind);
-void FinalScreen();
-void Close();
-uint8_t ReadByte();
-bool Ready();
-void ShiftStates(uint8_t& shift, uint8_t& extended);
-void Beep();
-}  // namespace platform::headless
+namespace platform {
 
-namespace platform::terminal {
-void Start();
-void Changed();
-void KeyWait(KeyWait kind);
-void FinalScreen();
-void Close();
-uint8_t ReadByte();
-bool Ready();
-void Beep();
-}  // namespace platform::terminal
+struct Backend {
+  void (*start)();
+  void (*changed)();
+  void (*keyWait)(KeyWait);
+  void (*finalScreen)();
+  void (*close)();
+  uint8_t (*readByte)();
+  bool (*ready)();
+  void (*shiftStates)(uint8_t& shift, uint8_t& extended);
+  void (*beep)();
+};
+
+extern const Backend kHeadlessBackend;  // a key script and screen transcripts
+extern const Backend kTerminalBackend;  // the user's terminal, through curses
+
+}  // namespace platform

@@ -41,31 +41,10 @@ void ShiftStates(uint8_t& shift, uint8_t& extended) {
 void Beep() {}
 }  // namespace batch
 
-void NoShiftStates(uint8_t& shift, uint8_t& extended) { shift = extended = 0; }
-
-// One backend, chosen once at the start.
-struct Backend {
-  void (*start)();
-  void (*changed)();
-  void (*keyWait)(KeyWait);
-  void (*finalScreen)();
-  void (*close)();
-  uint8_t (*readByte)();
-  bool (*ready)();
-  void (*shiftStates)(uint8_t&, uint8_t&);
-  void (*beep)();
-};
-
-constexpr Backend kHeadless = {headless::Start,  headless::Changed,  headless::KeyWait,
-                               headless::FinalScreen, headless::Close, headless::ReadByte,
-                               headless::Ready,  headless::ShiftStates, headless::Beep};
-// A terminal has no shift states to poll: the keys come as bytes.
-constexpr Backend kTerminal = {terminal::Start,  terminal::Changed,  terminal::KeyWait,
-                               terminal::FinalScreen, terminal::Close, terminal::ReadByte,
-                               terminal::Ready,  NoShiftStates,      terminal::Beep};
 constexpr Backend kBatch = {batch::Start,  batch::Changed,  batch::KeyWait, batch::FinalScreen, batch::Close,
                             batch::ReadByte, batch::Ready, batch::ShiftStates, batch::Beep};
 
+// One backend, chosen once at the start.
 const Backend* gBackend = nullptr;
 
 void Begin(const Backend& backend) {
@@ -78,11 +57,11 @@ void Begin(const Backend& backend) {
 
 }  // namespace
 
-void DisplayStart() { Begin(std::getenv("HDRSIFT_KEYS") != nullptr ? kHeadless : kTerminal); }
+void DisplayStart() { Begin(std::getenv("HDRSIFT_KEYS") != nullptr ? kHeadlessBackend : kTerminalBackend); }
 
 void DisplayStartBatch() { Begin(kBatch); }
 
-bool Headless() { return gBackend == &kHeadless; }
+bool Headless() { return gBackend == &kHeadlessBackend; }
 
 bool Batch() { return gBackend == &kBatch; }
 
@@ -130,7 +109,7 @@ void KeyboardPushKeystroke(uint8_t character, uint8_t scan) {
 }
 
 void MicroWait(uint32_t microseconds) {
-  if (!gBackend || gBackend != &kTerminal) return;  // a script never waits for real time
+  if (!gBackend || gBackend != &kTerminalBackend) return;  // a script never waits for real time
   struct timespec ts;
   ts.tv_sec = microseconds / 1000000;
   ts.tv_nsec = long(microseconds % 1000000) * 1000;

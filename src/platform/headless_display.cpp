@@ -77,8 +77,6 @@ bool KeystrokeAhead() {
   Abandon(98);
 }
 
-}  // namespace
-
 void Start() {
   std::string error;
   std::vector<ScriptToken> tokens;
@@ -135,4 +133,11 @@ void ShiftStates(uint8_t& shift, uint8_t& extended) {
 
 void Beep() { AppendToTranscript("=== beep ===\n"); }
 
+}  // namespace
 }  // namespace platform::headless
+
+namespace platform {
+const Backend kHeadlessBackend = {headless::Start,  headless::Changed, headless::KeyWait,
+                                  headless::FinalScreen, headless::Close, headless::ReadByte,
+                                  headless::Ready,  headless::ShiftStates, headless::Beep};
+}  // namespace platform

@@ -35,6 +35,8 @@
 namespace platform::terminal {
 namespace {
 
+void Close();
+
 constexpr long kPaintIntervalNs = 30'000'000;  // at most one repaint per 30 ms from Changed
 constexpr int kReadTimeoutMs = 200;            // a lost KEY_RESIZE is caught this often
 constexpr char kMetaSendsEscapeOn[] = "\x1b[?1036s\x1b[?1036h";
@@ -458,8 +460,6 @@ void PrepareRestore(const termios& user) {
   }
 }
 
-}  // namespace
-
 void Start() {
   ChooseLocale();
   OpenTerminal();
@@ -535,4 +535,14 @@ void Beep() {
   if (gTerm.active) beep();
 }
 
+// A terminal has no shift states to poll: the keys come as bytes.
+void ShiftStates(uint8_t& shift, uint8_t& extended) { shift = extended = 0; }
+
+}  // namespace
 }  // namespace platform::terminal
+
+namespace platform {
+const Backend kTerminalBackend = {terminal::Start,  terminal::Changed, terminal::KeyWait,
+                                  terminal::FinalScreen, terminal::Close, terminal::ReadByte,
+                                  terminal::Ready,  terminal::ShiftStates, terminal::Beep};
+}  // namespace platform

@@ -23,15 +23,11 @@ void Draw() {
   platform::SetPaletteRegister(3, 0x11);
   platform::SetBorderColour(0x11);
   ClearWindow(0x3F, 0, 0, 79, 24);
-  WriteAt(2, 1, "Terminal probe");
-  CurrentAttribute = 0x2F;
-  WriteAt(34, 9, "\xC9\xCD\xCD\xBB");
-  CurrentAttribute = 0x2E;
-  WriteAt(17, 7, "\x18\x19");
-  CurrentAttribute = 0xB5;
-  WriteAt(4, 13, "WARNING");
-  CurrentAttribute = 0x4E;
-  WriteAt(79, 24, "#");
+  WriteAt(2, 1, "Terminal probe", 0x3F);
+  WriteAt(34, 9, "\xC9\xCD\xCD\xBB", 0x2F);
+  WriteAt(17, 7, "\x18\x19", 0x2E);
+  WriteAt(4, 13, "WARNING", 0xB5);
+  WriteAt(79, 24, "#", 0x4E);
   SetCursor(10, 5);
   SetCursorShape(6, 7);
 }
