@@ -31,7 +31,7 @@ RunError FieldNumber(const ConfigFileChoice& file, std::string_view line, uint8_
 }
 
 void StoreFieldNumber(ProgramConfigRecord& config, int numberIndex, uint8_t value) {
-  FieldSpec& field = config.FieldTable[(numberIndex + 1) / 2];
+  FieldSpec& field = config.FieldTable[(numberIndex - 1) / 2];
   if (numberIndex % 2 == 1) field.position = value;
   else field.length = value;
 }
@@ -94,8 +94,8 @@ RunError CheckFreeSpace(const ProgramConfigRecord& config) {
 // short month line gives short or empty names.
 void SplitMonthNames(ProgramConfigRecord& config) {
   const std::string& line = config.MonthLine;
-  for (size_t i = 1; i <= 12; ++i) {
-    size_t start = 4 * i - 4;
+  for (size_t i = 0; i < config.MonthNames.size(); ++i) {
+    size_t start = 4 * i;
     config.MonthNames[i] = start < line.size() ? line.substr(start, 3) : std::string();
   }
 }

@@ -8,6 +8,11 @@
 
 #include "base/run_error.h"
 
+// The fields of a captured header line, in the order the configuration
+// file's number lines give their columns.
+enum class Field : uint8_t { MsgNumber, Type, Size, To, AtBbs, From, Date, Text };
+inline constexpr size_t kFieldCount = 8;
+
 struct FieldSpec {
   uint8_t position = 0;  // 1-based column of the capture line
   uint8_t length = 0;
@@ -22,11 +27,14 @@ struct ProgramConfigRecord {
   std::string FirstLinePattern = "Msg#   TSLD  Dim  To    @ BBS   From   D";  // at most 40
   std::string DateFormat = "MMDD";  // at most 10, upper case
   std::string MonthLine;            // at most 80
-  std::array<std::string, 13> MonthNames = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+  std::array<std::string, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // Entries 1-8: Msg#, B$, Size, To, @BBS, From, Date, Text; index 0 unused.
-  std::array<FieldSpec, 9> FieldTable = {
-      FieldSpec{0, 0}, {1, 6}, {8, 3}, {12, 6}, {19, 6}, {25, 6}, {33, 6}, {40, 4}, {50, 40}};
+  // One entry for each Field, in its order.
+  std::array<FieldSpec, kFieldCount> FieldTable = {
+      FieldSpec{1, 6}, {8, 3}, {12, 6}, {19, 6}, {25, 6}, {33, 6}, {40, 4}, {50, 40}};
+
+  const FieldSpec& FieldOf(Field field) const { return FieldTable[size_t(field)]; }
+  FieldSpec& FieldOf(Field field) { return FieldTable[size_t(field)]; }
 
   // Derived by DeriveDateFormat.
   bool MmddFormat = false;

@@ -33,7 +33,7 @@ void StoreTagValue(TerminalConfigRecord& terminal, std::string_view line) {
     case 'F': column = 15; break;  // BR RXMSG FROM
     default: return;               // some other kind: not a tagging line
   }
-  terminal.TagValues[++terminal.TagValueCount] = PadTo6(Columns(line, column, 6));
+  terminal.TagValues.push_back(PadTo6(Columns(line, column, 6)));
 }
 
 // A home BBS name never reads as a number; an "FE" line whose name field
@@ -50,10 +50,10 @@ void ExamineLine(TerminalConfigRecord& terminal, std::string_view line, bool& ho
   if (StartsWith(line, "MYCALL ")) {
     terminal.MyCall = PadTo6(Columns(line, 8, 6));  // the last one counts
   } else if (StartsWith(line, "# NOMSG")) {
-    if (terminal.ExclusionCount < kMaxExclusionValues)
-      terminal.ExclusionValues[++terminal.ExclusionCount] = PadTo6(Columns(line, 9, 6));
+    if (terminal.ExclusionValues.size() < kMaxExclusionValues)
+      terminal.ExclusionValues.push_back(PadTo6(Columns(line, 9, 6)));
   } else if (StartsWith(line, "BR RXMSG")) {
-    if (terminal.TagValueCount < kMaxTagValues) StoreTagValue(terminal, line);
+    if (terminal.TagValues.size() < kMaxTagValues) StoreTagValue(terminal, line);
   } else if (StartsWith(line, "FE")) {
     if (!homeFound) homeFound = StoreHomeBbs(terminal, line);
   }
@@ -72,8 +72,8 @@ RunError ReportUnusableConfig(const ProgramConfigRecord& config, platform::Statu
 }  // namespace
 
 RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRecord& terminal, Reporter& report) {
-  terminal.ExclusionCount = 0;
-  terminal.TagValueCount = 0;
+  terminal.ExclusionValues.clear();
+  terminal.TagValues.clear();
   bool homeFound = false;
   std::string fullName = config.MainDir + config.TerminalConfigName;
 
@@ -91,4 +91,11 @@ RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRec
 
   if (terminal.MyCall.empty() || !homeFound) return ReportUnusableConfig(config, platform::kOk, fullName, report);
   return {};
+}
+
+bool ExclusionNames(const TerminalConfigRecord& terminal, std::string_view to6, std::string_view from6,
+                    std::string_view bbs6) {
+  for (const std::string& e : terminal.ExclusionValues)
+    if (e == to6 || e == from6 || e == bbs6) return true;
+  return false;
 }

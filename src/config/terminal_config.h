@@ -1,9 +1,10 @@
 // What the program takes from TPK's own configuration file: the call sign,
 // the home BBS, the exclusion values and the tagging values.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/run_error.h"
 
@@ -13,11 +14,14 @@ inline constexpr int kMaxTagValues = 50;
 struct TerminalConfigRecord {
   std::string MyCall;   // empty or exactly 6 characters
   std::string HomeBbs;  // 0-6 characters
-  std::array<std::string, kMaxExclusionValues + 1> ExclusionValues;  // 1-based, 6 characters each
-  uint8_t ExclusionCount = 0;
-  std::array<std::string, kMaxTagValues + 1> TagValues;  // 1-based, 6 characters each
-  uint8_t TagValueCount = 0;
+  std::vector<std::string> ExclusionValues;  // at most kMaxExclusionValues, 6 characters each
+  std::vector<std::string> TagValues;        // at most kMaxTagValues, 6 characters each
 };
+
+// The "# NOMSG" rule: a header is left out of every list when one of the
+// values is its To, its From or its BBS, each compared as six characters.
+bool ExclusionNames(const TerminalConfigRecord& terminal, std::string_view to6, std::string_view from6,
+                    std::string_view bbs6);
 
 struct ProgramConfigRecord;
 class Reporter;

@@ -7,9 +7,6 @@
 
 namespace {
 
-const char* const kMonthNumbers[13] = {"",   "01", "02", "03", "04", "05", "06",
-                                       "07", "08", "09", "10", "11", "12"};
-
 std::string Slice(std::string_view text, int position, size_t length) {
   size_t start = position < 1 ? 0 : size_t(position - 1);
   if (start >= text.size()) return {};
@@ -23,9 +20,9 @@ std::string MonthDay(const ProgramConfigRecord& c, const std::string& date, std:
   if (c.MmddFormat) return date.substr(0, 4);
   if (c.MonthLetterCount == 3) {
     std::string name = Slice(date, c.MonthPos, 3);
-    for (int m = 1; m <= 12; ++m)
+    for (int m = 0; m < 12; ++m)
       if (name == c.MonthNames[m]) {
-        monthText = kMonthNumbers[m];
+        monthText = TwoDigits(m + 1);
         break;
       }
   } else {
@@ -53,19 +50,10 @@ void InsertAtColumn(std::string& record, std::string_view text, size_t column) {
   if (record.size() > kRecordBytes) record.resize(kRecordBytes);
 }
 
-bool Excluded(const TerminalConfigRecord& terminal, const std::string& to6, const std::string& from6,
-              const std::string& bbs6) {
-  for (int i = 1; i <= terminal.ExclusionCount; ++i) {
-    const std::string& e = terminal.ExclusionValues[i];
-    if (e == to6 || e == from6 || e == bbs6) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-std::string CutField(const ProgramConfigRecord& config, std::string_view line, int entry) {
-  const FieldSpec& f = config.FieldTable[entry];
+std::string CutField(const ProgramConfigRecord& config, std::string_view line, Field field) {
+  const FieldSpec& f = config.FieldOf(field);
   return Slice(line, f.position, f.length);
 }
 
@@ -78,7 +66,7 @@ bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line) 
 }
 
 bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, int32_t& number) {
-  std::string field = CutField(config, line, 1).substr(0, 10);
+  std::string field = CutField(config, line, Field::MsgNumber).substr(0, 10);
   while (!field.empty() && field.back() == ' ') field.pop_back();
   NumberReading n = TextToNumber(field);
   number = n.value;
@@ -87,8 +75,7 @@ bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, in
 
 bool TagTest(const TerminalConfigRecord& terminal, const std::string& to, const std::string& from,
              const std::string& atBbs) {
-  for (int i = 1; i <= terminal.TagValueCount; ++i) {
-    const std::string& v = terminal.TagValues[i];
+  for (const std::string& v : terminal.TagValues) {
     if (v == to && from != terminal.MyCall) return true;
     if (v == from || v == atBbs) return true;
   }
@@ -102,10 +89,10 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   std::string record(1, char(kPlainMark));
   record.append(69, ' ');
 
-  std::string type = CutField(config, line, 2).substr(0, 7);
-  std::string to = CutField(config, line, 4).substr(0, 7);
-  std::string at = CutField(config, line, 5).substr(0, 7);
-  std::string from = CutField(config, line, 6).substr(0, 7);
+  std::string type = CutField(config, line, Field::Type).substr(0, 7);
+  std::string to = CutField(config, line, Field::To).substr(0, 7);
+  std::string at = CutField(config, line, Field::AtBbs).substr(0, 7);
+  std::string from = CutField(config, line, Field::From).substr(0, 7);
   std::string to6 = Key6(to), from6 = Key6(from);
   std::string bbs6 = Key6(at.empty() ? std::string() : at.substr(1));
 
@@ -116,24 +103,24 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
 
   bool leftOut = privateMode ? to6 != terminal.MyCall : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
 
-  std::string date = CutField(config, line, 7).substr(0, 10);
+  std::string date = CutField(config, line, Field::Date).substr(0, 10);
   std::string monthText;
   std::string mmdd = MonthDay(config, date, monthText);
   std::string recordDate = YearText(config, pass.cleaning.today, date, monthText) + mmdd;
 
-  InsertAtColumn(record, CutField(config, line, 1), 2);
+  InsertAtColumn(record, CutField(config, line, Field::MsgNumber), 2);
   InsertAtColumn(record, std::string(1, type.empty() ? ' ' : type[0]), 9);
-  InsertAtColumn(record, CutField(config, line, 3), 11);
+  InsertAtColumn(record, CutField(config, line, Field::Size), 11);
   InsertAtColumn(record, to, 18);
   InsertAtColumn(record, at, 24);
   InsertAtColumn(record, from, 32);
   InsertAtColumn(record, recordDate, 39);
-  InsertAtColumn(record, CutField(config, line, 8), 46);
+  InsertAtColumn(record, CutField(config, line, Field::Text), 46);
   record.resize(kRecordBytes, ' ');
   record[0] = char(mark);
   std::copy(record.begin(), record.end(), pass.records.CurrentRecord.begin());
 
-  if (leftOut || Excluded(terminal, to6, from6, bbs6)) return {};
+  if (leftOut || ExclusionNames(terminal, to6, from6, bbs6)) return {};
   HeaderNode node;
   node.number = pass.CurrentMsgNumber;
   node.record = pass.records.CurrentRecord;

@@ -13,7 +13,7 @@ struct RunPass;
 inline constexpr size_t kCaptureLineCapacity = 80;
 
 // A field of the capture line by its entry of the field table (1-8).
-std::string CutField(const ProgramConfigRecord& config, std::string_view line, int entry);
+std::string CutField(const ProgramConfigRecord& config, std::string_view line, Field field);
 // The line's message-number field as a number: true when it holds a valid
 // one; `number` is 0 otherwise.
 bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, int32_t& number);

@@ -10,11 +10,8 @@
 
 namespace {
 
-// The record's six-character fields against six-character values, as text
-// in character code order. Written out, since every record of a long list
-// goes through them.
-bool Same6(const char* a, const char* b) { return std::memcmp(a, b, 6) == 0; }
-
+// The record's six-character dates in character code order. Written out,
+// since every record of a long list goes through it.
 bool Before6(const char* a, const char* b) {
   for (int k = 0; k < 6; ++k)
     if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
@@ -26,12 +23,10 @@ bool OlderThanCutoff(const Cleaning& cleaning, const HeaderRecord& r) {
   return cleaning.on && cleaning.cutoff.size() == 6 && Before6(r.data() + 38, cleaning.cutoff.data());
 }
 
+// A list record holds To, the BBS and From in columns 18, 25 and 32.
 bool NamedByExclusion(const TerminalConfigRecord& terminal, const HeaderRecord& r) {
-  for (int i = 1; i <= terminal.ExclusionCount; ++i) {
-    const char* e = terminal.ExclusionValues[i].data();
-    if (Same6(e, r.data() + 17) || Same6(e, r.data() + 24) || Same6(e, r.data() + 31)) return true;
-  }
-  return false;
+  auto columns = [&r](size_t column) { return std::string_view(r.data() + column - 1, 6); };
+  return ExclusionNames(terminal, columns(18), columns(32), columns(25));
 }
 
 RunError HandlePrivateRecord(RunPass& pass) {

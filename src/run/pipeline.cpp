@@ -20,7 +20,7 @@ using NumValues = std::array<int32_t, 3>;
 // `stopped`: the user answered Q, and the run has been put back.
 RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal, Reporter& report, bool& stopped) {
   stopped = false;
-  if (pass.SelectedBbs != context.config.PrivateListName && context.terminal.TagValueCount > 0) {
+  if (pass.SelectedBbs != context.config.PrivateListName && !context.terminal.TagValues.empty()) {
     if (pass.CaptureValid) {
       Answer answer = report.Ask(Question::Tagging);
       if (answer == Answer::CtrlC) return QuitByUser();

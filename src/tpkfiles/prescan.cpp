@@ -23,10 +23,10 @@ RunError RefuseWhileUploadsWait(const ProgramConfigRecord& config, const RunPass
 }
 
 bool IsNewPrivateMail(const RunContext& context, const std::string& line) {
-  const FieldSpec& type = context.config.FieldTable[2];
+  const FieldSpec& type = context.config.FieldOf(Field::Type);
   size_t at = size_t(type.position);  // the column after the type letter, 0-based
   if (at >= line.size() || line[at] != 'N') return false;
-  return PadTo6(CutField(context.config, line, 4)) == context.terminal.MyCall;
+  return PadTo6(CutField(context.config, line, Field::To)) == context.terminal.MyCall;
 }
 
 // Without this file the private mail would be lost without a word: the

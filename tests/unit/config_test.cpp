@@ -176,8 +176,8 @@ TEST_F(ConfigTest, ExampleReadBackGivesBuiltInValues) {
   EXPECT_EQ(ctx_.config.MonthNames, defaults.MonthNames);
   const int numbers[8][2] = {{1, 6}, {8, 4}, {12, 6}, {19, 6}, {25, 7}, {33, 6}, {40, 4}, {50, 35}};
   for (int e = 1; e <= 8; ++e) {
-    EXPECT_EQ(ctx_.config.FieldTable[e].position, numbers[e - 1][0]) << "entry " << e;
-    EXPECT_EQ(ctx_.config.FieldTable[e].length, numbers[e - 1][1]) << "entry " << e;
+    EXPECT_EQ(ctx_.config.FieldTable[e - 1].position, numbers[e - 1][0]) << "entry " << e;
+    EXPECT_EQ(ctx_.config.FieldTable[e - 1].length, numbers[e - 1][1]) << "entry " << e;
   }
 }
 
@@ -234,9 +234,9 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
   EXPECT_EQ(ctx_.config.FirstLinePattern, "Msg#   TSLD  Dim  To    @ BBS   From   D");
   EXPECT_EQ(ctx_.config.DateFormat, "DD-MMM/YYY");
   EXPECT_EQ(ctx_.config.MonthLine, "jan.feb.mar");
-  EXPECT_EQ(ctx_.config.MonthNames[1], "jan");
-  EXPECT_EQ(ctx_.config.MonthNames[3], "mar");
-  EXPECT_EQ(ctx_.config.MonthNames[4], "");
+  EXPECT_EQ(ctx_.config.MonthNames[0], "jan");
+  EXPECT_EQ(ctx_.config.MonthNames[2], "mar");
+  EXPECT_EQ(ctx_.config.MonthNames[3], "");
 }
 
 TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
@@ -247,8 +247,8 @@ TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
   EXPECT_EQ(ctx_.config.MainDir, "C:\\OTHER\\");
   EXPECT_EQ(ctx_.config.ListsDir, "");  // an empty line is an empty parameter
   EXPECT_EQ(ctx_.config.CaptureDir, defaults.CaptureDir);
-  EXPECT_EQ(ctx_.config.FieldTable[8].length, defaults.FieldTable[8].length);
-  for (int i = 1; i <= 12; ++i) EXPECT_EQ(ctx_.config.MonthNames[i], "") << i;
+  EXPECT_EQ(ctx_.config.FieldOf(Field::Text).length, defaults.FieldOf(Field::Text).length);
+  for (const std::string& name : ctx_.config.MonthNames) EXPECT_EQ(name, "");
 }
 
 // A main directory given as a path is upper-cased like any other and still
@@ -276,7 +276,7 @@ TEST_F(ConfigTest, NumberLinesKeepTheLowByte) {
     lines[8 + 5] = c.line;  // the sixth number: the size field's length
     WriteWholeFile(ConfigFile(), CrLfLines(lines));
     EXPECT_FALSE(Load());
-    EXPECT_EQ(ctx_.config.FieldTable[3].length, c.value) << c.line;
+    EXPECT_EQ(ctx_.config.FieldOf(Field::Size).length, c.value) << c.line;
   }
 }
 
@@ -336,10 +336,6 @@ std::vector<std::string> Numbered(const std::string& prefix, int count,
   return lines;
 }
 
-std::vector<std::string> StoredValues(const std::string* first, int count) {
-  return std::vector<std::string>(first + 1, first + 1 + count);  // the tables are 1-based
-}
-
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -389,9 +385,8 @@ TEST_F(ConfigTest, TerminalConfigLines) {
     EXPECT_FALSE(ReadTerminal());
     EXPECT_EQ(ctx_.terminal.MyCall, c.myCall);
     EXPECT_EQ(ctx_.terminal.HomeBbs, c.homeBbs);
-    EXPECT_EQ(StoredValues(ctx_.terminal.ExclusionValues.data(), ctx_.terminal.ExclusionCount),
-              c.exclusions);
-    EXPECT_EQ(StoredValues(ctx_.terminal.TagValues.data(), ctx_.terminal.TagValueCount), c.tags);
+    EXPECT_EQ(ctx_.terminal.ExclusionValues, c.exclusions);
+    EXPECT_EQ(ctx_.terminal.TagValues, c.tags);
   }
 }
 

@@ -291,7 +291,7 @@ TEST_F(ConvertFixture, DateFormatsWithMonthNamesAndYears) {
       {"DD-MMM", "05-DEC", "060505"},  // no month name matches: the text stays 05
       {"DD/MM/YY", "31/12/05", "051231"},
   };
-  context.config.FieldTable[7] = {40, 9};
+  context.config.FieldOf(Field::Date) = {40, 9};
   int number = 1;
   for (const Case& c : cases) {
     context.config.DateFormat = c.format;
@@ -304,11 +304,8 @@ TEST_F(ConvertFixture, DateFormatsWithMonthNamesAndYears) {
 }
 
 TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
-  context.terminal.TagValues[1] = "NEWS  ";
-  context.terminal.TagValues[2] = "WW    ";
-  context.terminal.TagValueCount = 2;
-  context.terminal.ExclusionValues[1] = "SALE  ";
-  context.terminal.ExclusionCount = 1;
+  context.terminal.TagValues = {"NEWS  ", "WW    "};
+  context.terminal.ExclusionValues = {"SALE  "};
   struct Case {
     bool autoTag;
     bool privateMode;
@@ -341,15 +338,15 @@ TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
 }
 
 TEST_F(ConvertFixture, MessageNumberField) {
-  context.config.FieldTable[1] = {1, 8};
+  context.config.FieldOf(Field::MsgNumber) = {1, 8};
   EXPECT_TRUE(ParseNumber("  1234  B"));
   EXPECT_EQ(pass.CurrentMsgNumber, 1234);
   EXPECT_FALSE(ParseNumber("1234a   B"));
   EXPECT_FALSE(ParseNumber("        B"));
   EXPECT_FALSE(ParseNumber(""));
-  context.config.FieldTable[1] = {1, 12};
+  context.config.FieldOf(Field::MsgNumber) = {1, 12};
   EXPECT_TRUE(ParseNumber("1234567890xy"));  // only the first ten are read
-  context.config.FieldTable[1] = {90, 6};
+  context.config.FieldOf(Field::MsgNumber) = {90, 6};
   EXPECT_FALSE(ParseNumber(std::string(80, '1')));  // wholly past the end
 }
 
