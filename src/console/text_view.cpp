@@ -67,14 +67,14 @@ class Text final : public Reporter {
 
   Answer Ask(Question question) override {
     const bool tagging = question == Question::Tagging;
-    uint8_t given = tagging ? answers_.tagging : answers_.privateMail;
-    uint8_t answer = given ? given : 'N';
+    const std::optional<Answer>& given = tagging ? answers_.tagging : answers_.privateMail;
+    const Answer answer = given.value_or(Answer::No);
     std::string line = tagging ? "Automatically tag bulletins? [Y]es/[N]o [Q]uit "
                                : "You have new P mail at this BBS; download here? [Y]es/[N]o ";
-    line += char(answer);
+    line += answer == Answer::Yes ? 'Y' : 'N';
     if (!given) line += tagging ? " (the default; --tag yes tags them)" : " (the default; --private-mail yes takes it)";
     log_.Line(line);
-    return answer == 'Y' ? Answer::Yes : Answer::No;
+    return answer;
   }
 
   void InvalidCapture() override { Notice("Invalid capture file. Press a key"); }

@@ -1,15 +1,15 @@
 // The view of the batch run: the same words as the screen's, as text lines.
 #pragma once
-#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/reporter.h"
 
-// The answers of a batch run: 'Y' or 'N' when given on the command line,
-// 0 for the default.
+// The answers of a batch run as the command line gives them; none given
+// is No.
 struct BatchAnswers {
-  uint8_t tagging = 0;
-  uint8_t privateMail = 0;
+  std::optional<Answer> tagging;
+  std::optional<Answer> privateMail;
 };
 // The view of the batch run: result lines on standard output, errors and
 // notices on standard error.

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,9 +26,9 @@ bool TakeValue(std::string_view arg, std::string_view name, const std::vector<st
   return true;
 }
 
-bool YesNo(const std::string& value, uint8_t& answer) {
-  if (value == "yes") answer = 'Y';
-  else if (value == "no") answer = 'N';
+bool YesNo(const std::string& value, std::optional<Answer>& answer) {
+  if (value == "yes") answer = Answer::Yes;
+  else if (value == "no") answer = Answer::No;
   else return false;
   return true;
 }
