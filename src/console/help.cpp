@@ -24,13 +24,13 @@ struct HelpPageRow {
   uint8_t RowBase;
 };
 
-constexpr HelpPageRow HelpPageTable[kPageCount] = {
+constexpr HelpPageRow kHelpPageTable[kPageCount] = {
     {1, 19, 1},      {20, 38, 18},    {39, 59, 39},    {60, 78, 60},    {79, 97, 79},
     {98, 116, 98},   {117, 135, 117}, {136, 153, 136}, {154, 173, 153}, {174, 190, 174},
 };
 
 // One blank row follows each of these lines.
-constexpr uint8_t BlankRowLines[] = {1,   42,  47,  53,  71,  72,  96, 99,
+constexpr uint8_t kBlankRowLines[] = {1,   42,  47,  53,  71,  72,  96, 99,
                                      102, 106, 111, 120, 173, 179, 180};
 
 // A title is written after its help line, on a row that the row base or the
@@ -44,7 +44,7 @@ struct HelpTitle {
   std::string_view Text;
 };
 
-constexpr HelpTitle HelpTitles[] = {
+constexpr HelpTitle kHelpTitles[] = {
     {14, 3, 3, 16, kPageAttribute, "Contents by page"},
     {14, 0, 4, 13, colours::kWarning, "WARNING"},
     {20, 0, 2, 1, kPageAttribute, "Brief description"},
@@ -58,7 +58,7 @@ constexpr HelpTitle HelpTitles[] = {
     {154, 0, 2, 0, kPageAttribute, "Other notes"},
     {166, 2, 1, 15, kPageAttribute, "Private mail problem"},
     {184, 2, 2, 14, kPageAttribute, "Distribution"},
-    {190, 0, 15, 22, kPageAttribute, HelpContactStrip},
+    {190, 0, 15, 22, kPageAttribute, kHelpContactStrip},
 };
 
 // The tables must describe every help line exactly once and keep every page
@@ -66,27 +66,27 @@ constexpr HelpTitle HelpTitles[] = {
 // breaks the layout does not build.
 constexpr bool PageTablesFit() {
   int nextLine = 1;
-  for (const HelpPageRow& page : HelpPageTable) {
+  for (const HelpPageRow& page : kHelpPageTable) {
     if (page.FirstLine != nextLine || page.LastLine < page.FirstLine) return false;
     nextLine = page.LastLine + 1;
     int added = 0;
     for (int i = page.FirstLine; i <= page.LastLine; ++i) {
       int row = i - page.RowBase + added;
       if (row < 0 || row > kLastPageRow) return false;
-      for (uint8_t line : BlankRowLines)
+      for (uint8_t line : kBlankRowLines)
         if (line == i) ++added;
-      for (const HelpTitle& title : HelpTitles)
+      for (const HelpTitle& title : kHelpTitles)
         if (title.AfterLine == i) added += title.BlankRows;
     }
   }
-  for (const HelpTitle& title : HelpTitles)
+  for (const HelpTitle& title : kHelpTitles)
     if (title.Row > kLastPageRow || title.Column + title.Text.size() > 80) return false;
   return nextLine == kHelpLineCount + 1;
 }
 static_assert(PageTablesFit());
 
 bool IsBlankRowLine(int line) {
-  for (uint8_t blank : BlankRowLines)
+  for (uint8_t blank : kBlankRowLines)
     if (blank == line) return true;
   return false;
 }
@@ -94,7 +94,7 @@ bool IsBlankRowLine(int line) {
 // Writes the titles that follow `line` and returns the blank rows they add.
 int WriteTitlesAfter(int line) {
   int added = 0;
-  for (const HelpTitle& title : HelpTitles) {
+  for (const HelpTitle& title : kHelpTitles) {
     if (title.AfterLine != line) continue;
     added += title.BlankRows;
     WriteAt(title.Column, title.Row, title.Text, title.Attribute);
@@ -103,7 +103,7 @@ int WriteTitlesAfter(int line) {
 }
 
 void DrawHelpPage(uint8_t pageNumber) {
-  const HelpPageRow& page = HelpPageTable[pageNumber - 1];
+  const HelpPageRow& page = kHelpPageTable[pageNumber - 1];
   ClearWindow(kPageAttribute, 0, 0, 79, kLastPageRow);
   // "Page   " first, so that a one-digit number leaves no digit of a
   // two-digit one behind.
@@ -111,7 +111,7 @@ void DrawHelpPage(uint8_t pageNumber) {
   WriteAt(6, 24, DecimalText(pageNumber), kPageAttribute);
   int added = 0;
   for (int i = page.FirstLine; i <= page.LastLine; ++i) {
-    WriteAt(1, uint8_t(i - page.RowBase + added), HelpLines[i], i == 1 ? kPageAttribute : kTextAttribute);
+    WriteAt(1, uint8_t(i - page.RowBase + added), HelpLine(i), i == 1 ? kPageAttribute : kTextAttribute);
     if (IsBlankRowLine(i)) ++added;
     added += WriteTitlesAfter(i);
   }

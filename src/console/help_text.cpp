@@ -3,8 +3,7 @@
 // Each page's lines read as a whole between its titles and blank rows, which
 // the viewer adds after given line numbers (help.cpp); a line moved from one
 // page or paragraph to another must keep the counts of both.
-const std::string_view HelpLines[kHelpLineCount + 1] = {
-    "",  // no line 0: help lines count from 1
+const std::string_view kHelpLines[kHelpLineCount] = {
     // Page 1: lines 1-19.
     // Line 1 is the title line. Line 13 carries WARNING in its characters 4-10,
     // where the viewer blinks the word.

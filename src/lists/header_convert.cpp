@@ -98,8 +98,8 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
 
   const bool privateMode = PrivateMailMode(config, pass);
   uint8_t mark = kPlainMark;
-  if (privateMode) mark = NewMailMark;
-  else if (pass.AutoTag && TagTest(terminal, to6, from6, bbs6)) mark = TaggedMark;
+  if (privateMode) mark = kNewMailMark;
+  else if (pass.AutoTag && TagTest(terminal, to6, from6, bbs6)) mark = kTaggedMark;
 
   bool leftOut = privateMode ? to6 != terminal.MyCall : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
 

@@ -126,7 +126,7 @@ RunError ReadListRecord(RunPass& pass, platform::RecordFile& file, std::string_v
   NumberReading n = RecordNumber(r.CurrentRecord);
   r.CurrentNumber = n;
   if (!n.valid) return {};
-  if (r.RecordStatus != NewMailMark && r.RecordStatus != kKilledMark) pass.LastLiveNumber = n.value;
+  if (r.RecordStatus != kNewMailMark && r.RecordStatus != kKilledMark) pass.LastLiveNumber = n.value;
   number = n.value;
   return {};
 }
@@ -137,10 +137,10 @@ RunError WriteListRecord(RunPass& pass) {
     return FileError(s, pass.files.List.dos);
   // Only column 1 may have changed since the read: the number stands.
   NoteWrittenRecord(r.Written, r.CurrentRecord, r.CurrentNumber);
-  if (r.RecordStatus != NewMailMark) ++pass.CopiedRecordCount;
+  if (r.RecordStatus != kNewMailMark) ++pass.CopiedRecordCount;
   if (!r.FirstMarked) {
     pass.DownloadScanStart = int32_t(pass.CopiedRecordCount);
-    if (r.RecordStatus == NewMailMark || r.RecordStatus == TaggedMark) r.FirstMarked = true;
+    if (r.RecordStatus == kNewMailMark || r.RecordStatus == kTaggedMark) r.FirstMarked = true;
   }
   return {};
 }
@@ -149,8 +149,8 @@ void NoteWrittenRecord(WrittenListState& w, const HeaderRecord& record, NumberRe
   uint32_t position = ++w.count;
   uint8_t status = uint8_t(record[0]);
   int32_t value = number.valid ? number.value : 0;
-  if (status == TaggedMark || status == NewMailMark) w.marks.push_back({value, position});
-  if (number.valid && status != NewMailMark && status != kKilledMark) {
+  if (status == kTaggedMark || status == kNewMailMark) w.marks.push_back({value, position});
+  if (number.valid && status != kNewMailMark && status != kKilledMark) {
     w.lastLivePosition = position;
     w.lastLiveNumber = value;
   }

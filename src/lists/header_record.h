@@ -17,8 +17,8 @@ using HeaderRecord = std::array<char, kRecordBytes>;
 
 // Status bytes in column 1.
 inline constexpr uint8_t kPlainMark = 0x00;
-inline constexpr uint8_t TaggedMark = 0x04;
-inline constexpr uint8_t NewMailMark = 0x10;
+inline constexpr uint8_t kTaggedMark = 0x04;
+inline constexpr uint8_t kNewMailMark = 0x10;
 inline constexpr uint8_t kKilledMark = 'K';
 inline constexpr uint8_t kPlusMark = '+';
 

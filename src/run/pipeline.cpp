@@ -57,7 +57,7 @@ RunError WriteHeaderList(RunPass& pass) {
     if (platform::Status s = platform::RecordWrite(pass.records.NewList, node.record.data()))
       return FileError(s, pass.files.List.dos);
     NoteWrittenRecord(pass.records.Written, node.record, RecordNumber(node.record));
-    if (status != NewMailMark) pass.LastLiveNumber = node.number;
+    if (status != kNewMailMark) pass.LastLiveNumber = node.number;
   }
   return {};
 }

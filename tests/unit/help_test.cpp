@@ -73,7 +73,7 @@ const PageLayout kPages[] = {
     {117, 135, {{2, 11, "Private mail list"}, {2, 19, "File errors"}}, {4, 10, 18}},
     {136, 153, {{2, 4, "Trying HRD-SIFT"}}, {3, 5, 21, 22, 23}},
     {154, 173, {{2, 0, "Other notes"}, {1, 15, "Private mail problem"}}, {14, 23}},
-    {174, 190, {{2, 14, "Distribution"}, {15, 22, HelpContactStrip}}, {6, 8, 13, 21, 23}},
+    {174, 190, {{2, 14, "Distribution"}, {15, 22, kHelpContactStrip}}, {6, 8, 13, 21, 23}},
 };
 
 // Checks one shown page cell by cell, row 24 included.
@@ -93,7 +93,7 @@ void ExpectPage(const Screen& s, int page) {
     }
     if (!titleRow && !layout.emptyRows.count(row)) {
       ASSERT_LE(line, layout.lastLine) << where << ": more text rows than lines";
-      want.Put(1, HelpLines[line], line == 1 ? 0x3C : 0x3F);
+      want.Put(1, HelpLine(line), line == 1 ? 0x3C : 0x3F);
       if (line == 13) want.Put(4, "WARNING", 0xB5);
       if (line == 190) {
         EXPECT_EQ(row, 20) << "the last line of page 10";
@@ -156,16 +156,15 @@ class HelpViewer : public ::testing::Test {
 };
 
 TEST(HelpText, HasNumberedLinesThatFitTheirRows) {
-  ASSERT_EQ(std::size(HelpLines), size_t(kHelpLineCount + 1));
+  ASSERT_EQ(std::size(kHelpLines), size_t(kHelpLineCount));
   EXPECT_EQ(kHelpLineCount, 190);
-  EXPECT_TRUE(HelpLines[0].empty());
   for (int i = 1; i <= kHelpLineCount; ++i) {
-    EXPECT_FALSE(HelpLines[i].empty()) << "line " << i;
-    EXPECT_LE(HelpLines[i].size(), kHelpLineWidth) << "line " << i;
+    EXPECT_FALSE(HelpLine(i).empty()) << "line " << i;
+    EXPECT_LE(HelpLine(i).size(), kHelpLineWidth) << "line " << i;
   }
   // The blinking WARNING is written over characters 4-10 of line 13.
-  EXPECT_EQ(HelpLines[13].substr(0, 10), "***WARNING");
-  EXPECT_LE(15 + HelpContactStrip.size(), size_t(kColumns));
+  EXPECT_EQ(HelpLine(13).substr(0, 10), "***WARNING");
+  EXPECT_LE(15 + kHelpContactStrip.size(), size_t(kColumns));
 }
 
 // Pages through all ten and on to page 1 again, whose page number must then
