@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/reporter.h"
 #include "base/text.h"
 #include "config/example_config.h"
 #include "config/run_context.h"
-#include "base/reporter.h"
 #include "platform/dos_files.h"
 #include "platform/text_file.h"
 

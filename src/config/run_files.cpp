@@ -1,5 +1,6 @@
 #include "config/run_files.h"
 
+#include "base/text.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/text_file.h"

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "base/run_error.h"
-#include "base/text.h"
 #include "config/program_config.h"
 #include "platform/dos_names.h"
 #include "platform/record_file.h"

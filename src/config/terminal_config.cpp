@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/reporter.h"
 #include "base/text.h"
 #include "config/program_config.h"
-#include "base/reporter.h"
 #include "platform/text_file.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "driver/fatal_error.h"
 
-#include "run/rollback.h"
 #include "base/reporter.h"
+#include "run/rollback.h"
 
 namespace {
 

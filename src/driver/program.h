@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "base/run_error.h"
 #include "base/reporter.h"
+#include "base/run_error.h"
 #include "config/run_context.h"
 #include "console/menu.h"
 #include "driver/options.h"

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "base/text.h"
 #include "base/reporter.h"
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"

@@ -9,9 +9,9 @@
 
 #include "base/run_error.h"
 #include "config/run_context.h"
-#include "run/rollback.h"
 #include "lists/dates.h"
 #include "lists/run_pass.h"
+#include "run/rollback.h"
 
 class Reporter;
 

@@ -1,7 +1,7 @@
 #include "tpkfiles/execauto.h"
 
-#include <string>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "base/reporter.h"

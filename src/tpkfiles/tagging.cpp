@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/text.h"
 #include "base/reporter.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
 #include "platform/cp437.h"
 
 namespace {

@@ -16,10 +16,10 @@
 
 #include "config/example_config.h"
 #include "config/program_config.h"
-#include "config/terminal_config.h"
-#include "driver/fatal_error.h"
 #include "config/run_context.h"
+#include "config/terminal_config.h"
 #include "console/screen_view.h"
+#include "driver/fatal_error.h"
 #include "platform/display.h"
 #include "support/screen_transcript.h"
 #include "support/temp_dir.h"

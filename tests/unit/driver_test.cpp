@@ -4,11 +4,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include "base/text.h"
 #include "config/program_config.h"
 #include "config/run_files.h"
 #include "driver/fatal_error.h"
-#include "run/rollback.h"
 #include "platform/dos_files.h"
+#include "run/rollback.h"
 #include "test_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The help viewer, run in-process with the headless console. ShowHelp clears
 // the screen when it leaves, so the pages are read back from the screen
 // transcript: every key wait of the viewer dumps the page it shows.
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iterator>
