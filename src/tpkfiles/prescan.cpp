@@ -1,6 +1,7 @@
 #include "tpkfiles/prescan.h"
 
 #include "base/reporter.h"
+#include "config/run_files.h"
 #include "lists/header_convert.h"
 #include "lists/run_pass.h"
 #include "platform/dos_files.h"
@@ -35,7 +36,7 @@ bool IsNewPrivateMail(const RunContext& context, const std::string& line) {
 // needs no room for it.
 RunError StartPrivateMail(const ProgramConfigRecord& config, const RunFile& file, platform::TextFile& mail) {
   if (platform::Status s = platform::TextCreate(mail, file.Name())) return FileError(s, file.dos);
-  return Unchecked(platform::TextWriteLine(mail, config.FirstLinePattern), "MSG-PRIV.TMP write");
+  return Unchecked(platform::TextWriteLine(mail, config.FirstLinePattern), std::string(kPrivateMailFile) + " write");
 }
 
 // The capture file takes its name back with the rollback of the run.
@@ -77,12 +78,12 @@ RunError PrescanCapture(const RunContext& context, RunPass& pass, Reporter& repo
       if (!pass.NewPrivateMail)
         if (RunError e = StartPrivateMail(config, pass.privateMail, mail)) return e;
       pass.NewPrivateMail = true;
-      if (RunError e = Unchecked(platform::TextWriteLine(mail, line), "MSG-PRIV.TMP write")) return e;
+      if (RunError e = Unchecked(platform::TextWriteLine(mail, line), std::string(kPrivateMailFile) + " write")) return e;
     }
   }
   if (RunError e = Unchecked(platform::TextClose(capture), "capture close")) return e;
   if (mail.file.fd >= 0)
-    if (RunError e = Unchecked(platform::TextClose(mail), "MSG-PRIV.TMP close")) return e;
+    if (RunError e = Unchecked(platform::TextClose(mail), std::string(kPrivateMailFile) + " close")) return e;
   if (!pass.CaptureValid) return RejectCapture(pass, report);
   return {};
 }
