@@ -1,0 +1,118 @@
+// The command line: the modes, the batch run's options, and the one line
+// that says what is wrong with a bad one.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+
+namespace {
+
+using Mode = CommandLine::Mode;
+
+// Parses the arguments after the program's name.
+bool Parse(const std::vector<std::string>& args, CommandLine& line, std::string& error) {
+  std::vector<std::string> words = {"hdr-sift"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return ParseCommandLine(int(words.size()), argv.data(), line, error);
+}
+
+std::string Show(const std::vector<std::string>& args) {
+  std::string out;
+  for (const std::string& a : args) out += (out.empty() ? "" : " ") + ("'" + a + "'");
+  return out;
+}
+
+TEST(CommandLine, ModesAndBatchOptions) {
+  const std::optional<Answer> none;
+  struct Case {
+    std::vector<std::string> args;
+    Mode mode;
+    std::string config;
+    std::string bbs;
+    uint16_t cleanDays;
+    std::optional<Answer> tagging, privateMail;
+    bool dryRun;
+  } cases[] = {
+      {{}, Mode::Screen, "", "", 0, none, none, false},
+      {{"VK2BBS.CFG"}, Mode::Screen, "VK2BBS.CFG", "", 0, none, none, false},
+      {{"A.CFG", "B.CFG"}, Mode::Screen, "A.CFG", "", 0, none, none, false},  // further ones are passed over
+      {{"--", "--help"}, Mode::Screen, "--help", "", 0, none, none, false},
+      {{"--help"}, Mode::Help, "", "", 0, none, none, false},
+      {{"-h"}, Mode::Help, "", "", 0, none, none, false},
+      {{"--version"}, Mode::Version, "", "", 0, none, none, false},
+      // Help and version end the reading: what follows is not looked at.
+      {{"X.CFG", "--help", "--bogus"}, Mode::Help, "X.CFG", "", 0, none, none, false},
+      {{"--batch", "--tag", "--version"}, Mode::Version, "", "--tag", 0, none, none, false},
+      {{"--batch", "VK2BBS"}, Mode::Batch, "", "VK2BBS", 0, none, none, false},
+      {{"--batch=VK2BBS", "MY.CFG"}, Mode::Batch, "MY.CFG", "VK2BBS", 0, none, none, false},
+      {{"--batch", "--clean"}, Mode::Batch, "", "--clean", 0, none, none, false},  // a value is the next word
+      {{"--batch", "VK2BBS", "--clean", "30", "--tag", "yes", "--private-mail", "no", "--dry-run", "X.CFG"},
+       Mode::Batch, "X.CFG", "VK2BBS", 30, Answer::Yes, Answer::No, true},
+      {{"--clean=07", "--tag=no", "--private-mail=yes", "--batch", "B"}, Mode::Batch, "", "B", 7, Answer::No,
+       Answer::Yes, false},
+      {{"--batch", "B", "--clean", "0", "--clean", "99"}, Mode::Batch, "", "B", 99, none, none, false},
+      {{"--batch", "B", "--tag", "yes", "--tag", "no"}, Mode::Batch, "", "B", 0, Answer::No, none, false},
+      {{"--dry-run", "--batch", "B"}, Mode::Batch, "", "B", 0, none, none, true},
+  };
+  CommandLine line;  // one for all: each parse starts it afresh
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.args));
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, line, error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(line.mode, c.mode);
+    EXPECT_EQ(line.configName, c.config);
+    EXPECT_EQ(line.batchBbs, c.bbs);
+    EXPECT_EQ(line.cleanDays, c.cleanDays);
+    EXPECT_EQ(line.answers.tagging, c.tagging);
+    EXPECT_EQ(line.answers.privateMail, c.privateMail);
+    EXPECT_EQ(line.dryRun, c.dryRun);
+  }
+}
+
+TEST(CommandLine, BadUsageSaysWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-"}, "unknown option '-'"},
+      {{"--tagx", "yes"}, "unknown option '--tagx'"},
+      {{"--batch", "B", "--help=yes"}, "unknown option '--help=yes'"},
+      {{"--batch"}, "option '--batch' needs a BBS name"},
+      {{"--batch="}, "option '--batch' needs a BBS name, not ''"},
+      {{"--batch", "B", "--clean"}, "option '--clean' needs a number of days from 0 to 99"},
+      {{"--batch", "B", "--clean", "100"}, "option '--clean' needs a number of days from 0 to 99, not '100'"},
+      {{"--batch", "B", "--clean=-1"}, "option '--clean' needs a number of days from 0 to 99, not '-1'"},
+      {{"--batch", "B", "--clean", "1x"}, "option '--clean' needs a number of days from 0 to 99, not '1x'"},
+      {{"--batch", "B", "--clean="}, "option '--clean' needs a number of days from 0 to 99, not ''"},
+      {{"--batch", "B", "--tag"}, "option '--tag' needs yes or no"},
+      {{"--batch", "B", "--tag", "YES"}, "option '--tag' needs yes or no, not 'YES'"},
+      {{"--batch", "B", "--tag=y"}, "option '--tag' needs yes or no, not 'y'"},
+      {{"--batch", "B", "--private-mail"}, "option '--private-mail' needs yes or no"},
+      {{"--batch", "B", "--private-mail", "maybe"}, "option '--private-mail' needs yes or no, not 'maybe'"},
+      // The batch run's options without --batch; the last one given is named.
+      {{"--clean", "5"}, "option '--clean' belongs to a batch run (--batch BBS)"},
+      {{"--dry-run"}, "option '--dry-run' belongs to a batch run (--batch BBS)"},
+      {{"--tag", "yes", "--private-mail", "no", "X.CFG"},
+       "option '--private-mail' belongs to a batch run (--batch BBS)"},
+      // A bad option stops the reading before a later --help.
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.args));
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, line, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
