@@ -31,7 +31,7 @@ RunError FieldNumber(const ConfigFileChoice& file, std::string_view line, uint8_
 }
 
 void StoreFieldNumber(ProgramConfigRecord& config, int numberIndex, uint8_t value) {
-  FieldSpec& field = config.FieldTable[(numberIndex - 1) / 2];
+  FieldSpec& field = config.fieldTable[(numberIndex - 1) / 2];
   if (numberIndex % 2 == 1) field.position = value;
   else field.length = value;
 }
@@ -44,15 +44,15 @@ RunError StoreParameterLine(const ConfigFileChoice& file, ProgramConfigRecord& c
   switch (n) {
     case 0:
       if (UpperCase(Cut(line, 6)) != "CONFIG") return FileError(platform::kOk, file.name);
-      config.TerminalConfigName = Cut(line, 12);
+      config.terminalConfigName = Cut(line, 12);
       break;
-    case 1: config.MainDir = Cut(UpperCase(line), 40); break;
-    case 2: config.ListsDir = Cut(UpperCase(line), 40); break;
-    case 3: config.CaptureDir = Cut(UpperCase(line), 40); break;
-    case 4: config.PrivateListName = Cut(UpperCase(line), 40); break;
-    case 5: config.FirstLinePattern = Cut(line, 40); break;
-    case 6: config.DateFormat = Cut(UpperCase(line), 10); break;
-    case 7: config.MonthLine = line; break;
+    case 1: config.mainDir = Cut(UpperCase(line), 40); break;
+    case 2: config.listsDir = Cut(UpperCase(line), 40); break;
+    case 3: config.captureDir = Cut(UpperCase(line), 40); break;
+    case 4: config.privateListName = Cut(UpperCase(line), 40); break;
+    case 5: config.firstLinePattern = Cut(line, 40); break;
+    case 6: config.dateFormat = Cut(UpperCase(line), 10); break;
+    case 7: config.monthLine = line; break;
     default:
       if (n >= kFirstNumberLine && n <= kLastNumberLine) {
         uint8_t value = 0;
@@ -73,13 +73,13 @@ RunError ReportMissingConfig(ConfigFileChoice& file, Reporter& report) {
 
 bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The lists and the new files go where MainDir lies, so the run needs room
+// The lists and the new files go where mainDir lies, so the run needs room
 // there before anything is changed. "X:..." measures drive X; any other
 // directory name (a host path "/..." in particular) is measured itself, and
 // the error line then names that directory, as two characters of a path
 // would name nothing.
 RunError CheckFreeSpace(const ProgramConfigRecord& config) {
-  const std::string& dir = config.MainDir;
+  const std::string& dir = config.mainDir;
   bool driveName = dir.size() >= 2 && IsDriveLetter(dir[0]) && dir[1] == ':';
   std::string place = driveName ? dir.substr(0, 2) : dir;
   uint32_t sectors = 0;
@@ -93,10 +93,10 @@ RunError CheckFreeSpace(const ProgramConfigRecord& config) {
 // Three letters per month and one separator of any kind between them; a
 // short month line gives short or empty names.
 void SplitMonthNames(ProgramConfigRecord& config) {
-  const std::string& line = config.MonthLine;
-  for (size_t i = 0; i < config.MonthNames.size(); ++i) {
+  const std::string& line = config.monthLine;
+  for (size_t i = 0; i < config.monthNames.size(); ++i) {
     size_t start = 4 * i;
-    config.MonthNames[i] = start < line.size() ? line.substr(start, 3) : std::string();
+    config.monthNames[i] = start < line.size() ? line.substr(start, 3) : std::string();
   }
 }
 
@@ -109,7 +109,7 @@ uint8_t FirstPosition(const std::string& format, char letter) {
 // A name with a NUL or another control character in it would not name the
 // file it seems to: two of the run's files could become one.
 RunError RefuseControlCharacters(const ConfigFileChoice& file, const ProgramConfigRecord& c) {
-  for (const std::string* name : {&c.TerminalConfigName, &c.MainDir, &c.ListsDir, &c.CaptureDir, &c.PrivateListName})
+  for (const std::string* name : {&c.terminalConfigName, &c.mainDir, &c.listsDir, &c.captureDir, &c.privateListName})
     for (unsigned char ch : *name)
       if (ch < 0x20 || ch == 0x7F) return FileError(platform::kOk, "Control character in a name in " + file.name);
   return {};
@@ -140,16 +140,16 @@ RunError LoadProgramConfig(ConfigFileChoice& choice, ProgramConfigRecord& config
 }
 
 void DeriveDateFormat(ProgramConfigRecord& config) {
-  const std::string& format = config.DateFormat;
+  const std::string& format = config.dateFormat;
   if (format == "MMDD") {
-    config.MmddFormat = true;
+    config.mmddFormat = true;
     return;
   }
   uint8_t count = 0;
   for (char c : format)
     if (c == 'M') ++count;
-  config.MonthLetterCount = count;
-  config.DayPos = FirstPosition(format, 'D');
-  config.MonthPos = FirstPosition(format, 'M');
-  config.YearPos = FirstPosition(format, 'Y');
+  config.monthLetterCount = count;
+  config.dayPos = FirstPosition(format, 'D');
+  config.monthPos = FirstPosition(format, 'M');
+  config.yearPos = FirstPosition(format, 'Y');
 }

@@ -19,29 +19,29 @@ struct FieldSpec {
 };
 
 struct ProgramConfigRecord {
-  std::string TerminalConfigName = "CONFIG.TPK";  // at most 12
-  std::string MainDir = "C:\\TPK\\";              // at most 40, trailing backslash
-  std::string ListsDir = "C:\\TPK\\LISTS\\";
-  std::string CaptureDir = "C:\\TPK\\CAPTURE\\";
-  std::string PrivateListName = "MSG_PRIV";
-  std::string FirstLinePattern = "Msg#   TSLD  Dim  To    @ BBS   From   D";  // at most 40
-  std::string DateFormat = "MMDD";  // at most 10, upper case
-  std::string MonthLine;            // at most 80
-  std::array<std::string, 12> MonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+  std::string terminalConfigName = "CONFIG.TPK";  // at most 12
+  std::string mainDir = "C:\\TPK\\";              // at most 40, trailing backslash
+  std::string listsDir = "C:\\TPK\\LISTS\\";
+  std::string captureDir = "C:\\TPK\\CAPTURE\\";
+  std::string privateListName = "MSG_PRIV";
+  std::string firstLinePattern = "Msg#   TSLD  Dim  To    @ BBS   From   D";  // at most 40
+  std::string dateFormat = "MMDD";  // at most 10, upper case
+  std::string monthLine;            // at most 80
+  std::array<std::string, 12> monthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   // One entry for each Field, in its order.
-  std::array<FieldSpec, kFieldCount> FieldTable = {
+  std::array<FieldSpec, kFieldCount> fieldTable = {
       FieldSpec{1, 6}, {8, 3}, {12, 6}, {19, 6}, {25, 6}, {33, 6}, {40, 4}, {50, 40}};
 
-  const FieldSpec& FieldOf(Field field) const { return FieldTable[size_t(field)]; }
-  FieldSpec& FieldOf(Field field) { return FieldTable[size_t(field)]; }
+  const FieldSpec& FieldOf(Field field) const { return fieldTable[size_t(field)]; }
+  FieldSpec& FieldOf(Field field) { return fieldTable[size_t(field)]; }
 
   // Derived by DeriveDateFormat.
-  bool MmddFormat = false;
-  uint8_t MonthLetterCount = 0;
-  uint8_t DayPos = 0;
-  uint8_t MonthPos = 0;
-  uint8_t YearPos = 0;
+  bool mmddFormat = false;
+  uint8_t monthLetterCount = 0;
+  uint8_t dayPos = 0;
+  uint8_t monthPos = 0;
+  uint8_t yearPos = 0;
 };
 
 inline constexpr uint32_t kFreeSpaceMinimum = 586;  // sectors of 512 bytes

@@ -30,12 +30,12 @@ RunFile MarkedFile(const RunFile& file, char mark) {
 
 const std::string& TreeDirectories::Of(RunDir dir) const {
   switch (dir) {
-    case RunDir::Main: return Main;
-    case RunDir::Lists: return Lists;
-    case RunDir::Capture: return Capture;
-    case RunDir::Work: return Work;
+    case RunDir::Main: return main;
+    case RunDir::Lists: return lists;
+    case RunDir::Capture: return capture;
+    case RunDir::Work: return work;
   }
-  return Work;
+  return work;
 }
 
 RunError DeleteFile(const RunFile& file) {
@@ -109,25 +109,25 @@ RunFile FileIn(const std::string& dosDir, RunDir dir, std::string_view fileName)
 }  // namespace
 
 RunFile CaptureFileOf(const ProgramConfigRecord& config, std::string_view bbs) {
-  return FileIn(config.CaptureDir, RunDir::Capture, bbs);
+  return FileIn(config.captureDir, RunDir::Capture, bbs);
 }
 
 void BuildRunFiles(const ProgramConfigRecord& c, std::string_view bbs, const RunFile& capture, RunFileNames& f,
                    KeptBackupNames& k) {
   const std::string name(bbs);
-  f.ExecAuto = FileIn(c.MainDir, RunDir::Main, "EXECAUTO.TPK");
-  f.List = FileIn(c.ListsDir, RunDir::Lists, name + ".LST");
-  f.Capture = capture;
-  f.Num = FileIn(c.ListsDir, RunDir::Lists, name + ".NUM");
-  f.TagFile = FileIn(c.ListsDir, RunDir::Lists, "RXMSG.TPK");
-  f.PrivateList = FileIn(c.ListsDir, RunDir::Lists, c.PrivateListName + ".LST");
-  f.PrivateNum = FileIn(c.ListsDir, RunDir::Lists, c.PrivateListName + ".NUM");
-  k.Short = MarkedName(name, '_');
-  k.ExecAuto = MarkedFile(f.ExecAuto, '_');
-  k.List = MarkedFile(f.List, '_');
-  k.Capture = MarkedFile(f.Capture, '_');
-  k.Num = MarkedFile(f.Num, '_');
-  k.TagFile = MarkedFile(f.TagFile, '_');
+  f.execAuto = FileIn(c.mainDir, RunDir::Main, "EXECAUTO.TPK");
+  f.list = FileIn(c.listsDir, RunDir::Lists, name + ".LST");
+  f.capture = capture;
+  f.num = FileIn(c.listsDir, RunDir::Lists, name + ".NUM");
+  f.tagFile = FileIn(c.listsDir, RunDir::Lists, "RXMSG.TPK");
+  f.privateList = FileIn(c.listsDir, RunDir::Lists, c.privateListName + ".LST");
+  f.privateNum = FileIn(c.listsDir, RunDir::Lists, c.privateListName + ".NUM");
+  k.shortName = MarkedName(name, '_');
+  k.execAuto = MarkedFile(f.execAuto, '_');
+  k.list = MarkedFile(f.list, '_');
+  k.capture = MarkedFile(f.capture, '_');
+  k.num = MarkedFile(f.num, '_');
+  k.tagFile = MarkedFile(f.tagFile, '_');
 }
 
 TreeDirectories FindTreeDirectories(const ProgramConfigRecord& config) {
@@ -139,9 +139,9 @@ TreeDirectories FindTreeDirectories(const ProgramConfigRecord& config) {
     return platform::HostIsDirectory(path) ? path : std::string();
   };
   TreeDirectories t;
-  t.Main = find(config.MainDir);
-  t.Lists = find(config.ListsDir);
-  t.Capture = find(config.CaptureDir);
-  t.Work = platform::HostAbsolute(".");
+  t.main = find(config.mainDir);
+  t.lists = find(config.listsDir);
+  t.capture = find(config.captureDir);
+  t.work = platform::HostAbsolute(".");
   return t;
 }

@@ -43,29 +43,29 @@ struct RunFile {
 
 // The full names of the run's files.
 struct RunFileNames {
-  RunFile ExecAuto;     // TPK's EXECAUTO.TPK in the main directory
-  RunFile List;         // the list being updated, .LST
-  RunFile Capture;      // the capture file; MSG-PRIV.TMP in the private-mail pass
-  RunFile Num;          // the list's .NUM file
-  RunFile TagFile;      // RXMSG.TPK
-  RunFile PrivateList;  // the private-mail list's .LST
-  RunFile PrivateNum;   // and its .NUM
+  RunFile execAuto;     // TPK's EXECAUTO.TPK in the main directory
+  RunFile list;         // the list being updated, .LST
+  RunFile capture;      // the capture file; MSG-PRIV.TMP in the private-mail pass
+  RunFile num;          // the list's .NUM file
+  RunFile tagFile;      // RXMSG.TPK
+  RunFile privateList;  // the private-mail list's .LST
+  RunFile privateNum;   // and its .NUM
 };
 
 // The kept backups: each name with its last character replaced by '_'.
 struct KeptBackupNames {
-  std::string Short;  // the selected name itself so marked, as the result line shows it
-  RunFile ExecAuto;
-  RunFile List;
-  RunFile Capture;
-  RunFile Num;
-  RunFile TagFile;
+  std::string shortName;  // the selected name itself so marked, as the result line shows it
+  RunFile execAuto;
+  RunFile list;
+  RunFile capture;
+  RunFile num;
+  RunFile tagFile;
 };
 
 // The host directories of the tree, found once at start-up; empty where the
 // directory is missing.
 struct TreeDirectories {
-  std::string Main, Lists, Capture, Work;
+  std::string main, lists, capture, work;
   const std::string& Of(RunDir dir) const;
 };
 

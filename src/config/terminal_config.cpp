@@ -33,7 +33,7 @@ void StoreTagValue(TerminalConfigRecord& terminal, std::string_view line) {
     case 'F': column = 15; break;  // BR RXMSG FROM
     default: return;               // some other kind: not a tagging line
   }
-  terminal.TagValues.push_back(PadTo6(Columns(line, column, 6)));
+  terminal.tagValues.push_back(PadTo6(Columns(line, column, 6)));
 }
 
 // A home BBS name never reads as a number; an "FE" line whose name field
@@ -42,18 +42,18 @@ bool StoreHomeBbs(TerminalConfigRecord& terminal, std::string_view line) {
   std::string_view candidate = Columns(line, 4, 6);
   if (TextToNumber(candidate).valid) return false;
   while (!candidate.empty() && candidate.back() == ' ') candidate.remove_suffix(1);
-  terminal.HomeBbs = std::string(candidate);
+  terminal.homeBbs = std::string(candidate);
   return true;
 }
 
 void ExamineLine(TerminalConfigRecord& terminal, std::string_view line, bool& homeFound) {
   if (StartsWith(line, "MYCALL ")) {
-    terminal.MyCall = PadTo6(Columns(line, 8, 6));  // the last one counts
+    terminal.myCall = PadTo6(Columns(line, 8, 6));  // the last one counts
   } else if (StartsWith(line, "# NOMSG")) {
-    if (terminal.ExclusionValues.size() < kMaxExclusionValues)
-      terminal.ExclusionValues.push_back(PadTo6(Columns(line, 9, 6)));
+    if (terminal.exclusionValues.size() < kMaxExclusionValues)
+      terminal.exclusionValues.push_back(PadTo6(Columns(line, 9, 6)));
   } else if (StartsWith(line, "BR RXMSG")) {
-    if (terminal.TagValues.size() < kMaxTagValues) StoreTagValue(terminal, line);
+    if (terminal.tagValues.size() < kMaxTagValues) StoreTagValue(terminal, line);
   } else if (StartsWith(line, "FE")) {
     if (!homeFound) homeFound = StoreHomeBbs(terminal, line);
   }
@@ -63,7 +63,7 @@ void ExamineLine(TerminalConfigRecord& terminal, std::string_view line, bool& ho
 // to the installation page of the help before the run ends.
 RunError ReportUnusableConfig(const ProgramConfigRecord& config, platform::Status status,
                               const std::string& fullName, Reporter& report) {
-  report.TerminalConfigUnusable(config.TerminalConfigName, status == platform::kOk);
+  report.TerminalConfigUnusable(config.terminalConfigName, status == platform::kOk);
   report.Pause();
   if (RunError e = report.Help(kInstallationHelpPage)) return e;
   return FileError(status, fullName);
@@ -72,10 +72,10 @@ RunError ReportUnusableConfig(const ProgramConfigRecord& config, platform::Statu
 }  // namespace
 
 RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRecord& terminal, Reporter& report) {
-  terminal.ExclusionValues.clear();
-  terminal.TagValues.clear();
+  terminal.exclusionValues.clear();
+  terminal.tagValues.clear();
   bool homeFound = false;
-  std::string fullName = config.MainDir + config.TerminalConfigName;
+  std::string fullName = config.mainDir + config.terminalConfigName;
 
   platform::TextFile file;
   platform::Status status = platform::TextOpenRead(file, fullName);
@@ -84,18 +84,18 @@ RunError ReadTerminalConfig(const ProgramConfigRecord& config, TerminalConfigRec
   std::string line;
   while (!platform::TextAtEnd(file)) {
     if (platform::Status readStatus = platform::TextReadLine(file, line, kTerminalLineCapacity))
-      return FileError(readStatus, config.TerminalConfigName);
+      return FileError(readStatus, config.terminalConfigName);
     ExamineLine(terminal, UpperCase(line), homeFound);
   }
   if (RunError e = Unchecked(platform::TextClose(file), "ReadTerminalConfig")) return e;
 
-  if (terminal.MyCall.empty() || !homeFound) return ReportUnusableConfig(config, platform::kOk, fullName, report);
+  if (terminal.myCall.empty() || !homeFound) return ReportUnusableConfig(config, platform::kOk, fullName, report);
   return {};
 }
 
 bool ExclusionNames(const TerminalConfigRecord& terminal, std::string_view to6, std::string_view from6,
                     std::string_view bbs6) {
-  for (const std::string& e : terminal.ExclusionValues)
+  for (const std::string& e : terminal.exclusionValues)
     if (e == to6 || e == from6 || e == bbs6) return true;
   return false;
 }

@@ -12,10 +12,10 @@ inline constexpr int kMaxExclusionValues = 19;
 inline constexpr int kMaxTagValues = 50;
 
 struct TerminalConfigRecord {
-  std::string MyCall;   // empty or exactly 6 characters
-  std::string HomeBbs;  // 0-6 characters
-  std::vector<std::string> ExclusionValues;  // at most kMaxExclusionValues, 6 characters each
-  std::vector<std::string> TagValues;        // at most kMaxTagValues, 6 characters each
+  std::string myCall;   // empty or exactly 6 characters
+  std::string homeBbs;  // 0-6 characters
+  std::vector<std::string> exclusionValues;  // at most kMaxExclusionValues, 6 characters each
+  std::vector<std::string> tagValues;        // at most kMaxTagValues, 6 characters each
 };
 
 // The "# NOMSG" rule: a header is left out of every list when one of the

@@ -16,12 +16,12 @@ constexpr uint8_t kTextAttribute = colours::kScreen;   // every other help line
 constexpr uint8_t kPageCount = 10;
 constexpr uint8_t kLastPageRow = 23;         // row 24 keeps the key line and page number
 
-// Line i of a page stands on row i - RowBase plus the blank rows added so
+// Line i of a page stands on row i - rowBase plus the blank rows added so
 // far on that page.
 struct HelpPageRow {
-  uint8_t FirstLine;
-  uint8_t LastLine;
-  uint8_t RowBase;
+  uint8_t firstLine;
+  uint8_t lastLine;
+  uint8_t rowBase;
 };
 
 constexpr HelpPageRow kHelpPageTable[kPageCount] = {
@@ -36,12 +36,12 @@ constexpr uint8_t kBlankRowLines[] = {1,   42,  47,  53,  71,  72,  96, 99,
 // A title is written after its help line, on a row that the row base or the
 // blank rows it adds leave free; WARNING alone lies over the word in line 13.
 struct HelpTitle {
-  uint8_t AfterLine;
-  uint8_t BlankRows;
-  uint8_t Column;
-  uint8_t Row;
-  uint8_t Attribute;
-  std::string_view Text;
+  uint8_t afterLine;
+  uint8_t blankRows;
+  uint8_t column;
+  uint8_t row;
+  uint8_t attribute;
+  std::string_view text;
 };
 
 constexpr HelpTitle kHelpTitles[] = {
@@ -67,20 +67,20 @@ constexpr HelpTitle kHelpTitles[] = {
 constexpr bool PageTablesFit() {
   int nextLine = 1;
   for (const HelpPageRow& page : kHelpPageTable) {
-    if (page.FirstLine != nextLine || page.LastLine < page.FirstLine) return false;
-    nextLine = page.LastLine + 1;
+    if (page.firstLine != nextLine || page.lastLine < page.firstLine) return false;
+    nextLine = page.lastLine + 1;
     int added = 0;
-    for (int i = page.FirstLine; i <= page.LastLine; ++i) {
-      int row = i - page.RowBase + added;
+    for (int i = page.firstLine; i <= page.lastLine; ++i) {
+      int row = i - page.rowBase + added;
       if (row < 0 || row > kLastPageRow) return false;
       for (uint8_t line : kBlankRowLines)
         if (line == i) ++added;
       for (const HelpTitle& title : kHelpTitles)
-        if (title.AfterLine == i) added += title.BlankRows;
+        if (title.afterLine == i) added += title.blankRows;
     }
   }
   for (const HelpTitle& title : kHelpTitles)
-    if (title.Row > kLastPageRow || title.Column + title.Text.size() > 80) return false;
+    if (title.row > kLastPageRow || title.column + title.text.size() > 80) return false;
   return nextLine == kHelpLineCount + 1;
 }
 static_assert(PageTablesFit());
@@ -95,9 +95,9 @@ bool IsBlankRowLine(int line) {
 int WriteTitlesAfter(int line) {
   int added = 0;
   for (const HelpTitle& title : kHelpTitles) {
-    if (title.AfterLine != line) continue;
-    added += title.BlankRows;
-    WriteAt(title.Column, title.Row, title.Text, title.Attribute);
+    if (title.afterLine != line) continue;
+    added += title.blankRows;
+    WriteAt(title.column, title.row, title.text, title.attribute);
   }
   return added;
 }
@@ -110,8 +110,8 @@ void DrawHelpPage(uint8_t pageNumber) {
   WriteAt(1, 24, "Page   ", kPageAttribute);
   WriteAt(6, 24, DecimalText(pageNumber), kPageAttribute);
   int added = 0;
-  for (int i = page.FirstLine; i <= page.LastLine; ++i) {
-    WriteAt(1, uint8_t(i - page.RowBase + added), HelpLine(i), i == 1 ? kPageAttribute : kTextAttribute);
+  for (int i = page.firstLine; i <= page.lastLine; ++i) {
+    WriteAt(1, uint8_t(i - page.rowBase + added), HelpLine(i), i == 1 ? kPageAttribute : kTextAttribute);
     if (IsBlankRowLine(i)) ++added;
     added += WriteTitlesAfter(i);
   }

@@ -36,7 +36,7 @@ void DrawMemoryLine() {
 }
 
 void DrawMenu(MenuState& menu, const RunContext& context) {
-  const uint8_t n = menu.BbsCount;
+  const uint8_t n = menu.bbsCount;
   ClearWindow(colours::kScreen, 0, 0, 79, 24);
   WriteAt(11, 1, kBanner, colours::kScreen);
   DrawMemoryLine();
@@ -49,7 +49,7 @@ void DrawMenu(MenuState& menu, const RunContext& context) {
     const std::string& name = context.configFile.name;
     WriteAt(28, r, name.substr(name.find_last_of('/') + 1).substr(0, 12), colours::kNotice);
     WriteAt(41, r, "Home BBS = ", colours::kNotice);
-    WriteAt(52, r, context.terminal.HomeBbs, colours::kNotice);
+    WriteAt(52, r, context.terminal.homeBbs, colours::kNotice);
   }
   WriteAt(17, 7, std::string(" Select BBS ") + char(0x18) + char(0x19) + " <Enter> to start.  ALT+X to end ",
           colours::kNotice);
@@ -62,15 +62,15 @@ void DrawMenu(MenuState& menu, const RunContext& context) {
     WriteAt(45, uint8_t(r), std::string(1, char(0xBA)), colours::kBox);
   }
   WriteAt(34, bottom, char(0xC8) + bar + char(0xBC), colours::kBox);
-  menu.BbsList[0] = "Clean " + menu.DaysText;
-  for (int i = 0; i < n; ++i) WriteAt(36, ItemRow(i), menu.BbsList[i], colours::kBox);
+  menu.bbsList[0] = "Clean " + menu.daysText;
+  for (int i = 0; i < n; ++i) WriteAt(36, ItemRow(i), menu.bbsList[i], colours::kBox);
 }
 
 void Highlight(const MenuState& menu) {
-  for (int i = 0; i < menu.BbsCount; ++i)
+  for (int i = 0; i < menu.bbsCount; ++i)
     for (int c = 35; c <= 44; ++c)
       platform::SetCellAttribute(ItemRow(i) * platform::kScreenColumns + c,
-                                 i == menu.SelectedIndex ? colours::kSelected : colours::kBox);
+                                 i == menu.selectedIndex ? colours::kSelected : colours::kBox);
   platform::DisplayChanged();
 }
 
@@ -79,9 +79,9 @@ void Highlight(const MenuState& menu) {
 void ReadDays(MenuState& menu) {
   for (int k = 0; k < 2; ++k) {
     SetCursor(uint8_t(42 + k), kDaysRow);
-    menu.DaysText[k] = char(platform::ReadCharacterAtCursor());
+    menu.daysText[k] = char(platform::ReadCharacterAtCursor());
   }
-  menu.cleaning = CleaningFor(uint16_t(TextToNumber(menu.DaysText).value));
+  menu.cleaning = CleaningFor(uint16_t(TextToNumber(menu.daysText).value));
 }
 
 // False when the key ends the program.
@@ -89,21 +89,21 @@ bool HandleKey(MenuState& menu, const RunContext& context, uint8_t& helpPage, st
   uint8_t key = ReadKey();
   if (key == keys::kCtrlC) return false;
   if (key >= '0' && key <= '9') {
-    if (menu.SelectedIndex != 0) return true;
-    WriteAt(menu.DaysColumn, kDaysRow, std::string(1, char(key)), colours::kBox);
-    if (menu.DaysColumn == 42) menu.DaysColumn = 43;
+    if (menu.selectedIndex != 0) return true;
+    WriteAt(menu.daysColumn, kDaysRow, std::string(1, char(key)), colours::kBox);
+    if (menu.daysColumn == 42) menu.daysColumn = 43;
     return true;
   }
   if (key == keys::kEnter) {
-    if (menu.SelectedIndex > 0) picked = menu.BbsList[menu.SelectedIndex].substr(0, kSelectedBbsCapacity);
+    if (menu.selectedIndex > 0) picked = menu.bbsList[menu.selectedIndex].substr(0, kSelectedBbsCapacity);
     return true;
   }
   if (key != keys::kExtended) return true;
   switch (ReadKey()) {
-    case keys::kScanUp: --menu.SelectedIndex; break;
-    case keys::kScanDown: ++menu.SelectedIndex; break;
-    case keys::kScanLeft: menu.DaysColumn = 42; break;
-    case keys::kScanRight: menu.DaysColumn = 43; break;
+    case keys::kScanUp: --menu.selectedIndex; break;
+    case keys::kScanDown: ++menu.selectedIndex; break;
+    case keys::kScanLeft: menu.daysColumn = 42; break;
+    case keys::kScanRight: menu.daysColumn = 43; break;
     case keys::kScanF1:
       if (ShowHelp(helpPage) == HelpEnd::Quit) return false;
       DrawMenu(menu, context);
@@ -120,14 +120,14 @@ MenuEnd SelectBbs(bool draw, MenuState& menu, const RunContext& context, uint8_t
   if (draw) DrawMenu(menu, context);
   for (;;) {
     Highlight(menu);
-    if (menu.SelectedIndex == 0) SetCursorShape(6, 7);
+    if (menu.selectedIndex == 0) SetCursorShape(6, 7);
     else SetCursorShape(0x20, 0);
     ReadDays(menu);
-    SetCursor(menu.DaysColumn, kDaysRow);
+    SetCursor(menu.daysColumn, kDaysRow);
     picked.clear();
     if (!HandleKey(menu, context, helpPage, picked)) return MenuEnd::Quit;
-    if (menu.SelectedIndex < 0) menu.SelectedIndex = menu.BbsCount - 1;
-    if (menu.SelectedIndex >= menu.BbsCount) menu.SelectedIndex = 0;
+    if (menu.selectedIndex < 0) menu.selectedIndex = menu.bbsCount - 1;
+    if (menu.selectedIndex >= menu.bbsCount) menu.selectedIndex = 0;
     if (!picked.empty()) return MenuEnd::Picked;
   }
 }

@@ -11,13 +11,13 @@
 inline constexpr int kMaxBbsDirs = 10;
 
 struct MenuState {
-  // Items 0 .. BbsCount - 1; item 0 is the cleaning line, the last
+  // Items 0 .. bbsCount - 1; item 0 is the cleaning line, the last
   // "ADD_EXEC", the ones between the BBS directories in ascending order.
-  std::array<std::string, kMaxBbsDirs + 2> BbsList;
-  uint8_t BbsCount = 0;
-  int SelectedIndex = 0;        // 0 .. BbsCount - 1
-  uint8_t DaysColumn = 42;      // 42 or 43: the days digit typed next
-  std::string DaysText = "00";  // kept for the whole program run
+  std::array<std::string, kMaxBbsDirs + 2> bbsList;
+  uint8_t bbsCount = 0;
+  int selectedIndex = 0;        // 0 .. bbsCount - 1
+  uint8_t daysColumn = 42;      // 42 or 43: the days digit typed next
+  std::string daysText = "00";  // kept for the whole program run
   Cleaning cleaning;            // from the days the cleaning line shows
 };
 

@@ -28,28 +28,28 @@ Program* gSignalledProgram = nullptr;
 RunError CompleteRun(Program& program) {
   Journal& journal = program.journal;
   if (!journal.Active()) return {};
-  if (program.DryRun) {
+  if (program.dryRun) {
     if (RunError failure = journal.RollBack()) return failure;
     program.view->DryRunPutBack();
     return {};
   }
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.
   const RunPass& pass = program.plan.first;
-  if (!journal.ExistedAtStart(pass.files.TagFile))
-    if (RunError e = DeleteFile(pass.backups.TagFile)) return e;
+  if (!journal.ExistedAtStart(pass.files.tagFile))
+    if (RunError e = DeleteFile(pass.backups.tagFile)) return e;
   return journal.Finish();
 }
 
 void RestoreUserScreen(const UserScreen& user) {
   platform::DisplayFinalScreen();
-  if (user.VideoStateSaved) {
-    platform::RestoreVideoState(user.VideoStateBuffer);
+  if (user.videoStateSaved) {
+    platform::RestoreVideoState(user.videoStateBuffer);
     platform::SelectDisplayPage0();
-    platform::SetVideoMode(user.SavedVideoMode);
-    platform::LoadRomFont(user.EndFont);
+    platform::SetVideoMode(user.savedVideoMode);
+    platform::LoadRomFont(user.endFont);
   }
-  std::memcpy(platform::Video.memory.data(), user.SavedScreen.data(), user.SavedScreen.size());
-  SetCursor(user.SavedCursor[0], user.SavedCursor[1]);
+  std::memcpy(platform::Video.memory.data(), user.savedScreen.data(), user.savedScreen.size());
+  SetCursor(user.savedCursor[0], user.savedCursor[1]);
 }
 
 // The error line, the rollback, and the end of a run stopped by an error.
@@ -88,9 +88,9 @@ void EndProgram(Program& program, RunError end) {
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.
   const std::string& chosen = program.choice.bbs;
-  if (!quit && !chosen.empty() && chosen == program.context.terminal.HomeBbs && !program.errorExit && !program.DryRun)
+  if (!quit && !chosen.empty() && chosen == program.context.terminal.homeBbs && !program.errorExit && !program.dryRun)
     for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
-  platform::ProgramExit(program.Batch && program.errorExit ? kBatchStoppedByError : 0);
+  platform::ProgramExit(program.batch && program.errorExit ? kBatchStoppedByError : 0);
 }
 
 void SetProgramForSignals(Program* program) { gSignalledProgram = program; }
@@ -100,7 +100,7 @@ int AbandonProgram(int code, int signal, std::string& note) {
   if (!gSignalledProgram) return code;
   Program& program = *gSignalledProgram;
   if (program.journal.Committed()) {
-    if (program.Batch) program.view->Finish();
+    if (program.batch) program.view->Finish();
     if (!signal) return code;
     note = "hdr-sift: signal " + std::to_string(signal) + " came after the run was complete; its files stand";
     return 0;

@@ -25,21 +25,21 @@ constexpr size_t kConfigNameCapacity = 12;
 constexpr size_t kBbsNameCapacity = 8;
 
 void SaveUserScreen(UserScreen& user) {
-  std::memcpy(user.SavedScreen.data(), platform::Video.memory.data(), user.SavedScreen.size());
-  platform::GetCursorPosition(user.SavedCursor[0], user.SavedCursor[1]);
-  user.EndFont = platform::ScreenRowsMinus1() > 25 ? 0x12 : 0x14;
-  user.SavedVideoMode = platform::VideoMode();
+  std::memcpy(user.savedScreen.data(), platform::Video.memory.data(), user.savedScreen.size());
+  platform::GetCursorPosition(user.savedCursor[0], user.savedCursor[1]);
+  user.endFont = platform::ScreenRowsMinus1() > 25 ? 0x12 : 0x14;
+  user.savedVideoMode = platform::VideoMode();
 }
 
 void RefuseDisplay(Program& program) {
-  program.view->DisplayRefused(program.user.SavedVideoMode <= 1);
+  program.view->DisplayRefused(program.user.savedVideoMode <= 1);
   program.errorExit = true;  // nothing was done: a batch run says so in its status
 }
 
 void SetProgramVideo(UserScreen& user) {
-  platform::SaveVideoState(user.VideoStateBuffer);
+  platform::SaveVideoState(user.videoStateBuffer);
   platform::SetVideoMode(0x03);
-  user.VideoStateSaved = true;
+  user.videoStateSaved = true;
 }
 
 // The build seals the program file with a checksum; a file changed since
@@ -80,8 +80,8 @@ void ReadCommandLine(const CommandLine& line, ConfigFileChoice& file) {
 // Insertion with a halving search: each name goes after every earlier name
 // that is less than or equal to it.
 void SortBbsList(MenuState& menu) {
-  auto first = menu.BbsList.begin() + 1;
-  auto last = menu.BbsList.begin() + menu.BbsCount;
+  auto first = menu.bbsList.begin() + 1;
+  auto last = menu.bbsList.begin() + menu.bbsCount;
   for (auto it = first + 1; it < last; ++it) {
     auto place = std::upper_bound(first, it, *it);
     std::rotate(place, it, it + 1);
@@ -91,9 +91,9 @@ void SortBbsList(MenuState& menu) {
 // The directory as the configuration names it, for the error line.
 std::string DirectoryName(const RunContext& context, const std::string& hostDirectory) {
   const TreeDirectories& t = context.tree;
-  if (hostDirectory == t.Main) return context.config.MainDir;
-  if (hostDirectory == t.Lists) return context.config.ListsDir;
-  if (hostDirectory == t.Capture) return context.config.CaptureDir;
+  if (hostDirectory == t.main) return context.config.mainDir;
+  if (hostDirectory == t.lists) return context.config.listsDir;
+  if (hostDirectory == t.capture) return context.config.captureDir;
   return hostDirectory;
 }
 
@@ -103,7 +103,7 @@ std::string DirectoryName(const RunContext& context, const std::string& hostDire
 RunError LockRunDirectories(const RunContext& context) {
   const TreeDirectories& t = context.tree;
   std::vector<std::string> dirs;
-  for (const std::string* d : {&t.Main, &t.Lists, &t.Capture, &t.Work})
+  for (const std::string* d : {&t.main, &t.lists, &t.capture, &t.work})
     if (!d->empty()) dirs.push_back(*d);
   std::string busy;
   platform::Status s = platform::LockDirectories(dirs, busy);
@@ -130,24 +130,24 @@ RunError RecoverEarlierRun(const RunContext& context, Reporter& view) {
 
 RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporter& view) {
   platform::DirSearch search;
-  platform::Status s = platform::FindFirst(config.ListsDir + "*.", platform::kAttrDirectory, search);
+  platform::Status s = platform::FindFirst(config.listsDir + "*.", platform::kAttrDirectory, search);
   while (s == platform::kOk) {
     const platform::DirEntry& e = search.found;
-    if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.' && menu.BbsCount < kMaxBbsDirs + 1) {
-      menu.BbsList[menu.BbsCount++] = e.name.substr(0, kBbsNameCapacity);
+    if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.' && menu.bbsCount < kMaxBbsDirs + 1) {
+      menu.bbsList[menu.bbsCount++] = e.name.substr(0, kBbsNameCapacity);
     }
     s = platform::FindNext(search);
   }
   // A missing lists directory yields no entry; one that cannot be read is an
   // error of its own, not an empty menu.
-  if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, config.ListsDir);
-  if (menu.BbsCount == 1) {
-    view.NoBbsDirectories(config.ListsDir);
+  if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, config.listsDir);
+  if (menu.bbsCount == 1) {
+    view.NoBbsDirectories(config.listsDir);
     view.Pause();
     if (RunError e = view.Help(5)) return e;
   }
   SortBbsList(menu);
-  menu.BbsList[menu.BbsCount++] = "ADD_EXEC";
+  menu.bbsList[menu.bbsCount++] = "ADD_EXEC";
   return {};
 }
 
@@ -159,16 +159,16 @@ RunError ChooseForBatch(Program& program) {
   const RunContext& context = program.context;
   std::string bbs = UpperCase(program.line.batchBbs).substr(0, kSelectedBbsCapacity);
   bool listed = false;
-  for (int i = 1; i + 1 < program.menu.BbsCount; ++i) listed = listed || program.menu.BbsList[i] == bbs;
+  for (int i = 1; i + 1 < program.menu.bbsCount; ++i) listed = listed || program.menu.bbsList[i] == bbs;
   if (!listed)
     return Refusal(kBatchNotListed,
-                   bbs + " is not a BBS of the menu (a sub-directory of " + context.config.ListsDir + ")");
+                   bbs + " is not a BBS of the menu (a sub-directory of " + context.config.listsDir + ")");
   program.choice = {bbs, CleaningFor(program.line.cleanDays)};
   SetUpResult result = SetUpResult::Accepted;
   if (RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result)) return e;
   if (result == SetUpResult::Refused)
     return Refusal(kBatchNotListed, context.configFile.name + " allows only " + context.configFile.bbs + " and " +
-                                        context.config.PrivateListName + ", not " + bbs);
+                                        context.config.privateListName + ", not " + bbs);
   return {};
 }
 
@@ -219,13 +219,13 @@ RunError StartAndRun(Program& program) {
   context.tree = FindTreeDirectories(context.config);
   if (RunError e = LockRunDirectories(context)) return e;
   if (RunError e = RecoverEarlierRun(context, view)) return e;
-  program.menu.SelectedIndex = 0;
-  program.menu.DaysColumn = 42;
-  program.menu.BbsCount = 1;
+  program.menu.selectedIndex = 0;
+  program.menu.daysColumn = 42;
+  program.menu.bbsCount = 1;
 
   if (RunError e = FindBbsDirs(context.config, program.menu, view)) return e;
 
-  if (RunError e = program.Batch ? ChooseForBatch(program) : ChooseFromMenu(program)) return e;
+  if (RunError e = program.batch ? ChooseForBatch(program) : ChooseFromMenu(program)) return e;
   return RunPipeline(context, program.plan, program.journal, view);
 }
 
@@ -241,13 +241,13 @@ void RunProgram(int argc, char** argv) {
     std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);
     platform::ProgramExit(0);
   }
-  program.Batch = line.mode == CommandLine::Mode::Batch;
-  program.DryRun = line.dryRun;
+  program.batch = line.mode == CommandLine::Mode::Batch;
+  program.dryRun = line.dryRun;
 
   platform::CheckEnvironment();
   SetProgramForSignals(&program);
   platform::SetAbandonHandler(AbandonProgram);
-  if (program.Batch) {
+  if (program.batch) {
     platform::SetRunTimeErrorExitCode(kBatchRunTimeError);
     program.view = MakeTextView(line.answers);
     platform::DisplayStartBatch();

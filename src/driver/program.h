@@ -17,12 +17,12 @@
 
 // The user's screen as the program found it, put back at the end.
 struct UserScreen {
-  std::array<uint8_t, platform::kVideoBytes> SavedScreen{};
-  std::array<uint8_t, 2> SavedCursor{};  // column, row
-  uint8_t SavedVideoMode = 0;
-  uint8_t EndFont = 0x14;
-  std::array<uint8_t, platform::kVideoStateBytes> VideoStateBuffer{};
-  bool VideoStateSaved = false;
+  std::array<uint8_t, platform::kVideoBytes> savedScreen{};
+  std::array<uint8_t, 2> savedCursor{};  // column, row
+  uint8_t savedVideoMode = 0;
+  uint8_t endFont = 0x14;
+  std::array<uint8_t, platform::kVideoStateBytes> videoStateBuffer{};
+  bool videoStateSaved = false;
 };
 
 // Everything one program run holds, from its start to its end: the command
@@ -31,8 +31,8 @@ struct UserScreen {
 // takes what it needs of it as parameters.
 struct Program {
   CommandLine line;
-  bool Batch = false;   // --batch: no menu, no key wait, text lines
-  bool DryRun = false;  // --dry-run: the run is put back once it is done
+  bool batch = false;   // --batch: no menu, no key wait, text lines
+  bool dryRun = false;  // --dry-run: the run is put back once it is done
   UserScreen user;
   RunContext context;
   MenuState menu;

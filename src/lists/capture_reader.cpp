@@ -11,15 +11,15 @@
 
 namespace {
 
-// The numbers of the old private-mail list from record CopiedRecordCount on.
+// The numbers of the old private-mail list from record copiedRecordCount on.
 // The tail is read once, on the first header line, instead of once per line:
-// the reads give the same numbers and leave the same LastLiveNumber.
+// the reads give the same numbers and leave the same lastLiveNumber.
 RunError ReadPrivateTail(RunPass& pass, std::unordered_set<int32_t>& numbers) {
-  platform::RecordFile& backup = pass.records.OldBackup;
-  if (RunError e = Unchecked(platform::RecordSeek(backup, pass.CopiedRecordCount), "old list seek")) return e;
+  platform::RecordFile& backup = pass.records.oldBackup;
+  if (RunError e = Unchecked(platform::RecordSeek(backup, pass.copiedRecordCount), "old list seek")) return e;
   while (!platform::RecordAtEnd(backup)) {
     int32_t number = 0;
-    if (RunError e = ReadListRecord(pass, backup, pass.backups.List.dos, number)) return e;
+    if (RunError e = ReadListRecord(pass, backup, pass.backups.list.dos, number)) return e;
     numbers.insert(number);
   }
   return {};
@@ -32,35 +32,35 @@ RunError ReadCaptureFile(const RunContext& context, RunPass& pass, Reporter& rep
   report.CountStarts(Count::Capture);
   uint32_t count = 0;
   bool firstLineSeen = false;
-  const bool oldList = pass.OldListStatus == 0;
+  const bool oldList = pass.oldListStatus == 0;
   if (oldList)
-    if (RunError e = Unchecked(platform::RecordSeek(pass.records.OldBackup, 0), "old list seek")) return e;
+    if (RunError e = Unchecked(platform::RecordSeek(pass.records.oldBackup, 0), "old list seek")) return e;
   platform::TextFile capture;
-  if (RunError e = Unchecked(platform::TextOpenRead(capture, pass.backups.Capture.Name()), "capture open")) return e;
+  if (RunError e = Unchecked(platform::TextOpenRead(capture, pass.backups.capture.Name()), "capture open")) return e;
 
-  const size_t room = pass.headers.nodes.size() + pass.CaptureHeaderLines;
+  const size_t room = pass.headers.nodes.size() + pass.captureHeaderLines;
   ReserveHeaders(pass.headers, room, room);
   const bool privateTail = PrivateMailMode(config, pass) && oldList;
   std::optional<std::unordered_set<int32_t>> tail;
   while (!platform::TextAtEnd(capture)) {
-    if (platform::Status s = platform::TextReadLine(capture, pass.CaptureLine, kCaptureLineCapacity))
-      return FileError(s, pass.files.Capture.dos);
-    if (MatchesFirstLine(config, pass.CaptureLine)) firstLineSeen = true;
+    if (platform::Status s = platform::TextReadLine(capture, pass.captureLine, kCaptureLineCapacity))
+      return FileError(s, pass.files.capture.dos);
+    if (MatchesFirstLine(config, pass.captureLine)) firstLineSeen = true;
     if (!firstLineSeen) continue;
-    if (ParseMsgNumber(config, pass.CaptureLine, pass.CurrentMsgNumber)) {
+    if (ParseMsgNumber(config, pass.captureLine, pass.currentMsgNumber)) {
       ++count;
-      int32_t n = pass.CurrentMsgNumber;
+      int32_t n = pass.currentMsgNumber;
       if (privateTail && !tail)
         if (RunError e = ReadPrivateTail(pass, tail.emplace())) return e;
       bool duplicate = HeaderListHolds(pass.headers, n) || (tail && tail->count(n) != 0);
       if (!duplicate)
         if (RunError e = ConvertHeaderLine(context, pass)) return e;
     }
-    if (!pass.PrivateMailPass) report.CountSoFar(Count::Capture, count);
+    if (!pass.privateMailPass) report.CountSoFar(Count::Capture, count);
   }
   if (RunError e = Unchecked(platform::TextClose(capture), "capture close")) return e;
   if (oldList)
-    if (RunError e = Unchecked(platform::RecordClose(pass.records.OldBackup), "old list close")) return e;
-  if (!pass.PrivateMailPass) report.CaptureCounted();
+    if (RunError e = Unchecked(platform::RecordClose(pass.records.oldBackup), "old list close")) return e;
+  if (!pass.privateMailPass) report.CaptureCounted();
   return {};
 }

@@ -17,25 +17,25 @@ std::string Key6(std::string_view field) { return PadTo6(field).substr(0, 6); }
 
 std::string MonthDay(const ProgramConfigRecord& c, const std::string& date, std::string& monthText) {
   monthText = date.substr(0, 2);
-  if (c.MmddFormat) return date.substr(0, 4);
-  if (c.MonthLetterCount == 3) {
-    std::string name = Slice(date, c.MonthPos, 3);
+  if (c.mmddFormat) return date.substr(0, 4);
+  if (c.monthLetterCount == 3) {
+    std::string name = Slice(date, c.monthPos, 3);
     for (int m = 0; m < 12; ++m)
-      if (name == c.MonthNames[m]) {
+      if (name == c.monthNames[m]) {
         monthText = TwoDigits(m + 1);
         break;
       }
   } else {
-    monthText = Slice(date, c.MonthPos, 2);
+    monthText = Slice(date, c.monthPos, 2);
   }
-  return monthText + Slice(date, c.DayPos, 2);
+  return monthText + Slice(date, c.dayPos, 2);
 }
 
 // A BBS that gives no year: the clock's, moved back for a late month read
 // early in the year and forward for an early month read late in the year.
 std::string YearText(const ProgramConfigRecord& c, const Today& today, const std::string& date,
                      const std::string& monthText) {
-  if (c.YearPos != 0) return Slice(date, c.YearPos, 2);
+  if (c.yearPos != 0) return Slice(date, c.yearPos, 2);
   int year = today.year - 2000;
   int h = TextToNumber(monthText).value;
   if (today.month <= 2 && h > today.month + 6) --year;
@@ -58,11 +58,11 @@ std::string CutField(const ProgramConfigRecord& config, std::string_view line, F
 }
 
 bool PrivateMailMode(const ProgramConfigRecord& config, const RunPass& pass) {
-  return pass.SelectedBbs == config.PrivateListName;
+  return pass.selectedBbs == config.privateListName;
 }
 
 bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line) {
-  return line.substr(0, 40) == config.FirstLinePattern;
+  return line.substr(0, 40) == config.firstLinePattern;
 }
 
 bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, int32_t& number) {
@@ -75,8 +75,8 @@ bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, in
 
 bool TagTest(const TerminalConfigRecord& terminal, const std::string& to, const std::string& from,
              const std::string& atBbs) {
-  for (const std::string& v : terminal.TagValues) {
-    if (v == to && from != terminal.MyCall) return true;
+  for (const std::string& v : terminal.tagValues) {
+    if (v == to && from != terminal.myCall) return true;
     if (v == from || v == atBbs) return true;
   }
   return false;
@@ -85,7 +85,7 @@ bool TagTest(const TerminalConfigRecord& terminal, const std::string& to, const 
 RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   const ProgramConfigRecord& config = context.config;
   const TerminalConfigRecord& terminal = context.terminal;
-  const std::string& line = pass.CaptureLine;
+  const std::string& line = pass.captureLine;
   std::string record(1, char(kPlainMark));
   record.append(69, ' ');
 
@@ -99,9 +99,9 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   const bool privateMode = PrivateMailMode(config, pass);
   uint8_t mark = kPlainMark;
   if (privateMode) mark = kNewMailMark;
-  else if (pass.AutoTag && TagTest(terminal, to6, from6, bbs6)) mark = kTaggedMark;
+  else if (pass.autoTag && TagTest(terminal, to6, from6, bbs6)) mark = kTaggedMark;
 
-  bool leftOut = privateMode ? to6 != terminal.MyCall : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
+  bool leftOut = privateMode ? to6 != terminal.myCall : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
 
   std::string date = CutField(config, line, Field::Date).substr(0, 10);
   std::string monthText;
@@ -118,13 +118,13 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   InsertAtColumn(record, CutField(config, line, Field::Text), 46);
   record.resize(kRecordBytes, ' ');
   record[0] = char(mark);
-  std::copy(record.begin(), record.end(), pass.records.CurrentRecord.begin());
+  std::copy(record.begin(), record.end(), pass.records.currentRecord.begin());
 
   if (leftOut || ExclusionNames(terminal, to6, from6, bbs6)) return {};
   HeaderNode node;
-  node.number = pass.CurrentMsgNumber;
-  node.record = pass.records.CurrentRecord;
+  node.number = pass.currentMsgNumber;
+  node.record = pass.records.currentRecord;
   if (RunError e = InsertHeader(pass.headers, node)) return e;
-  ++pass.NewHeaderCount;
+  ++pass.newHeaderCount;
   return {};
 }

@@ -121,26 +121,26 @@ NumberReading RecordNumber(const HeaderRecord& record) {
 RunError ReadListRecord(RunPass& pass, platform::RecordFile& file, std::string_view fileName, int32_t& number) {
   ListRecordState& r = pass.records;
   number = 0;
-  if (platform::Status s = platform::RecordRead(file, r.CurrentRecord.data())) return FileError(s, std::string(fileName));
-  r.RecordStatus = uint8_t(r.CurrentRecord[0]);
-  NumberReading n = RecordNumber(r.CurrentRecord);
-  r.CurrentNumber = n;
+  if (platform::Status s = platform::RecordRead(file, r.currentRecord.data())) return FileError(s, std::string(fileName));
+  r.recordStatus = uint8_t(r.currentRecord[0]);
+  NumberReading n = RecordNumber(r.currentRecord);
+  r.currentNumber = n;
   if (!n.valid) return {};
-  if (r.RecordStatus != kNewMailMark && r.RecordStatus != kKilledMark) pass.LastLiveNumber = n.value;
+  if (r.recordStatus != kNewMailMark && r.recordStatus != kKilledMark) pass.lastLiveNumber = n.value;
   number = n.value;
   return {};
 }
 
 RunError WriteListRecord(RunPass& pass) {
   ListRecordState& r = pass.records;
-  if (platform::Status s = platform::RecordWrite(r.NewList, r.CurrentRecord.data()))
-    return FileError(s, pass.files.List.dos);
+  if (platform::Status s = platform::RecordWrite(r.newList, r.currentRecord.data()))
+    return FileError(s, pass.files.list.dos);
   // Only column 1 may have changed since the read: the number stands.
-  NoteWrittenRecord(r.Written, r.CurrentRecord, r.CurrentNumber);
-  if (r.RecordStatus != kNewMailMark) ++pass.CopiedRecordCount;
-  if (!r.FirstMarked) {
-    pass.DownloadScanStart = int32_t(pass.CopiedRecordCount);
-    if (r.RecordStatus == kNewMailMark || r.RecordStatus == kTaggedMark) r.FirstMarked = true;
+  NoteWrittenRecord(r.written, r.currentRecord, r.currentNumber);
+  if (r.recordStatus != kNewMailMark) ++pass.copiedRecordCount;
+  if (!r.firstMarked) {
+    pass.downloadScanStart = int32_t(pass.copiedRecordCount);
+    if (r.recordStatus == kNewMailMark || r.recordStatus == kTaggedMark) r.firstMarked = true;
   }
   return {};
 }

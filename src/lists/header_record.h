@@ -59,17 +59,17 @@ struct WrittenListState {
   uint32_t count = 0;                // records written so far in this pass
   std::vector<WrittenMark> marks;    // the records with 04h or 10h, in order
   uint32_t lastLivePosition = 0;     // the last record a read would take for
-  int32_t lastLiveNumber = 0;        // LastLiveNumber, and its number
+  int32_t lastLiveNumber = 0;        // the pass's lastLiveNumber, and its number
 };
 
 struct ListRecordState {
-  HeaderRecord CurrentRecord{};
-  uint8_t RecordStatus = 0;
-  NumberReading CurrentNumber;     // the number ReadListRecord read
-  bool FirstMarked = false;        // DownloadScanStart has frozen
-  platform::RecordFile NewList;    // the list being written
-  platform::RecordFile OldBackup;  // the old list under its kept-backup name
-  WrittenListState Written;
+  HeaderRecord currentRecord{};
+  uint8_t recordStatus = 0;
+  NumberReading currentNumber;     // the number ReadListRecord read
+  bool firstMarked = false;        // downloadScanStart has frozen
+  platform::RecordFile newList;    // the list being written
+  platform::RecordFile oldBackup;  // the old list under its kept-backup name
+  WrittenListState written;
 };
 
 struct RunPass;

@@ -31,25 +31,25 @@ bool NamedByExclusion(const TerminalConfigRecord& terminal, const HeaderRecord& 
 
 RunError HandlePrivateRecord(RunPass& pass) {
   ListRecordState& records = pass.records;
-  if (records.RecordStatus == kKilledMark) {
-    ++pass.RemovedHeaderCount;
+  if (records.recordStatus == kKilledMark) {
+    ++pass.removedHeaderCount;
     return {};
   }
-  if (records.RecordStatus == kPlusMark) records.CurrentRecord[0] = 'P';
+  if (records.recordStatus == kPlusMark) records.currentRecord[0] = 'P';
   return WriteListRecord(pass);
 }
 
 RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t number) {
-  const HeaderRecord& r = pass.records.CurrentRecord;
-  uint8_t status = pass.records.RecordStatus;
+  const HeaderRecord& r = pass.records.currentRecord;
+  uint8_t status = pass.records.recordStatus;
   bool old = OlderThanCutoff(pass.cleaning, r);
   if (uint8_t(r[0]) == kPlainMark && pass.cleaning.on && !old && NamedByExclusion(context.terminal, r)) {
-    ++pass.RemovedHeaderCount;
+    ++pass.removedHeaderCount;
     return {};
   }
-  if (number < pass.LowestNewNumber) {
+  if (number < pass.lowestNewNumber) {
     if ((old && status == kPlainMark) || status == kKilledMark) {
-      ++pass.RemovedHeaderCount;
+      ++pass.removedHeaderCount;
       return {};
     }
     return WriteListRecord(pass);
@@ -57,7 +57,7 @@ RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t numbe
   // Killed records are held too: they block a captured line of their number
   // and are dropped when the list is written.
   if (old && status == kPlainMark) {
-    ++pass.RemovedHeaderCount;
+    ++pass.removedHeaderCount;
     return {};
   }
   HeaderNode node;
@@ -69,33 +69,33 @@ RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t numbe
 }  // namespace
 
 RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report) {
-  pass.CopiedRecordCount = 0;
-  pass.RemovedHeaderCount = 0;
+  pass.copiedRecordCount = 0;
+  pass.removedHeaderCount = 0;
   ListRecordState& records = pass.records;
-  records.Written = WrittenListState{};
-  RunError moved = ReplaceFile(pass.files.List, pass.backups.List);
-  pass.OldListStatus = moved.kind == RunError::Kind::File ? moved.status : platform::Status(0);
-  if (Absent(moved) && !pass.NoCapture)
-    return CreateFile(records.NewList, uint8_t(kRecordBytes), pass.files.List);
+  records.written = WrittenListState{};
+  RunError moved = ReplaceFile(pass.files.list, pass.backups.list);
+  pass.oldListStatus = moved.kind == RunError::Kind::File ? moved.status : platform::Status(0);
+  if (Absent(moved) && !pass.noCapture)
+    return CreateFile(records.newList, uint8_t(kRecordBytes), pass.files.list);
   if (moved) return moved;
-  if (!pass.PrivateMailPass) report.CountStarts(Count::OldList);
-  if (RunError e = Unchecked(platform::RecordOpen(records.OldBackup, pass.backups.List.Name(), kRecordBytes),
+  if (!pass.privateMailPass) report.CountStarts(Count::OldList);
+  if (RunError e = Unchecked(platform::RecordOpen(records.oldBackup, pass.backups.list.Name(), kRecordBytes),
                              "old list open"))
     return e;
-  if (RunError e = CreateFile(records.NewList, uint8_t(kRecordBytes), pass.files.List, &pass.backups.List)) return e;
+  if (RunError e = CreateFile(records.newList, uint8_t(kRecordBytes), pass.files.list, &pass.backups.list)) return e;
 
   const bool privateMode = PrivateMailMode(context.config, pass);
   bool reserved = false;
   uint32_t count = 0;
-  while (!platform::RecordAtEnd(records.OldBackup)) {
+  while (!platform::RecordAtEnd(records.oldBackup)) {
     ++count;
-    if (!pass.PrivateMailPass) report.CountSoFar(Count::OldList, count);
+    if (!pass.privateMailPass) report.CountSoFar(Count::OldList, count);
     int32_t number = 0;
-    if (RunError e = ReadListRecord(pass, records.OldBackup, pass.backups.List.dos, number)) return e;
+    if (RunError e = ReadListRecord(pass, records.oldBackup, pass.backups.list.dos, number)) return e;
     // From the first held record on, the rest of the old list and the
     // capture's header lines are at most what the list will hold.
-    if (!privateMode && !reserved && number >= pass.LowestNewNumber) {
-      ReserveHeaders(pass.headers, size_t(platform::RecordCount(records.OldBackup) - count + 1) + pass.CaptureHeaderLines,
+    if (!privateMode && !reserved && number >= pass.lowestNewNumber) {
+      ReserveHeaders(pass.headers, size_t(platform::RecordCount(records.oldBackup) - count + 1) + pass.captureHeaderLines,
                      0);
       reserved = true;
     }

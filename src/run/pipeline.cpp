@@ -19,11 +19,11 @@ using NumValues = std::array<int32_t, 3>;
 // `stopped`: the user answered Q, and the run has been put back.
 RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal, Reporter& report, bool& stopped) {
   stopped = false;
-  if (pass.SelectedBbs != context.config.PrivateListName && !context.terminal.TagValues.empty()) {
-    if (pass.CaptureValid) {
+  if (pass.selectedBbs != context.config.privateListName && !context.terminal.tagValues.empty()) {
+    if (pass.captureValid) {
       Answer answer = report.Ask(Question::Tagging);
       if (answer == Answer::CtrlC) return QuitByUser();
-      if (answer == Answer::Yes) pass.AutoTag = true;
+      if (answer == Answer::Yes) pass.autoTag = true;
       if (answer == Answer::Quit) {
         // Only the capture file has moved: it takes its name back, and the
         // kept backup it replaced comes back too.
@@ -31,17 +31,17 @@ RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal
         return journal.RollBack();
       }
     }
-    pass.DownloadBbs = pass.SelectedBbs;
-    if (pass.NewPrivateMail) {
-      if (pass.SelectedBbs != context.terminal.HomeBbs) {
+    pass.downloadBbs = pass.selectedBbs;
+    if (pass.newPrivateMail) {
+      if (pass.selectedBbs != context.terminal.homeBbs) {
         Answer answer = report.Ask(Question::PrivateMail);
         if (answer == Answer::CtrlC) return QuitByUser();
-        if (answer == Answer::No) pass.NewPrivateMail = false;
+        if (answer == Answer::No) pass.newPrivateMail = false;
       }
       report.PrivateMailSettled();
     }
-  } else if (!pass.PrivateMailPass) {
-    pass.DownloadBbs = context.terminal.HomeBbs;
+  } else if (!pass.privateMailPass) {
+    pass.downloadBbs = context.terminal.homeBbs;
   }
   return {};
 }
@@ -50,13 +50,13 @@ RunError WriteHeaderList(RunPass& pass) {
   for (const HeaderNode& node : OrderedHeaders(pass.headers)) {
     uint8_t status = uint8_t(node.record[0]);
     if (status == kKilledMark) {
-      ++pass.RemovedHeaderCount;
+      ++pass.removedHeaderCount;
       continue;
     }
-    if (platform::Status s = platform::RecordWrite(pass.records.NewList, node.record.data()))
-      return FileError(s, pass.files.List.dos);
-    NoteWrittenRecord(pass.records.Written, node.record, RecordNumber(node.record));
-    if (status != kNewMailMark) pass.LastLiveNumber = node.number;
+    if (platform::Status s = platform::RecordWrite(pass.records.newList, node.record.data()))
+      return FileError(s, pass.files.list.dos);
+    NoteWrittenRecord(pass.records.written, node.record, RecordNumber(node.record));
+    if (status != kNewMailMark) pass.lastLiveNumber = node.number;
   }
   return {};
 }
@@ -64,25 +64,25 @@ RunError WriteHeaderList(RunPass& pass) {
 // The list is written through a buffer: a failure to flush it at the close
 // is a failed write of the list, not a mere close.
 RunError CloseNewList(RunPass& pass) {
-  if (platform::Status s = platform::RecordClose(pass.records.NewList)) return FileError(s, pass.files.List.dos);
+  if (platform::Status s = platform::RecordClose(pass.records.newList)) return FileError(s, pass.files.list.dos);
   return {};
 }
 
 void ShowResults(const RunPass& pass, Reporter& report) {
-  if (pass.cleaning.on || pass.RemovedHeaderCount > 0) report.HeadersRemoved(pass.RemovedHeaderCount, pass.SelectedBbs);
-  if (pass.CaptureValid) report.HeadersAdded(pass.NewHeaderCount, pass.SelectedBbs);
-  if (pass.CaptureValid && !pass.PrivateMailPass) report.CaptureRenamed(pass.backups.Short);
+  if (pass.cleaning.on || pass.removedHeaderCount > 0) report.HeadersRemoved(pass.removedHeaderCount, pass.selectedBbs);
+  if (pass.captureValid) report.HeadersAdded(pass.newHeaderCount, pass.selectedBbs);
+  if (pass.captureValid && !pass.privateMailPass) report.CaptureRenamed(pass.backups.shortName);
 }
 
 RunError ReadNumFile(const RunPass& pass, NumValues& values) {
-  RunError moved = ReplaceFile(pass.files.Num, pass.backups.Num);
+  RunError moved = ReplaceFile(pass.files.num, pass.backups.num);
   if (Absent(moved)) return {};  // none yet
   if (moved) return moved;
   platform::RecordFile num;
-  if (RunError e = Unchecked(platform::RecordOpen(num, pass.backups.Num.Name(), kNumRecordBytes), ".NU_ open")) return e;
+  if (RunError e = Unchecked(platform::RecordOpen(num, pass.backups.num.Name(), kNumRecordBytes), ".NU_ open")) return e;
   for (int32_t& value : values) {
     char bytes[kNumRecordBytes];
-    if (platform::Status s = platform::RecordRead(num, bytes)) return FileError(s, pass.backups.Num.dos);
+    if (platform::Status s = platform::RecordRead(num, bytes)) return FileError(s, pass.backups.num.dos);
     value = platform::LoadInt32(bytes);
   }
   return Unchecked(platform::RecordClose(num), ".NU_ close");
@@ -90,7 +90,7 @@ RunError ReadNumFile(const RunPass& pass, NumValues& values) {
 
 RunError WriteNumFile(const RunPass& pass, const NumValues& values) {
   platform::RecordFile num;
-  if (RunError e = CreateFile(num, uint8_t(kNumRecordBytes), pass.files.Num, &pass.backups.Num)) return e;
+  if (RunError e = CreateFile(num, uint8_t(kNumRecordBytes), pass.files.num, &pass.backups.num)) return e;
   platform::Status first = 0;
   for (int32_t value : values) {
     char bytes[kNumRecordBytes];
@@ -100,7 +100,7 @@ RunError WriteNumFile(const RunPass& pass, const NumValues& values) {
   }
   platform::Status closed = platform::RecordClose(num);
   if (!first) first = closed;
-  if (first) return FileError(first, pass.files.Num.dos);
+  if (first) return FileError(first, pass.files.num.dos);
   return {};
 }
 
@@ -109,13 +109,13 @@ RunError WriteNumFile(const RunPass& pass, const NumValues& values) {
 // The values that the program has not had from a file start at 0.
 RunError UpdateNumFile(const RunContext& context, const RunPass& pass, NumValues& values) {
   if (RunError e = ReadNumFile(pass, values)) return e;
-  if (pass.SelectedBbs != context.config.PrivateListName) {
-    if (pass.HighestNewNumber > values[0]) values[0] = pass.HighestNewNumber;
+  if (pass.selectedBbs != context.config.privateListName) {
+    if (pass.highestNewNumber > values[0]) values[0] = pass.highestNewNumber;
   } else {
-    values[0] = pass.LastLiveNumber;
+    values[0] = pass.lastLiveNumber;
   }
   // The file's second field takes the count as TPK's 16-bit value.
-  uint32_t copied = pass.CopiedRecordCount & 0xFFFFu;
+  uint32_t copied = pass.copiedRecordCount & 0xFFFFu;
   values[1] = int32_t(uint32_t(values[0]) - copied);
   return WriteNumFile(pass, values);
 }
@@ -123,23 +123,23 @@ RunError UpdateNumFile(const RunContext& context, const RunPass& pass, NumValues
 // `stopped`: the user answered Q; the run has been put back.
 RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, Reporter& report, NumValues& num,
                  bool& stopped) {
-  pass.NewHeaderCount = 0;
+  pass.newHeaderCount = 0;
   if (RunError e = PrescanCapture(context, pass, report)) return e;
   if (RunError e = AskQuestions(context, pass, journal, report, stopped); e || stopped) return e;
   if (RunError e = MergeOldList(context, pass, report)) return e;
-  if (!pass.NoCapture) {
+  if (!pass.noCapture) {
     if (RunError e = ReadCaptureFile(context, pass, report)) return e;
-  } else if (pass.OldListStatus == 0) {
-    if (RunError e = Unchecked(platform::RecordClose(pass.records.OldBackup), "old list close")) return e;
+  } else if (pass.oldListStatus == 0) {
+    if (RunError e = Unchecked(platform::RecordClose(pass.records.oldBackup), "old list close")) return e;
   }
   // Without a capture the held records are old ones numbered 1000001 and
   // up; they belong in the new list all the same.
   if (RunError e = WriteHeaderList(pass)) return e;
   if (RunError e = CloseNewList(pass)) return e;
   ShowResults(pass, report);
-  if (pass.NewHeaderCount > 0 || pass.cleaning.on)
+  if (pass.newHeaderCount > 0 || pass.cleaning.on)
     if (RunError e = UpdateTagFile(context, pass, report)) return e;
-  if (!(pass.SelectedBbs == context.config.PrivateListName && !pass.cleaning.on))
+  if (!(pass.selectedBbs == context.config.privateListName && !pass.cleaning.on))
     if (RunError e = UpdateNumFile(context, pass, num)) return e;
   return {};
 }
@@ -148,9 +148,9 @@ RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, 
 // record bookkeeping that lasts the whole program.
 void PrepareSecondPass(RunPass& first, RunPass& second) {
   ClearHeaderList(first.headers);
-  second.AutoTag = first.AutoTag;
-  second.DownloadBbs = first.DownloadBbs;
-  second.records.FirstMarked = first.records.FirstMarked;  // cleared only when the program starts
+  second.autoTag = first.autoTag;
+  second.downloadBbs = first.downloadBbs;
+  second.records.firstMarked = first.records.firstMarked;  // cleared only when the program starts
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ RunError RunPipeline(const RunContext& context, RunPlan& plan, Journal& journal,
   NumValues num{};
   bool stopped = false;
   if (RunError e = RunOnePass(context, plan.first, journal, report, num, stopped); e || stopped) return e;
-  if (!plan.first.NewPrivateMail) return {};
+  if (!plan.first.newPrivateMail) return {};
   PrepareSecondPass(plan.first, plan.second);
   if (RunError e = RunOnePass(context, plan.second, journal, report, num, stopped); e || stopped) return e;
   ClearHeaderList(plan.second.headers);

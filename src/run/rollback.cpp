@@ -200,9 +200,9 @@ ParsedJournal ParseJournal(const std::string& text) {
 
 std::string DirectoryDos(const ProgramConfigRecord& config, RunDir dir) {
   switch (dir) {
-    case RunDir::Main: return config.MainDir;
-    case RunDir::Lists: return config.ListsDir;
-    case RunDir::Capture: return config.CaptureDir;
+    case RunDir::Main: return config.mainDir;
+    case RunDir::Lists: return config.listsDir;
+    case RunDir::Capture: return config.captureDir;
     case RunDir::Work: return "";
   }
   return "";
@@ -461,7 +461,7 @@ RunError Journal::Begin(const ProgramConfigRecord& config, std::string_view subj
   const bool committedBefore = committed_;
   *this = Journal{};
   committed_ = committedBefore;
-  if (tree.Main.empty()) return FileError(platform::kPathNotFound, config.MainDir);
+  if (tree.main.empty()) return FileError(platform::kPathNotFound, config.mainDir);
   std::vector<JournalEntry> entries;
   std::set<std::string> paths;
   for (const RunFileSpec& f : files) {
@@ -500,8 +500,8 @@ RunError Journal::Begin(const ProgramConfigRecord& config, std::string_view subj
       if (platform::SameIgnoringCase(n, e.copyName)) return FileError(platform::kOk, copyDos, kInTheWay);
   }
 
-  const std::string journalDos = config.MainDir + kJournalName;
-  const std::string journalPath = JoinPath(tree.Main, kJournalName);
+  const std::string journalDos = config.mainDir + kJournalName;
+  const std::string journalPath = JoinPath(tree.main, kJournalName);
   if (RunError e = RefuseIfTaken(journalPath, journalDos)) return e;
   dosName_ = journalDos;
   path_ = journalPath;
@@ -510,7 +510,7 @@ RunError Journal::Begin(const ProgramConfigRecord& config, std::string_view subj
 
   if (Status s = platform::HostWriteNewDurably(path_, JournalText(subject, entries_)))
     return Failed(s, dosName_);
-  if (Status s = platform::HostSyncDirectory(tree.Main)) return Failed(s, dosName_);
+  if (Status s = platform::HostSyncDirectory(tree.main)) return Failed(s, dosName_);
   for (const JournalEntry& e : entries_)
     if (!e.copyPath.empty())
       if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) return Failed(s, e.dos);
@@ -706,9 +706,9 @@ bool PlainSubject(const std::string& subject) {
 RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
                                      const ExpectedRunFiles& expected) {
   RecoveryResult result;
-  if (tree.Main.empty()) return result;
-  const std::string path = JoinPath(tree.Main, kJournalName);
-  const std::string dosName = config.MainDir + kJournalName;
+  if (tree.main.empty()) return result;
+  const std::string path = JoinPath(tree.main, kJournalName);
+  const std::string dosName = config.mainDir + kJournalName;
   FileIdentity id;
   if (Status s = platform::HostIdentity(path, id)) {
     result.journalFound = true;

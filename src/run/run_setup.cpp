@@ -29,9 +29,9 @@ void TakeHostPaths(const std::vector<RunFileSpec>& specs, RunFileNames& files, K
     for (const RunFileSpec& s : specs)
       if (s.file.dos == f.dos && s.file.dir == f.dir) f.host = s.file.host;
   };
-  for (RunFile* f : {&files.ExecAuto, &files.List, &files.Capture, &files.Num, &files.TagFile, &files.PrivateList,
-                     &files.PrivateNum, &backups.ExecAuto, &backups.List, &backups.Capture, &backups.Num,
-                     &backups.TagFile})
+  for (RunFile* f : {&files.execAuto, &files.list, &files.capture, &files.num, &files.tagFile, &files.privateList,
+                     &files.privateNum, &backups.execAuto, &backups.list, &backups.capture, &backups.num,
+                     &backups.tagFile})
     take(*f);
 }
 
@@ -41,12 +41,12 @@ RunFile PrivateMailFile() { return {kPrivateMailFile, {}, RunDir::Work}; }
 // nothing to do, and the missing file is the error. A capture that is there
 // but cannot be read (or is no file) is an error either way.
 RunError CheckCapture(RunPass& pass) {
-  pass.NoCapture = false;
+  pass.noCapture = false;
   platform::TextFile capture;
-  platform::Status s = platform::TextOpenRead(capture, pass.files.Capture.Name());
+  platform::Status s = platform::TextOpenRead(capture, pass.files.capture.Name());
   if (s != platform::kOk) {
-    if (!platform::Absent(s) || !pass.cleaning.on) return FileError(s, pass.files.Capture.dos);
-    pass.NoCapture = true;
+    if (!platform::Absent(s) || !pass.cleaning.on) return FileError(s, pass.files.capture.dos);
+    pass.noCapture = true;
     return {};
   }
   return Unchecked(platform::TextClose(capture), "capture check");
@@ -67,12 +67,12 @@ RunError StartJournal(const RunContext& context, std::string_view subject, Journ
 RunError RegisterProgram(const RunContext& context, Journal& journal, Reporter& report, RunPass& pass) {
   report.RunStarts();
   RegistrationNeed need = RegistrationNeed::Nothing;
-  if (RunError e = CheckRegistration(pass.files.ExecAuto, report, need)) return e;
+  if (RunError e = CheckRegistration(pass.files.execAuto, report, need)) return e;
   if (need != RegistrationNeed::Nothing) {
     if (RunError e = StartJournal(context, kRegistrationSubject, journal, {&pass})) return e;
     if (RunError e = need == RegistrationNeed::MakeFile
-                         ? MakeExecAuto(pass.files.ExecAuto, report)
-                         : AddExecAutoEntry(pass.files.ExecAuto, pass.backups.ExecAuto, report))
+                         ? MakeExecAuto(pass.files.execAuto, report)
+                         : AddExecAutoEntry(pass.files.execAuto, pass.backups.execAuto, report))
       return e;
     if (RunError e = journal.Finish()) return e;
   }
@@ -88,15 +88,15 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   KeptBackupNames k;
   BuildRunFiles(config, subject, CaptureFileOf(config, subject), f, k);
   if (subject == kRegistrationSubject) {
-    AddWithCompanions(specs, f.ExecAuto, k.ExecAuto, true);
+    AddWithCompanions(specs, f.execAuto, k.execAuto, true);
     return specs;
   }
-  const int list = AddWithCompanions(specs, f.List, k.List, true);
-  const int capture = AddWithCompanions(specs, f.Capture, k.Capture, false);
-  const int num = AddWithCompanions(specs, f.Num, k.Num, true);
-  const int tags = AddWithCompanions(specs, f.TagFile, k.TagFile, true);
-  const int privateList = AddWithCompanions(specs, f.PrivateList, MarkedFile(f.PrivateList, '_'), true);
-  const int privateNum = AddWithCompanions(specs, f.PrivateNum, MarkedFile(f.PrivateNum, '_'), true);
+  const int list = AddWithCompanions(specs, f.list, k.list, true);
+  const int capture = AddWithCompanions(specs, f.capture, k.capture, false);
+  const int num = AddWithCompanions(specs, f.num, k.num, true);
+  const int tags = AddWithCompanions(specs, f.tagFile, k.tagFile, true);
+  const int privateList = AddWithCompanions(specs, f.privateList, MarkedFile(f.privateList, '_'), true);
+  const int privateNum = AddWithCompanions(specs, f.privateNum, MarkedFile(f.privateNum, '_'), true);
   const RunFile mailFile = PrivateMailFile();
   const int mail = int(specs.size());
   specs.push_back({mailFile, R::Temporary, capture, {}});
@@ -105,7 +105,7 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   // A name not there yet is spelled like the list's other files, and those
   // like the list's directory in the menu; the collected mail like the
   // capture it comes from.
-  const std::string bbsDirectory = config.ListsDir + std::string(subject);
+  const std::string bbsDirectory = config.listsDir + std::string(subject);
   specs[size_t(list)].like = num;
   specs[size_t(num)].style = bbsDirectory;
   specs[size_t(capture)].style = bbsDirectory;
@@ -120,7 +120,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
   const ProgramConfigRecord& config = context.config;
   RunPass& first = plan.first;
   first = RunPass{};
-  first.SelectedBbs = choice.bbs;
+  first.selectedBbs = choice.bbs;
   first.cleaning = choice.cleaning;
   BuildRunFiles(config, choice.bbs, CaptureFileOf(config, choice.bbs), first.files, first.backups);
   if (choice.bbs == kRegistrationSubject) {
@@ -128,7 +128,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
     return RegisterProgram(context, journal, report, first);
   }
   const ConfigFileChoice& file = context.configFile;
-  if (file.given && choice.bbs != config.PrivateListName && choice.bbs != file.bbs) {
+  if (file.given && choice.bbs != config.privateListName && choice.bbs != file.bbs) {
     result = SetUpResult::Refused;
     return {};
   }
@@ -136,13 +136,13 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
   // The private-mail pass: its list, and the collected mail as its capture.
   RunPass& second = plan.second;
   second = RunPass{};
-  second.PrivateMailPass = true;
-  second.SelectedBbs = config.PrivateListName.substr(0, kSelectedBbsCapacity);
+  second.privateMailPass = true;
+  second.selectedBbs = config.privateListName.substr(0, kSelectedBbsCapacity);
   second.cleaning.today = choice.cleaning.today;
-  BuildRunFiles(config, second.SelectedBbs, PrivateMailFile(), second.files, second.backups);
+  BuildRunFiles(config, second.selectedBbs, PrivateMailFile(), second.files, second.backups);
   if (RunError e = StartJournal(context, choice.bbs, journal, {&first, &second})) return e;
-  first.privateMail = second.files.Capture;
-  second.tagFileCopy = journal.CopyOf(second.files.TagFile);
+  first.privateMail = second.files.capture;
+  second.tagFileCopy = journal.CopyOf(second.files.tagFile);
   result = SetUpResult::Accepted;
   return {};
 }

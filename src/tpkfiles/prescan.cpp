@@ -14,20 +14,20 @@ namespace {
 RunError RefuseWhileUploadsWait(const ProgramConfigRecord& config, const RunPass& pass) {
   if (!PrivateMailMode(config, pass)) return {};
   platform::TextFile queue;
-  const std::string name = config.ListsDir + "TXMSG.TPK";
+  const std::string name = config.listsDir + "TXMSG.TPK";
   platform::Status opened = platform::TextOpenRead(queue, name);
   if (platform::Absent(opened)) return {};
   // A queue that cannot be looked at may hold uploads all the same.
   if (opened) return FileError(opened, name);
   if (RunError e = Unchecked(platform::TextClose(queue), "TXMSG.TPK close")) return e;
-  return FileError(platform::kOk, "Messages for upload. Can't update " + config.PrivateListName);
+  return FileError(platform::kOk, "Messages for upload. Can't update " + config.privateListName);
 }
 
 bool IsNewPrivateMail(const RunContext& context, const std::string& line) {
   const FieldSpec& type = context.config.FieldOf(Field::Type);
   size_t at = size_t(type.position);  // the column after the type letter, 0-based
   if (at >= line.size() || line[at] != 'N') return false;
-  return PadTo6(CutField(context.config, line, Field::To)) == context.terminal.MyCall;
+  return PadTo6(CutField(context.config, line, Field::To)) == context.terminal.myCall;
 }
 
 // Without this file the private mail would be lost without a word: the
@@ -36,14 +36,14 @@ bool IsNewPrivateMail(const RunContext& context, const std::string& line) {
 // needs no room for it.
 RunError StartPrivateMail(const ProgramConfigRecord& config, const RunFile& file, platform::TextFile& mail) {
   if (platform::Status s = platform::TextCreate(mail, file.Name())) return FileError(s, file.dos);
-  return Unchecked(platform::TextWriteLine(mail, config.FirstLinePattern), std::string(kPrivateMailFile) + " write");
+  return Unchecked(platform::TextWriteLine(mail, config.firstLinePattern), std::string(kPrivateMailFile) + " write");
 }
 
 // The capture file takes its name back with the rollback of the run.
 RunError RejectCapture(const RunPass& pass, Reporter& report) {
   report.InvalidCapture();
   if (RunError e = report.Help(4)) return e;
-  return FileError(platform::kOk, pass.files.Capture.dos);
+  return FileError(platform::kOk, pass.files.capture.dos);
 }
 
 }  // namespace
@@ -51,39 +51,39 @@ RunError RejectCapture(const RunPass& pass, Reporter& report) {
 RunError PrescanCapture(const RunContext& context, RunPass& pass, Reporter& report) {
   const ProgramConfigRecord& config = context.config;
   if (RunError e = RefuseWhileUploadsWait(config, pass)) return e;
-  pass.CaptureValid = false;
-  pass.CaptureHeaderLines = 0;
-  RunError moved = ReplaceFile(pass.files.Capture, pass.backups.Capture);
+  pass.captureValid = false;
+  pass.captureHeaderLines = 0;
+  RunError moved = ReplaceFile(pass.files.capture, pass.backups.capture);
   if (Absent(moved)) return {};
   if (moved) return moved;
 
   platform::TextFile mail;
-  const bool collecting = !pass.PrivateMailPass && !PrivateMailMode(config, pass);
+  const bool collecting = !pass.privateMailPass && !PrivateMailMode(config, pass);
 
   platform::TextFile capture;
-  if (RunError e = Unchecked(platform::TextOpenRead(capture, pass.backups.Capture.Name()), "capture open")) return e;
+  if (RunError e = Unchecked(platform::TextOpenRead(capture, pass.backups.capture.Name()), "capture open")) return e;
   std::string line;
   while (!platform::TextAtEnd(capture)) {
     if (platform::Status s = platform::TextReadLine(capture, line, kCaptureLineCapacity))
-      return FileError(s, pass.backups.Capture.dos);
-    if (MatchesFirstLine(config, line)) pass.CaptureValid = true;
-    if (!pass.CaptureValid) continue;
-    if (ParseMsgNumber(config, line, pass.CurrentMsgNumber)) {
-      int32_t n = pass.CurrentMsgNumber;
-      ++pass.CaptureHeaderLines;
-      if (n < pass.LowestNewNumber) pass.LowestNewNumber = n;
-      if (n > pass.HighestNewNumber) pass.HighestNewNumber = n;
+      return FileError(s, pass.backups.capture.dos);
+    if (MatchesFirstLine(config, line)) pass.captureValid = true;
+    if (!pass.captureValid) continue;
+    if (ParseMsgNumber(config, line, pass.currentMsgNumber)) {
+      int32_t n = pass.currentMsgNumber;
+      ++pass.captureHeaderLines;
+      if (n < pass.lowestNewNumber) pass.lowestNewNumber = n;
+      if (n > pass.highestNewNumber) pass.highestNewNumber = n;
     }
     if (collecting && IsNewPrivateMail(context, line)) {
-      if (!pass.NewPrivateMail)
+      if (!pass.newPrivateMail)
         if (RunError e = StartPrivateMail(config, pass.privateMail, mail)) return e;
-      pass.NewPrivateMail = true;
+      pass.newPrivateMail = true;
       if (RunError e = Unchecked(platform::TextWriteLine(mail, line), std::string(kPrivateMailFile) + " write")) return e;
     }
   }
   if (RunError e = Unchecked(platform::TextClose(capture), "capture close")) return e;
   if (mail.file.fd >= 0)
     if (RunError e = Unchecked(platform::TextClose(mail), std::string(kPrivateMailFile) + " close")) return e;
-  if (!pass.CaptureValid) return RejectCapture(pass, report);
+  if (!pass.captureValid) return RejectCapture(pass, report);
   return {};
 }

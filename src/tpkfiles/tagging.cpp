@@ -21,8 +21,8 @@ void PutName(TagEntry& e, size_t offset, const std::string& name) {
 // The start of every new entry of the pass: its download BBS and its list.
 TagEntry TemplateOf(const RunPass& pass) {
   TagEntry t{};
-  PutName(t, 1, pass.DownloadBbs);
-  PutName(t, kListNameOffset, pass.SelectedBbs);
+  PutName(t, 1, pass.downloadBbs);
+  PutName(t, kListNameOffset, pass.selectedBbs);
   return t;
 }
 
@@ -31,7 +31,7 @@ bool SameList(const TagEntry& e, const TagEntry& templateEntry) {
 }
 
 RunError Append(const RunPass& pass, platform::RecordFile& file, const TagEntry& e, int& count) {
-  if (platform::Status s = platform::RecordWrite(file, e.data())) return FileError(s, pass.files.TagFile.dos);
+  if (platform::Status s = platform::RecordWrite(file, e.data())) return FileError(s, pass.files.tagFile.dos);
   ++count;
   return {};
 }
@@ -47,12 +47,12 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, EntriesByNumber& ownEntries,
                    bool keepOwn) {
   platform::RecordFile old;
-  if (RunError e = Unchecked(platform::RecordOpen(old, pass.backups.TagFile.Name(), kTagEntryBytes), "RXMSG.TP_ open"))
+  if (RunError e = Unchecked(platform::RecordOpen(old, pass.backups.tagFile.Name(), kTagEntryBytes), "RXMSG.TP_ open"))
     return e;
   const TagEntry templateEntry = TemplateOf(pass);
   TagEntry e;
   while (!platform::RecordAtEnd(old)) {
-    if (platform::Status s = platform::RecordRead(old, e.data())) return FileError(s, pass.backups.TagFile.dos);
+    if (platform::Status s = platform::RecordRead(old, e.data())) return FileError(s, pass.backups.tagFile.dos);
     if (SameList(e, templateEntry)) {
       if (keepOwn) ownEntries[TagEntryNumber(e)].push_back(e);
       continue;
@@ -65,12 +65,12 @@ RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, E
 
 // The list's marked records as the write of the new list noted them: the
 // same records, numbers and places that reading the list back from
-// DownloadScanStart would give, and the LastLiveNumber such a read would leave.
+// downloadScanStart would give, and the lastLiveNumber such a read would leave.
 RunError EnterMarkedRecords(RunPass& pass, platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
                             bool reuseOld) {
-  const WrittenListState& written = pass.records.Written;
+  const WrittenListState& written = pass.records.written;
   const TagEntry templateEntry = TemplateOf(pass);
-  const uint32_t start = pass.DownloadScanStart <= 0 ? 1u : uint32_t(pass.DownloadScanStart);
+  const uint32_t start = pass.downloadScanStart <= 0 ? 1u : uint32_t(pass.downloadScanStart);
   for (const WrittenMark& mark : written.marks) {
     if (mark.position < start) continue;
     bool appended = false;
@@ -90,7 +90,7 @@ RunError EnterMarkedRecords(RunPass& pass, platform::RecordFile& out, int& count
       if (RunError error = Append(pass, out, e, count)) return error;
     }
   }
-  if (written.lastLivePosition >= start) pass.LastLiveNumber = written.lastLiveNumber;
+  if (written.lastLivePosition >= start) pass.lastLiveNumber = written.lastLiveNumber;
   return {};
 }
 
@@ -104,11 +104,11 @@ void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record) {
 }
 
 RunError UpdateTagFile(const RunContext& context, RunPass& pass, Reporter& report) {
-  RunError moved = ReplaceFile(pass.files.TagFile, pass.backups.TagFile);
+  RunError moved = ReplaceFile(pass.files.tagFile, pass.backups.tagFile);
   if (moved && !Absent(moved)) return moved;
   bool oldPresent = !moved;
   platform::RecordFile out;
-  if (RunError e = CreateFile(out, uint8_t(kTagEntryBytes), pass.files.TagFile, &pass.backups.TagFile)) return e;
+  if (RunError e = CreateFile(out, uint8_t(kTagEntryBytes), pass.files.tagFile, &pass.backups.tagFile)) return e;
   int count = 0;
   EntriesByNumber ownEntries;
   const bool reuseOld = PrivateMailMode(context.config, pass) && oldPresent;
@@ -117,18 +117,18 @@ RunError UpdateTagFile(const RunContext& context, RunPass& pass, Reporter& repor
   if (RunError e = EnterMarkedRecords(pass, out, count, ownEntries, reuseOld)) return e;
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
-  if (platform::Status s = platform::RecordClose(out)) return FileError(s, pass.files.TagFile.dos);
+  if (platform::Status s = platform::RecordClose(out)) return FileError(s, pass.files.tagFile.dos);
   if (count == 0) {
-    if (RunError e = DeleteFile(pass.files.TagFile)) return e;
-  } else if (!pass.NewPrivateMail) {
+    if (RunError e = DeleteFile(pass.files.tagFile)) return e;
+  } else if (!pass.newPrivateMail) {
     report.TaggedForDownload(count);
   }
   // The kept backup is to hold the file as it was before the run, not the
   // first pass's version.
   // Without a previous RXMSG.TPK there is no copy, and the end of the run
   // removes RXMSG.TP_.
-  if (pass.PrivateMailPass) {
-    RunError copied = CopyFile(pass.tagFileCopy, pass.backups.TagFile);
+  if (pass.privateMailPass) {
+    RunError copied = CopyFile(pass.tagFileCopy, pass.backups.tagFile);
     if (copied && !Absent(copied)) return copied;
   }
   return {};

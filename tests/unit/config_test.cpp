@@ -166,18 +166,18 @@ TEST_F(ConfigTest, ExampleReadBackGivesBuiltInValues) {
   EXPECT_FALSE(Load());
   const ProgramConfigRecord defaults;
   EXPECT_FALSE(ctx_.configFile.missing);
-  EXPECT_EQ(ctx_.config.TerminalConfigName, defaults.TerminalConfigName);
-  EXPECT_EQ(ctx_.config.MainDir, defaults.MainDir);
-  EXPECT_EQ(ctx_.config.ListsDir, defaults.ListsDir);
-  EXPECT_EQ(ctx_.config.CaptureDir, defaults.CaptureDir);
-  EXPECT_EQ(ctx_.config.PrivateListName, defaults.PrivateListName);
-  EXPECT_EQ(ctx_.config.FirstLinePattern, defaults.FirstLinePattern);  // 75 cut to 40
-  EXPECT_EQ(ctx_.config.DateFormat, defaults.DateFormat);
-  EXPECT_EQ(ctx_.config.MonthNames, defaults.MonthNames);
+  EXPECT_EQ(ctx_.config.terminalConfigName, defaults.terminalConfigName);
+  EXPECT_EQ(ctx_.config.mainDir, defaults.mainDir);
+  EXPECT_EQ(ctx_.config.listsDir, defaults.listsDir);
+  EXPECT_EQ(ctx_.config.captureDir, defaults.captureDir);
+  EXPECT_EQ(ctx_.config.privateListName, defaults.privateListName);
+  EXPECT_EQ(ctx_.config.firstLinePattern, defaults.firstLinePattern);  // 75 cut to 40
+  EXPECT_EQ(ctx_.config.dateFormat, defaults.dateFormat);
+  EXPECT_EQ(ctx_.config.monthNames, defaults.monthNames);
   const int numbers[8][2] = {{1, 6}, {8, 4}, {12, 6}, {19, 6}, {25, 7}, {33, 6}, {40, 4}, {50, 35}};
   for (int e = 1; e <= 8; ++e) {
-    EXPECT_EQ(ctx_.config.FieldTable[e - 1].position, numbers[e - 1][0]) << "entry " << e;
-    EXPECT_EQ(ctx_.config.FieldTable[e - 1].length, numbers[e - 1][1]) << "entry " << e;
+    EXPECT_EQ(ctx_.config.fieldTable[e - 1].position, numbers[e - 1][0]) << "entry " << e;
+    EXPECT_EQ(ctx_.config.fieldTable[e - 1].length, numbers[e - 1][1]) << "entry " << e;
   }
 }
 
@@ -203,8 +203,8 @@ TEST_F(ConfigTest, MissingConfigWritesExampleButNeverOverAnExistingOne) {
 
     EXPECT_TRUE(ctx_.configFile.missing);
     const ProgramConfigRecord defaults;
-    EXPECT_EQ(ctx_.config.MainDir, defaults.MainDir);
-    EXPECT_EQ(ctx_.config.MonthNames, defaults.MonthNames);
+    EXPECT_EQ(ctx_.config.mainDir, defaults.mainDir);
+    EXPECT_EQ(ctx_.config.monthNames, defaults.monthNames);
     EXPECT_EQ(ReadWholeFile(example), c.exampleThere ? "edited" : ExampleConfigText());
     std::vector<Screen> screens = Screens();
     ASSERT_EQ(screens.size(), 1u);  // the one key wait
@@ -228,27 +228,27 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
   lines.insert(lines.begin() + 3, "# a comment between parameter lines");
   WriteWholeFile(ConfigFile(), CrLfLines(lines) + "ignored after the numbers\r\n");
   EXPECT_FALSE(Load());
-  EXPECT_EQ(ctx_.config.TerminalConfigName, "config-2.tpk");
-  EXPECT_EQ(ctx_.config.MainDir, "C:\\TPK\\");
-  EXPECT_EQ(ctx_.config.PrivateListName, "MSG_PRIV");
-  EXPECT_EQ(ctx_.config.FirstLinePattern, "Msg#   TSLD  Dim  To    @ BBS   From   D");
-  EXPECT_EQ(ctx_.config.DateFormat, "DD-MMM/YYY");
-  EXPECT_EQ(ctx_.config.MonthLine, "jan.feb.mar");
-  EXPECT_EQ(ctx_.config.MonthNames[0], "jan");
-  EXPECT_EQ(ctx_.config.MonthNames[2], "mar");
-  EXPECT_EQ(ctx_.config.MonthNames[3], "");
+  EXPECT_EQ(ctx_.config.terminalConfigName, "config-2.tpk");
+  EXPECT_EQ(ctx_.config.mainDir, "C:\\TPK\\");
+  EXPECT_EQ(ctx_.config.privateListName, "MSG_PRIV");
+  EXPECT_EQ(ctx_.config.firstLinePattern, "Msg#   TSLD  Dim  To    @ BBS   From   D");
+  EXPECT_EQ(ctx_.config.dateFormat, "DD-MMM/YYY");
+  EXPECT_EQ(ctx_.config.monthLine, "jan.feb.mar");
+  EXPECT_EQ(ctx_.config.monthNames[0], "jan");
+  EXPECT_EQ(ctx_.config.monthNames[2], "mar");
+  EXPECT_EQ(ctx_.config.monthNames[3], "");
 }
 
 TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
   WriteWholeFile(ConfigFile(), CrLfLines({"# only", "CONFIG", "C:\\OTHER\\", ""}));
   EXPECT_FALSE(Load());
   const ProgramConfigRecord defaults;
-  EXPECT_EQ(ctx_.config.TerminalConfigName, "CONFIG");
-  EXPECT_EQ(ctx_.config.MainDir, "C:\\OTHER\\");
-  EXPECT_EQ(ctx_.config.ListsDir, "");  // an empty line is an empty parameter
-  EXPECT_EQ(ctx_.config.CaptureDir, defaults.CaptureDir);
+  EXPECT_EQ(ctx_.config.terminalConfigName, "CONFIG");
+  EXPECT_EQ(ctx_.config.mainDir, "C:\\OTHER\\");
+  EXPECT_EQ(ctx_.config.listsDir, "");  // an empty line is an empty parameter
+  EXPECT_EQ(ctx_.config.captureDir, defaults.captureDir);
   EXPECT_EQ(ctx_.config.FieldOf(Field::Text).length, defaults.FieldOf(Field::Text).length);
-  for (const std::string& name : ctx_.config.MonthNames) EXPECT_EQ(name, "");
+  for (const std::string& name : ctx_.config.monthNames) EXPECT_EQ(name, "");
 }
 
 // A main directory given as a path is upper-cased like any other and still
@@ -261,7 +261,7 @@ TEST_F(ConfigTest, PathMainDirPassesTheFreeSpaceCheck) {
   EXPECT_FALSE(Load());
   std::string expected = lines[1];
   for (char& ch : expected) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  EXPECT_EQ(ctx_.config.MainDir, expected);
+  EXPECT_EQ(ctx_.config.mainDir, expected);
 }
 
 TEST_F(ConfigTest, NumberLinesKeepTheLowByte) {
@@ -317,13 +317,13 @@ TEST(ConfigDateFormat, DeriveDateFormatFindsTheLetters) {
                         {"YYMMDD", false, 2, 5, 3, 1}};
   for (const Case& c : cases) {
     ProgramConfigRecord config;
-    config.DateFormat = c.format;
+    config.dateFormat = c.format;
     DeriveDateFormat(config);
-    EXPECT_EQ(config.MmddFormat, c.mmdd) << c.format;
-    EXPECT_EQ(config.MonthLetterCount, c.letters) << c.format;
-    EXPECT_EQ(config.DayPos, c.day) << c.format;
-    EXPECT_EQ(config.MonthPos, c.month) << c.format;
-    EXPECT_EQ(config.YearPos, c.year) << c.format;
+    EXPECT_EQ(config.mmddFormat, c.mmdd) << c.format;
+    EXPECT_EQ(config.monthLetterCount, c.letters) << c.format;
+    EXPECT_EQ(config.dayPos, c.day) << c.format;
+    EXPECT_EQ(config.monthPos, c.month) << c.format;
+    EXPECT_EQ(config.yearPos, c.year) << c.format;
   }
 }
 
@@ -383,10 +383,10 @@ TEST_F(ConfigTest, TerminalConfigLines) {
     Fresh();
     WriteWholeFile(TerminalFile(), CrLfLines(c.lines));
     EXPECT_FALSE(ReadTerminal());
-    EXPECT_EQ(ctx_.terminal.MyCall, c.myCall);
-    EXPECT_EQ(ctx_.terminal.HomeBbs, c.homeBbs);
-    EXPECT_EQ(ctx_.terminal.ExclusionValues, c.exclusions);
-    EXPECT_EQ(ctx_.terminal.TagValues, c.tags);
+    EXPECT_EQ(ctx_.terminal.myCall, c.myCall);
+    EXPECT_EQ(ctx_.terminal.homeBbs, c.homeBbs);
+    EXPECT_EQ(ctx_.terminal.exclusionValues, c.exclusions);
+    EXPECT_EQ(ctx_.terminal.tagValues, c.tags);
   }
 }
 

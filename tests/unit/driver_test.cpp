@@ -49,34 +49,34 @@ TEST(FileOps, BuildRunFilesNamesTheFilesAndTheirBackups) {
   RunFileNames f;
   KeptBackupNames k;
   BuildRunFiles(config, "ABC", CaptureFileOf(config, "ABC"), f, k);
-  EXPECT_EQ(f.ExecAuto.dos, "C:\\TPK\\EXECAUTO.TPK");
-  EXPECT_EQ(f.List.dos, "C:\\TPK\\LISTS\\ABC.LST");
-  EXPECT_EQ(f.Capture.dos, "C:\\TPK\\CAPTURE\\ABC");
-  EXPECT_EQ(f.Num.dos, "C:\\TPK\\LISTS\\ABC.NUM");
-  EXPECT_EQ(f.TagFile.dos, "C:\\TPK\\LISTS\\RXMSG.TPK");
-  EXPECT_EQ(f.PrivateList.dos, "C:\\TPK\\LISTS\\MSG_PRIV.LST");
-  EXPECT_EQ(k.ExecAuto.dos, "C:\\TPK\\EXECAUTO.TP_");
-  EXPECT_EQ(k.List.dos, "C:\\TPK\\LISTS\\ABC.LS_");
-  EXPECT_EQ(k.Capture.dos, "C:\\TPK\\CAPTURE\\AB_");
-  EXPECT_EQ(k.Num.dos, "C:\\TPK\\LISTS\\ABC.NU_");
-  EXPECT_EQ(k.Short, "AB_");
-  EXPECT_EQ(f.List.dir, RunDir::Lists);
-  EXPECT_EQ(f.Capture.dir, RunDir::Capture);
-  EXPECT_EQ(f.ExecAuto.dir, RunDir::Main);
+  EXPECT_EQ(f.execAuto.dos, "C:\\TPK\\EXECAUTO.TPK");
+  EXPECT_EQ(f.list.dos, "C:\\TPK\\LISTS\\ABC.LST");
+  EXPECT_EQ(f.capture.dos, "C:\\TPK\\CAPTURE\\ABC");
+  EXPECT_EQ(f.num.dos, "C:\\TPK\\LISTS\\ABC.NUM");
+  EXPECT_EQ(f.tagFile.dos, "C:\\TPK\\LISTS\\RXMSG.TPK");
+  EXPECT_EQ(f.privateList.dos, "C:\\TPK\\LISTS\\MSG_PRIV.LST");
+  EXPECT_EQ(k.execAuto.dos, "C:\\TPK\\EXECAUTO.TP_");
+  EXPECT_EQ(k.list.dos, "C:\\TPK\\LISTS\\ABC.LS_");
+  EXPECT_EQ(k.capture.dos, "C:\\TPK\\CAPTURE\\AB_");
+  EXPECT_EQ(k.num.dos, "C:\\TPK\\LISTS\\ABC.NU_");
+  EXPECT_EQ(k.shortName, "AB_");
+  EXPECT_EQ(f.list.dir, RunDir::Lists);
+  EXPECT_EQ(f.capture.dir, RunDir::Capture);
+  EXPECT_EQ(f.execAuto.dir, RunDir::Main);
 
   // Names are cut as DOS cuts them, so that the private-mail list's name
   // reaches the same files from both passes, whatever its length.
-  config.PrivateListName = "PRIVATEMAILS";
+  config.privateListName = "PRIVATEMAILS";
   BuildRunFiles(config, "PRIVATEMAI", CaptureFileOf(config, "PRIVATEMAI"), f, k);
-  EXPECT_EQ(f.List.dos, "C:\\TPK\\LISTS\\PRIVATEM.LST");
-  EXPECT_EQ(f.PrivateList.dos, f.List.dos);
-  EXPECT_EQ(f.PrivateNum.dos, f.Num.dos);
-  EXPECT_EQ(f.Capture.dos, "C:\\TPK\\CAPTURE\\PRIVATEM");
-  EXPECT_EQ(k.Short, "PRIVATEMA_");
+  EXPECT_EQ(f.list.dos, "C:\\TPK\\LISTS\\PRIVATEM.LST");
+  EXPECT_EQ(f.privateList.dos, f.list.dos);
+  EXPECT_EQ(f.privateNum.dos, f.num.dos);
+  EXPECT_EQ(f.capture.dos, "C:\\TPK\\CAPTURE\\PRIVATEM");
+  EXPECT_EQ(k.shortName, "PRIVATEMA_");
   // A long directory still cuts the whole name to its 80 characters.
-  config.ListsDir = "C:\\" + std::string(76, 'D') + "\\";
+  config.listsDir = "C:\\" + std::string(76, 'D') + "\\";
   BuildRunFiles(config, "ABC", CaptureFileOf(config, "ABC"), f, k);
-  EXPECT_EQ(f.List.dos.size(), 80u);
+  EXPECT_EQ(f.list.dos.size(), 80u);
 }
 
 TEST(FileOps, DeleteAndReplace) {
@@ -133,12 +133,12 @@ struct RollbackDrive {
   RollbackDrive() {
     drive.Write("A.LST", "original list");
     drive.Write("A.LS_", "previous run's backup");
-    config.MainDir = "C:\\";
+    config.mainDir = "C:\\";
   }
 
   TreeDirectories Tree() const {
     TreeDirectories t;
-    t.Main = t.Lists = t.Capture = t.Work = drive.root.string();
+    t.main = t.lists = t.capture = t.work = drive.root.string();
     return t;
   }
   static std::vector<RunFileSpec> Files(std::string_view = {}) {

@@ -171,16 +171,16 @@ TEST(ListRecords, CopiedCountAndDownloadScanStart) {
   };
   for (const Case& c : cases) {
     RunPass pass;
-    pass.files.List = {"C:\\NEW.LST", {}, RunDir::Lists};
-    ASSERT_EQ(platform::RecordCreate(pass.records.NewList, "C:\\NEW.LST", 80), 0);
+    pass.files.list = {"C:\\NEW.LST", {}, RunDir::Lists};
+    ASSERT_EQ(platform::RecordCreate(pass.records.newList, "C:\\NEW.LST", 80), 0);
     for (uint8_t s : c.statuses) {
-      pass.records.RecordStatus = s;
-      pass.records.CurrentRecord.fill(char(s));
+      pass.records.recordStatus = s;
+      pass.records.currentRecord.fill(char(s));
       ASSERT_FALSE(WriteListRecord(pass));
     }
-    ASSERT_EQ(platform::RecordClose(pass.records.NewList), 0);
-    EXPECT_EQ(pass.CopiedRecordCount, c.copied);
-    EXPECT_EQ(pass.DownloadScanStart, c.scanStart);
+    ASSERT_EQ(platform::RecordClose(pass.records.newList), 0);
+    EXPECT_EQ(pass.copiedRecordCount, c.copied);
+    EXPECT_EQ(pass.downloadScanStart, c.scanStart);
     EXPECT_EQ(drive.Read("NEW.LST").size(), 80 * c.statuses.size());
   }
 }
@@ -202,7 +202,7 @@ TEST(ListRecords, ReadSetsTheLastLiveNumberOnlyForLiveRecords) {
   while (!platform::RecordAtEnd(f)) {
     int32_t number = 0;
     ASSERT_FALSE(ReadListRecord(pass, f, "C:\\L.LST", number));
-    last.push_back(pass.LastLiveNumber);
+    last.push_back(pass.lastLiveNumber);
   }
   EXPECT_EQ(platform::RecordClose(f), 0);
   EXPECT_EQ(last, (std::vector<int32_t>{10, 11, 11, 11}));
@@ -213,23 +213,23 @@ struct ConvertFixture : ::testing::Test {
   RunContext context;
   RunPass pass;
   void SetUp() override {
-    context.terminal.MyCall = "VK2XYZ";
+    context.terminal.myCall = "VK2XYZ";
     pass.cleaning.today = {2006, 1, 15};
     DeriveDateFormat(context.config);
-    pass.SelectedBbs = "VK2BBS";
+    pass.selectedBbs = "VK2BBS";
   }
   void TearDown() override { ClearHeaderList(pass.headers); }
   // Converts one line; returns the record inserted, or "" when none was.
   std::string Convert(const std::string& line) {
     size_t before = pass.headers.nodes.size();
-    pass.CaptureLine = line;
-    if (!ParseMsgNumber(context.config, line, pass.CurrentMsgNumber)) return "invalid";
+    pass.captureLine = line;
+    if (!ParseMsgNumber(context.config, line, pass.currentMsgNumber)) return "invalid";
     EXPECT_FALSE(ConvertHeaderLine(context, pass));
     if (pass.headers.nodes.size() == before) return "";
     const HeaderRecord& r = pass.headers.nodes.back().record;
     return std::string(r.begin(), r.end());
   }
-  bool ParseNumber(const std::string& line) { return ParseMsgNumber(context.config, line, pass.CurrentMsgNumber); }
+  bool ParseNumber(const std::string& line) { return ParseMsgNumber(context.config, line, pass.currentMsgNumber); }
 };
 
 // Built-in layout: Msg# 1/6, B$ 8/3, Size 12/6, To 19/6, @BBS 25/6, From 33/6,
@@ -260,7 +260,7 @@ TEST_F(ConvertFixture, BuildsTheRecordColumnByColumn) {
   EXPECT_EQ(r.substr(38, 6), "051223");
   EXPECT_EQ(r.substr(45, 13), "Re: MAIN NEWS");
   for (int blank : {7, 9, 16, 37, 44}) EXPECT_EQ(r[blank], ' ') << blank;
-  EXPECT_EQ(pass.NewHeaderCount, 1u);
+  EXPECT_EQ(pass.newHeaderCount, 1u);
 }
 
 TEST_F(ConvertFixture, YearRuleAroundNewYear) {
@@ -294,8 +294,8 @@ TEST_F(ConvertFixture, DateFormatsWithMonthNamesAndYears) {
   context.config.FieldOf(Field::Date) = {40, 9};
   int number = 1;
   for (const Case& c : cases) {
-    context.config.DateFormat = c.format;
-    context.config.MmddFormat = false;
+    context.config.dateFormat = c.format;
+    context.config.mmddFormat = false;
     DeriveDateFormat(context.config);
     pass.cleaning.today.month = 6;
     std::string r = Convert(Line(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", c.date));
@@ -304,8 +304,8 @@ TEST_F(ConvertFixture, DateFormatsWithMonthNamesAndYears) {
 }
 
 TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
-  context.terminal.TagValues = {"NEWS  ", "WW    "};
-  context.terminal.ExclusionValues = {"SALE  "};
+  context.terminal.tagValues = {"NEWS  ", "WW    "};
+  context.terminal.exclusionValues = {"SALE  "};
   struct Case {
     bool autoTag;
     bool privateMode;
@@ -326,8 +326,8 @@ TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
       {true, true, Line("12", "PN", "VK2ABC", "", "VK3DEF", "1201"), -1},
   };
   for (const Case& c : cases) {
-    pass.AutoTag = c.autoTag;
-    pass.SelectedBbs = c.privateMode ? "MSG_PRIV" : "VK2BBS";
+    pass.autoTag = c.autoTag;
+    pass.selectedBbs = c.privateMode ? "MSG_PRIV" : "VK2BBS";
     std::string r = Convert(c.line);
     if (c.status < 0) EXPECT_EQ(r, "") << c.line;
     else {
@@ -340,7 +340,7 @@ TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
 TEST_F(ConvertFixture, MessageNumberField) {
   context.config.FieldOf(Field::MsgNumber) = {1, 8};
   EXPECT_TRUE(ParseNumber("  1234  B"));
-  EXPECT_EQ(pass.CurrentMsgNumber, 1234);
+  EXPECT_EQ(pass.currentMsgNumber, 1234);
   EXPECT_FALSE(ParseNumber("1234a   B"));
   EXPECT_FALSE(ParseNumber("        B"));
   EXPECT_FALSE(ParseNumber(""));

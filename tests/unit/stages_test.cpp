@@ -180,10 +180,10 @@ struct StageFixture : ::testing::Test {
   Recorder report;
 
   void SetUp() override {
-    context.terminal.MyCall = "VK2XYZ";
-    context.terminal.HomeBbs = "VK2BBS";
-    context.terminal.ExclusionValues = {"SALE  "};
-    context.terminal.TagValues = {"NEWS  "};
+    context.terminal.myCall = "VK2XYZ";
+    context.terminal.homeBbs = "VK2BBS";
+    context.terminal.exclusionValues = {"SALE  "};
+    context.terminal.tagValues = {"NEWS  "};
     DeriveDateFormat(context.config);
     fs::create_directories(drive.root / "TPK/LISTS");
     fs::create_directories(drive.root / "TPK/CAPTURE");
@@ -199,13 +199,13 @@ struct StageFixture : ::testing::Test {
     CloseFiles();
     ClearHeaderList(pass.headers);
     pass = RunPass{};
-    pass.SelectedBbs = bbs;
-    pass.PrivateMailPass = privateMailPass;
+    pass.selectedBbs = bbs;
+    pass.privateMailPass = privateMailPass;
     const RunFile mail{kPrivateMailFile, {}, RunDir::Work};
     BuildRunFiles(context.config, bbs, privateMailPass ? mail : CaptureFileOf(context.config, bbs), pass.files,
                   pass.backups);
     pass.privateMail = mail;
-    pass.DownloadBbs = "VK2BBS";
+    pass.downloadBbs = "VK2BBS";
     pass.cleaning.today = {2006, 1, 15};
   }
   void CleanOlderThan30Days() {
@@ -215,7 +215,7 @@ struct StageFixture : ::testing::Test {
   }
   // Closes what a stage left open; a created file takes its name.
   void CloseFiles() {
-    for (platform::RecordFile* f : {&pass.records.NewList, &pass.records.OldBackup})
+    for (platform::RecordFile* f : {&pass.records.newList, &pass.records.oldBackup})
       if (f->file.fd >= 0) (void)platform::RecordClose(*f);
   }
   std::string Held() {
@@ -306,17 +306,17 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
     StartPass(c.bbs);
     report = Recorder{};
     if (c.cleaning) CleanOlderThan30Days();
-    pass.LowestNewNumber = c.lowestNew;
+    pass.lowestNewNumber = c.lowestNew;
     const std::string oldBytes = ListBytes(c.old);
     const std::string list = std::string(c.bbs) + ".LST";
     const std::string backup = std::string(c.bbs) + ".LS_";
     drive.Write(Lists(list), oldBytes);
 
     ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
-    EXPECT_EQ(pass.OldListStatus, 0);
+    EXPECT_EQ(pass.oldListStatus, 0);
     EXPECT_EQ(Held(), c.held);
-    EXPECT_EQ(pass.RemovedHeaderCount, c.removed);
-    EXPECT_EQ(pass.CopiedRecordCount, c.copiedCount);
+    EXPECT_EQ(pass.removedHeaderCount, c.removed);
+    EXPECT_EQ(pass.copiedRecordCount, c.copiedCount);
     EXPECT_EQ(report.events, std::vector<std::string>{"CountStarts old"});
     std::vector<uint32_t> counts;
     for (uint32_t n = 1; n <= c.old.size(); ++n) counts.push_back(n);
@@ -357,11 +357,11 @@ TEST_F(MergeTest, MissingOrUnreadableOldList) {
     fs::create_directories(drive.root / "TPK/LISTS");
     StartPass("VK2BBS");
     report = Recorder{};
-    pass.NoCapture = c.noCapture;
-    pass.LowestNewNumber = 50;
+    pass.noCapture = c.noCapture;
+    pass.lowestNewNumber = 50;
     c.prepare(*this);
     EXPECT_EQ(Show(MergeOldList(context, pass, report)), c.result);
-    EXPECT_EQ(pass.OldListStatus, c.oldListStatus);
+    EXPECT_EQ(pass.oldListStatus, c.oldListStatus);
     CloseFiles();
     if (c.listMade) {
       EXPECT_TRUE(drive.Exists(Lists("VK2BBS.LST")));
@@ -391,9 +391,9 @@ TEST_F(MergeTest, PrescanMergeAndCaptureTogether) {
                                                Line("210", "B", "ALL", "1101"), Line("200", "B", "ALL")}));
 
   ASSERT_EQ(Show(PrescanCapture(context, pass, report)), "None");
-  EXPECT_TRUE(pass.CaptureValid);
-  EXPECT_EQ(pass.LowestNewNumber, 200);
-  EXPECT_EQ(pass.HighestNewNumber, 250);
+  EXPECT_TRUE(pass.captureValid);
+  EXPECT_EQ(pass.lowestNewNumber, 200);
+  EXPECT_EQ(pass.highestNewNumber, 250);
   ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
   EXPECT_EQ(Held(), ".200 K220 T230");
   ASSERT_EQ(Show(ReadCaptureFile(context, pass, report)), "None");
@@ -401,13 +401,13 @@ TEST_F(MergeTest, PrescanMergeAndCaptureTogether) {
   // 230, 220 (killed) and 200 are held already; 210 was cleaned from the old
   // list but comes back from the capture, which is not cleaned.
   EXPECT_EQ(Held(), ".200 .210 K220 T230 .240 .250");
-  EXPECT_EQ(pass.NewHeaderCount, 3u);
-  EXPECT_EQ(pass.RemovedHeaderCount, 4u);
+  EXPECT_EQ(pass.newHeaderCount, 3u);
+  EXPECT_EQ(pass.removedHeaderCount, 4u);
   const std::vector<HeaderNode>& held = OrderedHeaders(pass.headers);
   EXPECT_EQ(std::string(held[0].record.data() + 45, 9), "Old title");
   EXPECT_EQ(std::string(held[1].record.data() + 38, 6), "051101");
   EXPECT_EQ(std::string(held[5].record.data() + 45, 9), "New title");
-  EXPECT_EQ(pass.records.OldBackup.file.fd, -1);  // the capture's read closed the old list
+  EXPECT_EQ(pass.records.oldBackup.file.fd, -1);  // the capture's read closed the old list
   EXPECT_EQ(report.events, (std::vector<std::string>{"CountStarts old", "CountStarts capture", "CaptureCounted"}));
   EXPECT_EQ(report.oldListCounts.size(), 9u);
   EXPECT_EQ(report.captureCounts, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
@@ -451,11 +451,11 @@ TEST_F(CaptureTest, TakesTheHeaderLinesAfterTheFirstLine) {
     SCOPED_TRACE(c.what);
     StartPass("VK2BBS");
     report = Recorder{};
-    pass.AutoTag = c.autoTag;
+    pass.autoTag = c.autoTag;
     drive.Write("TPK/CAPTURE/VK2BB_", TextLines(c.lines));
     ASSERT_EQ(Show(ReadCaptureFile(context, pass, report)), "None");
     EXPECT_EQ(Held(), c.held);
-    EXPECT_EQ(pass.NewHeaderCount, c.added);
+    EXPECT_EQ(pass.newHeaderCount, c.added);
     EXPECT_EQ(report.captureCounts, c.counts);
     EXPECT_EQ(report.events, (std::vector<std::string>{"CountStarts capture", "CaptureCounted"}));
     // Of two lines of one number the first one's record is held.
@@ -474,18 +474,18 @@ TEST_F(CaptureTest, PrivateMailPassSkipsMailInTheOldListsTail) {
                                                 {kNewMailMark, "7", "051220", "VK2XYZ"},
                                                 {kKilledMark, "8", "051220", "VK2XYZ"}}));
   ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
-  EXPECT_EQ(pass.CopiedRecordCount, 1u);  // the tail starts at 7
+  EXPECT_EQ(pass.copiedRecordCount, 1u);  // the tail starts at 7
   drive.Write("MSG-PRIV.TM_", TextLines({kFirstLine, Line("9", "PN", "VK2XYZ"), Line("7", "PN", "VK2XYZ"),
                                          Line("8", "PN", "VK2XYZ"), Line("5", "PN", "VK2XYZ"),
                                          Line("10", "PN", "VK2ABC")}));
   ASSERT_EQ(Show(ReadCaptureFile(context, pass, report)), "None");
   // 5 lies before the tail and is taken again; 10 is another station's.
   EXPECT_EQ(Held(), "N5 N9");
-  EXPECT_EQ(pass.NewHeaderCount, 2u);
+  EXPECT_EQ(pass.newHeaderCount, 2u);
   EXPECT_EQ(report.events, std::vector<std::string>{"CountStarts capture"});
   EXPECT_TRUE(report.oldListCounts.empty());
   EXPECT_TRUE(report.captureCounts.empty());
-  EXPECT_EQ(pass.records.OldBackup.file.fd, -1);
+  EXPECT_EQ(pass.records.oldBackup.file.fd, -1);
   CloseFiles();
   EXPECT_EQ(DescribeList(drive.Read(Lists("MSG_PRIV.LST"))), ".5 N7");
 }
@@ -504,8 +504,8 @@ TEST_F(CaptureTest, UnreadableFiles) {
        [](StageFixture& f) {
          f.StartPass("MSG_PRIV", true);
          f.drive.Write(f.Lists("MSG_PRIV.LS_"), ListBytes({{kNewMailMark, "7"}}) + "short");
-         ASSERT_EQ(platform::RecordOpen(f.pass.records.OldBackup, f.pass.backups.List.Name(), kRecordBytes), 0);
-         f.pass.OldListStatus = 0;
+         ASSERT_EQ(platform::RecordOpen(f.pass.records.oldBackup, f.pass.backups.list.Name(), kRecordBytes), 0);
+         f.pass.oldListStatus = 0;
          f.drive.Write("MSG-PRIV.TM_", TextLines({kFirstLine, Line("9", "PN", "VK2XYZ")}));
        },
        "File 100 C:\\TPK\\LISTS\\MSG_PRIV.LS_"},
@@ -564,11 +564,11 @@ TEST_F(PrescanTest, FindsTheRangeAndCollectsNewPrivateMail) {
     if (c.captureThere) drive.Write(capture, TextLines(lines));
 
     ASSERT_EQ(Show(PrescanCapture(context, pass, report)), "None");
-    EXPECT_EQ(pass.CaptureValid, c.valid);
-    EXPECT_EQ(pass.CaptureHeaderLines, c.headerLines);
-    EXPECT_EQ(pass.LowestNewNumber, c.lowest);
-    EXPECT_EQ(pass.HighestNewNumber, c.highest);
-    EXPECT_EQ(pass.NewPrivateMail, c.newMail);
+    EXPECT_EQ(pass.captureValid, c.valid);
+    EXPECT_EQ(pass.captureHeaderLines, c.headerLines);
+    EXPECT_EQ(pass.lowestNewNumber, c.lowest);
+    EXPECT_EQ(pass.highestNewNumber, c.highest);
+    EXPECT_EQ(pass.newPrivateMail, c.newMail);
     EXPECT_TRUE(report.events.empty());
     if (!c.privateMailPass) {
       EXPECT_EQ(drive.Read("MSG-PRIV.TMP"), c.mailFile);
@@ -696,10 +696,10 @@ TEST_F(TaggingTest, EntriesForTheMarkedRecordsOfTheNewList) {
     report = Recorder{};
     for (const Rec& r : c.list) {
       HeaderRecord record = RecordOf(r);
-      NoteWrittenRecord(pass.records.Written, record, RecordNumber(record));
+      NoteWrittenRecord(pass.records.written, record, RecordNumber(record));
     }
-    pass.DownloadScanStart = c.scanStart;
-    pass.NewPrivateMail = c.newPrivateMail;
+    pass.downloadScanStart = c.scanStart;
+    pass.newPrivateMail = c.newPrivateMail;
     if (c.oldThere) drive.Write(Lists("RXMSG.TPK"), c.old);
 
     ASSERT_EQ(Show(UpdateTagFile(context, pass, report)), "None");
@@ -723,15 +723,15 @@ TEST_F(TaggingTest, PrivateMailPassKeepsTheFileFromBeforeTheRun) {
   drive.Write(Lists("RXMSG.TP#"), before);
   drive.Write(Lists("RXMSG.TPK"), firstPass);
   HeaderRecord record = RecordOf({kNewMailMark, "21"});
-  NoteWrittenRecord(pass.records.Written, record, RecordNumber(record));
-  pass.LastLiveNumber = 99;
+  NoteWrittenRecord(pass.records.written, record, RecordNumber(record));
+  pass.lastLiveNumber = 99;
 
   ASSERT_EQ(Show(UpdateTagFile(context, pass, report)), "None");
   EXPECT_EQ(DescribeEntries(drive.Read(Lists("RXMSG.TPK"))),
             "0 VK4BBS VK4BBS 30@3; 0 VK2BBS VK2BBS 11@2; 0 VK2BBS MSG_PRIV 21@1");
   EXPECT_EQ(drive.Read(Lists("RXMSG.TP_")), before);
   EXPECT_EQ(report.events, std::vector<std::string>{"TaggedForDownload 3"});
-  EXPECT_EQ(pass.LastLiveNumber, 99);  // the list holds no live record
+  EXPECT_EQ(pass.lastLiveNumber, 99);  // the list holds no live record
 }
 
 TEST_F(TaggingTest, UnreadableOrUnwritableFiles) {
@@ -762,7 +762,7 @@ TEST_F(TaggingTest, UnreadableOrUnwritableFiles) {
     fs::create_directories(drive.root / "TPK/LISTS");
     StartPass(c.privateMailPass ? "MSG_PRIV" : "VK2BBS", c.privateMailPass);
     HeaderRecord record = RecordOf({kTaggedMark, "11"});
-    NoteWrittenRecord(pass.records.Written, record, RecordNumber(record));
+    NoteWrittenRecord(pass.records.written, record, RecordNumber(record));
     c.prepare(*this);
     EXPECT_EQ(Show(UpdateTagFile(context, pass, report)), c.result);
   }
