@@ -232,23 +232,10 @@ struct ConvertFixture : ::testing::Test {
   bool ParseNumber(const std::string& line) { return ParseMsgNumber(context.config, line, pass.currentMsgNumber); }
 };
 
-// Built-in layout: Msg# 1/6, B$ 8/3, Size 12/6, To 19/6, @BBS 25/6, From 33/6,
-// Date 40/4, Text 50/40.
-std::string Line(const std::string& num, const std::string& type, const std::string& to, const std::string& at,
-                 const std::string& from, const std::string& date, const std::string& title = "A title") {
-  std::string l(49, ' ');
-  l.replace(0, num.size(), num);
-  l.replace(7, type.size(), type);
-  l.replace(11, 6, "102730");
-  l.replace(18, to.size(), to);
-  l.replace(24, at.size(), at);
-  l.replace(32, from.size(), from);
-  l.replace(39, date.size(), date);
-  return l + title;
-}
+using unit::CaptureLine;
 
 TEST_F(ConvertFixture, BuildsTheRecordColumnByColumn) {
-  std::string r = Convert(Line("542869", "B$", "NEWS", "@WW", "SENDER", "1223/1655", "Re: MAIN NEWS"));
+  std::string r = Convert(CaptureLine("542869", "B$", "NEWS", "@WW", "SENDER", "1223/1655", "Re: MAIN NEWS"));
   ASSERT_EQ(r.size(), 80u);
   EXPECT_EQ(r[0], '\0');
   EXPECT_EQ(r.substr(1, 6), "542869");
@@ -276,7 +263,7 @@ TEST_F(ConvertFixture, YearRuleAroundNewYear) {
   int number = 1;
   for (const Case& c : cases) {
     pass.cleaning.today.month = c.clockMonth;
-    std::string r = Convert(Line(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", std::string(c.month) + "15"));
+    std::string r = Convert(CaptureLine(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", std::string(c.month) + "15"));
     EXPECT_EQ(r.substr(38, 6), std::string(c.year) + c.month + "15") << int(c.clockMonth) << " " << c.month;
   }
 }
@@ -298,7 +285,7 @@ TEST_F(ConvertFixture, DateFormatsWithMonthNamesAndYears) {
     context.config.mmddFormat = false;
     DeriveDateFormat(context.config);
     pass.cleaning.today.month = 6;
-    std::string r = Convert(Line(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", c.date));
+    std::string r = Convert(CaptureLine(std::to_string(number++), "B", "ALL", "@WW", "VK3DEF", c.date));
     EXPECT_EQ(r.substr(38, 6), c.expected) << c.format << " " << c.date;
   }
 }
@@ -312,18 +299,18 @@ TEST_F(ConvertFixture, MarksLeavesOutAndExcludes) {
     std::string line;
     int status;  // -1: not added
   } cases[] = {
-      {true, false, Line("1", "B", "NEWS", "@AUS", "VK3DEF", "1201"), 0x04},
-      {true, false, Line("2", "B", "NEWS", "@AUS", "VK2XYZ", "1201"), 0x00},  // sent by the station
-      {true, false, Line("3", "B", "ALL", "@WW", "VK2XYZ", "1201"), 0x04},    // routing matches
-      {true, false, Line("4", "B", "ALL", "@AUS", "WW", "1201"), 0x04},       // sender matches
-      {true, false, Line("5", "B", "news", "@AUS", "VK3DEF", "1201"), 0x00},  // case counts
-      {false, false, Line("6", "B", "NEWS", "@AUS", "VK3DEF", "1201"), 0x00},
-      {true, false, Line("7", "P", "VK2XYZ", "", "VK3DEF", "1201"), -1},
-      {true, false, Line("8", "A", "ALL", "@AUS", "VK3DEF", "1201"), -1},
-      {true, false, Line("9", "B", "SALE", "@AUS", "VK3DEF", "1201"), -1},
-      {true, false, Line("10", "B", "NEWS", "@SALE", "VK3DEF", "1201"), -1},  // exclusion wins
-      {true, true, Line("11", "PN", "VK2XYZ", "", "VK3DEF", "1201"), 0x10},
-      {true, true, Line("12", "PN", "VK2ABC", "", "VK3DEF", "1201"), -1},
+      {true, false, CaptureLine("1", "B", "NEWS", "@AUS", "VK3DEF", "1201"), 0x04},
+      {true, false, CaptureLine("2", "B", "NEWS", "@AUS", "VK2XYZ", "1201"), 0x00},  // sent by the station
+      {true, false, CaptureLine("3", "B", "ALL", "@WW", "VK2XYZ", "1201"), 0x04},    // routing matches
+      {true, false, CaptureLine("4", "B", "ALL", "@AUS", "WW", "1201"), 0x04},       // sender matches
+      {true, false, CaptureLine("5", "B", "news", "@AUS", "VK3DEF", "1201"), 0x00},  // case counts
+      {false, false, CaptureLine("6", "B", "NEWS", "@AUS", "VK3DEF", "1201"), 0x00},
+      {true, false, CaptureLine("7", "P", "VK2XYZ", "", "VK3DEF", "1201"), -1},
+      {true, false, CaptureLine("8", "A", "ALL", "@AUS", "VK3DEF", "1201"), -1},
+      {true, false, CaptureLine("9", "B", "SALE", "@AUS", "VK3DEF", "1201"), -1},
+      {true, false, CaptureLine("10", "B", "NEWS", "@SALE", "VK3DEF", "1201"), -1},  // exclusion wins
+      {true, true, CaptureLine("11", "PN", "VK2XYZ", "", "VK3DEF", "1201"), 0x10},
+      {true, true, CaptureLine("12", "PN", "VK2ABC", "", "VK3DEF", "1201"), -1},
   };
   for (const Case& c : cases) {
     pass.autoTag = c.autoTag;

@@ -146,20 +146,11 @@ std::string DescribeList(const std::string& bytes) {
   return out;
 }
 
-// A captured header line in the built-in field layout: Msg# 1/6, type 8/3,
-// size 12/6, To 19/6, @BBS 25/6, From 33/6, date 40/4, title 50/40.
+// A captured header line from VK3DEF, in the built-in field layout.
 std::string Line(const std::string& number, const std::string& type, const std::string& to,
                  const std::string& date = "1220", const std::string& title = "New title",
                  const std::string& at = "@WW") {
-  std::string l(49, ' ');
-  l.replace(0, number.size(), number);
-  l.replace(7, type.size(), type);
-  l.replace(11, 6, "102730");
-  l.replace(18, to.size(), to);
-  l.replace(24, at.size(), at);
-  l.replace(32, 6, "VK3DEF");
-  l.replace(39, date.size(), date);
-  return l + title;
+  return unit::CaptureLine(number, type, to, at, "VK3DEF", date, title);
 }
 
 const std::string kFirstLine = "Msg#   TSLD  Dim  To    @ BBS   From   Date  Title";
