@@ -17,8 +17,8 @@ NumberReading TextToNumber(std::string_view text) {
   for (; i < text.size(); ++i) {
     unsigned digit;
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c - '0' < 10u) digit = c - '0';
-    else if (hex && (c | 0x20) - 'a' < 6u) digit = (c | 0x20) - 'a' + 10;
+    if (unsigned(c - '0') < 10u) digit = unsigned(c - '0');
+    else if (hex && unsigned((c | 0x20) - 'a') < 6u) digit = unsigned((c | 0x20) - 'a') + 10;
     else return {};
     if (value != 0 || digit != 0) ++significant;
     if (significant > (hex ? 8u : 10u)) return {};
