@@ -138,11 +138,11 @@ Status HostRemove(const std::string& path) {
 // HDRSIFT_NO_LINKS (for tests) makes every copy a byte copy, as on a file
 // system without hard links.
 bool LinksWanted() {
-  static const bool wanted = [] {
+  static const bool kWanted = [] {
     const char* v = std::getenv("HDRSIFT_NO_LINKS");
     return !(v && *v);
   }();
-  return wanted;
+  return kWanted;
 }
 
 Status HostKeepCopy(const std::string& from, const std::string& copy) {
