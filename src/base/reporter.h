@@ -43,6 +43,9 @@ class Reporter {
   // The start put back the files of a run that had not finished.
   virtual void InterruptedRunRestored(std::string_view message) = 0;
   virtual void NoBbsDirectories(std::string_view listsDir) = 0;
+  // The menu's choice is a list that a BBS-specific configuration file does
+  // not allow; the menu stays.
+  virtual void ListNotAllowed(std::string_view why) = 0;
 
   // ---- a run ----
   // The messages of a run (or of the registration) begin.

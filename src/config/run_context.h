@@ -7,12 +7,21 @@
 #include "config/run_files.h"
 #include "config/terminal_config.h"
 
-// The program's configuration file, as the command line names it.
+// The general configuration file's name: a file of any other name is
+// BBS-specific.
+inline constexpr const char* kGeneralConfigName = "HDR-SIFT.CFG";
+
+// The program's configuration file: the one the command line names, else
+// HDR-SIFT.CFG in the current directory, else the user's own in the XDG
+// configuration place.
 struct ConfigFileChoice {
-  std::string name = "HDR-SIFT.CFG";  // a DOS name of at most 12, or a host path
-  bool given = false;                 // named on the command line
-  bool missing = false;               // not there: the built-in values are used
-  std::string bbs;                    // a BBS-specific file's BBS ("VK2BBS.CFG")
+  std::string name = kGeneralConfigName;  // a DOS name of at most 12, or a host path
+  bool given = false;                     // named on the command line
+  bool missing = false;                   // not there: the built-in values are used
+  // A file named for one BBS ("VK2BBS.CFG") allows only that BBS, `bbs`,
+  // and the private-mail list.
+  bool bbsSpecific = false;
+  std::string bbs;
 };
 
 struct RunContext {

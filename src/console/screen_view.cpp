@@ -1,6 +1,7 @@
 // The screen run's view: every message at its place of the 80 x 25 screen.
 // The result lines are kept as text too, so that they can stay in the
 // terminal's scrollback once the user's screen is back.
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -73,6 +74,13 @@ class Screen final : public Reporter {
     Notice(18, 10, "Can't find sub-directories under");
     Notice(51, 10, listsDir);
     Notice(25, 12, "Please check the installation");
+  }
+
+  // Row 8 lies between the menu's key line and its box.
+  void ListNotAllowed(std::string_view why) override {
+    ClearWindow(colours::kScreen, 0, 8, 79, 8);
+    Notice(uint8_t(40 - std::min<size_t>(why.size(), 78) / 2), 8, why.substr(0, 78));
+    ::Beep();
   }
 
   void RunStarts() override {

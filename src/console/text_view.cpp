@@ -59,6 +59,8 @@ class Text final : public Reporter {
     Notice("Please check the installation");
   }
 
+  void ListNotAllowed(std::string_view why) override { Notice(why); }
+
   void RunStarts() override {}
   void CountStarts(Count count) override { log_.Label(CountRow(count), CountLabel(count)); }
   void CountSoFar(Count count, uint32_t value) override { log_.Value(CountRow(count), value); }

@@ -48,11 +48,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   std::string batchOption;
   bool optionsEnd = false;
   bool configTaken = false;
+  std::string stray;  // the first operand after the configuration file
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnd || arg.empty() || arg[0] != '-') {
-      // One configuration file; further arguments are passed over.
+      // One configuration file; the screen run passes over further operands.
       if (!configTaken) line.configName = std::string(arg);
+      else if (stray.empty()) stray = std::string(arg);
       configTaken = true;
       continue;
     }
@@ -117,6 +119,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   }
   if (batchOnly && line.mode != CommandLine::Mode::Batch) {
     error = "option '" + batchOption + "' belongs to a batch run (--batch BBS)";
+    return false;
+  }
+  // A script's forgotten option name must not pass unseen.
+  if (line.mode == CommandLine::Mode::Batch && !stray.empty()) {
+    error = "unexpected operand '" + stray + "' after the configuration file '" + line.configName + "'";
     return false;
   }
   return true;

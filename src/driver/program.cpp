@@ -13,9 +13,11 @@
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/environment.h"
+#include "platform/host_files.h"
 #include "platform/runtime_error.h"
 #include "platform/seal.h"
 #include "platform/tree_lock.h"
+#include "platform/user_places.h"
 #include "run/pipeline.h"
 
 namespace {
@@ -57,12 +59,14 @@ void SetPalette() {
   platform::SetBorderColour(0x11);
 }
 
+bool ConfigFileThere(const std::string& name) { return platform::NameThere(name); }
+
 // A plain name is a DOS name, upper-cased and cut to twelve characters; a
-// name with a '/' is a host path, used as written. Either way the part of
-// its last component before the first "." names the BBS it is for.
-void ReadCommandLine(const CommandLine& line, ConfigFileChoice& file) {
-  if (line.configName.empty()) return;
-  std::string name = line.configName;
+// name with a '/' is a host path, used as written. Either way a file name
+// other than HDR-SIFT.CFG makes the file BBS-specific, and the part of it
+// before the first "." names the BBS it is for.
+void TakeNamedConfig(const std::string& given, ConfigFileChoice& file) {
+  std::string name = given;
   std::string base = name;
   if (name.find('/') != std::string::npos) {
     base = UpperCase(name.substr(name.find_last_of('/') + 1));
@@ -74,7 +78,33 @@ void ReadCommandLine(const CommandLine& line, ConfigFileChoice& file) {
   file.name = name;
   size_t dot = base.find('.');
   file.bbs = dot == std::string::npos ? std::string() : base.substr(0, dot);
+  file.bbsSpecific = base != kGeneralConfigName;
   file.given = true;
+}
+
+// The configuration file of the run. A screen run without one goes on with
+// the built-in values and writes the example; a batch run is told where
+// the program looked, and nothing is written.
+RunError ChooseConfigFile(const CommandLine& line, bool batch, ConfigFileChoice& file) {
+  if (!line.configName.empty()) {
+    TakeNamedConfig(line.configName, file);
+    if (batch && !ConfigFileThere(file.name))
+      return Refusal(kUsageError, "configuration file " + line.configName + " not found" +
+                                      (file.name.find('/') == std::string::npos
+                                           ? " in " + platform::HostAbsolute(".")
+                                           : std::string()));
+    return {};
+  }
+  if (ConfigFileThere(file.name)) return {};
+  const std::string place = platform::UserConfigDirectory();
+  if (!place.empty() && ConfigFileThere(place + "/" + kGeneralConfigName)) {
+    file.name = place + "/" + kGeneralConfigName;
+    return {};
+  }
+  if (!batch) return {};
+  std::string looked = platform::HostAbsolute(".");
+  if (!place.empty()) looked += " and in " + place;
+  return Refusal(kUsageError, std::string("no configuration file: looked for ") + kGeneralConfigName + " in " + looked);
 }
 
 // Insertion with a halving search: each name goes after every earlier name
@@ -153,6 +183,11 @@ RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporte
 
 namespace {
 
+std::string NotAllowedText(const RunContext& context, const std::string& bbs) {
+  return context.configFile.name + " allows only " + context.configFile.bbs + " and " +
+         context.config.privateListName + ", not " + bbs;
+}
+
 // The batch run's choice, as the menu's would be: a list of the menu and
 // the cleaning age, then the same set-up.
 RunError ChooseForBatch(Program& program) {
@@ -167,8 +202,7 @@ RunError ChooseForBatch(Program& program) {
   SetUpResult result = SetUpResult::Accepted;
   if (RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result)) return e;
   if (result == SetUpResult::Refused)
-    return Refusal(kBatchNotListed, context.configFile.name + " allows only " + context.configFile.bbs + " and " +
-                                        context.config.privateListName + ", not " + bbs);
+    return Refusal(kBatchNotListed, NotAllowedText(context, bbs));
   return {};
 }
 
@@ -189,7 +223,7 @@ RunError ChooseFromMenu(Program& program) {
       case SetUpResult::Accepted: return {};
       case SetUpResult::Registered: draw = true; break;
       case SetUpResult::Refused:
-        Beep();
+        program.view->ListNotAllowed(NotAllowedText(program.context, picked));
         draw = false;
         break;
     }
@@ -211,7 +245,7 @@ RunError StartAndRun(Program& program) {
   SetPalette();
   ClearWindow(colours::kScreen, 0, 0, 79, 24);
   program.helpPage = 1;
-  ReadCommandLine(program.line, context.configFile);
+  if (RunError e = ChooseConfigFile(program.line, program.batch, context.configFile)) return e;
 
   if (RunError e = LoadProgramConfig(context.configFile, context.config, view)) return e;
   if (RunError e = ReadTerminalConfig(context.config, context.terminal, view)) return e;
@@ -235,7 +269,7 @@ void RunProgram(int argc, char** argv) {
   Program program;
   std::string usage;
   if (!ParseCommandLine(argc, argv, program.line, usage))
-    EndProgram(program, Refusal(2, usage + " (see 'hdr-sift --help')"));
+    EndProgram(program, Refusal(kUsageError, usage + " (see 'hdr-sift --help')"));
   const CommandLine& line = program.line;
   if (line.mode == CommandLine::Mode::Help || line.mode == CommandLine::Mode::Version) {
     std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);

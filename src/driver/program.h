@@ -44,8 +44,9 @@ struct Program {
   std::unique_ptr<Reporter> view;
 };
 
-// Exit statuses of the batch run besides 0 and 2.
+// Exit statuses besides 0.
 inline constexpr int kBatchStoppedByError = 1;  // rolled back: nothing changed
+inline constexpr int kUsageError = 2;           // bad usage: nothing was done
 inline constexpr int kBatchNotListed = 3;       // the BBS is not a menu item
 inline constexpr int kBatchRunTimeError = 4;
 

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/user_places.h"
 
 namespace platform {
 namespace {
@@ -71,10 +74,19 @@ std::string DriveDirectory(char drive) {
   std::string var = "HDRSIFT_DRIVE_";
   var += drive;
   if (const char* v = std::getenv(var.c_str()); v && *v) return v;
+  if (const std::string& mapped = DrivesFileDirectory(drive); !mapped.empty()) return mapped;
   if (drive == 'C') {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
   }
   return {};
+}
+
+bool NameThere(const FileName& name) {
+  HostName host = name.Resolve();
+  if (host.status) return !Absent(host.status);
+  struct stat st;
+  if (lstat(host.path.c_str(), &st) == 0) return true;
+  return errno != ENOENT && errno != ENOTDIR;
 }
 
 HostName ResolveDosName(std::string_view dosName) {

@@ -20,7 +20,9 @@ struct HostName {
 
 HostName ResolveDosName(std::string_view dosName);
 
-// The host directory of a drive letter, or empty when it has no mapping.
+// The host directory of a drive letter, or empty when it has no mapping:
+// HDRSIFT_DRIVE_X first, then the drives file, and for C: the home
+// directory.
 std::string DriveDirectory(char drive);
 
 // The name of a file as the file services take it: a DOS name, looked up
@@ -47,6 +49,11 @@ class FileName {
   std::string text_;
   bool host_ = false;
 };
+
+// Whether something is at the name now: a look before a run, not one of
+// its file steps. A name that cannot be looked at (no drive, no access)
+// counts as there, so that opening it then says why.
+bool NameThere(const FileName& name);
 
 // The file name cut as DOS cuts it: the part before the first "." to eight
 // characters, the part after it to three.

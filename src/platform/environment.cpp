@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/file_steps.h"
 #include "platform/key_script.h"
 #include "platform/memory.h"
+#include "platform/user_places.h"
 
 namespace platform {
 namespace {
@@ -32,6 +35,19 @@ void CheckEnvironment() {
   if (const char* v = std::getenv("HDRSIFT_FAIL_STEP"); v && *v) {
     std::string error;
     if (!ParseFailStepSetting(v, error)) Refuse("HDRSIFT_FAIL_STEP", v, error.c_str());
+  }
+  // A drives file that is there must say what it means: a line read wrong
+  // would put a drive, and every file on it, somewhere else.
+  if (const std::string name = DrivesFileName(); !name.empty()) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    DriveTable drives;
+    std::string error;
+    if (in && !ParseDrivesText(text.str(), drives, error)) {
+      std::fprintf(stderr, "hdr-sift: %s: %s\n", name.c_str(), error.c_str());
+      std::exit(2);
+    }
   }
   if (const char* v = std::getenv("HDRSIFT_KEYS")) {
     std::vector<ScriptToken> tokens;

@@ -128,7 +128,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
     return RegisterProgram(context, journal, report, first);
   }
   const ConfigFileChoice& file = context.configFile;
-  if (file.given && choice.bbs != config.privateListName && choice.bbs != file.bbs) {
+  if (file.bbsSpecific && choice.bbs != config.privateListName && choice.bbs != file.bbs) {
     result = SetUpResult::Refused;
     return {};
   }

@@ -136,7 +136,8 @@ TEST(Menu, HelpFromTheMenuOpensOnThePageLastShown) {
   EXPECT_EQ(r.screens[5].Text(1, 24, 7), "Page 3 ");
 }
 
-TEST(Menu, BbsSpecificConfigurationRefusesOtherBbsWithABeep) {
+// The menu says why, between its key line and its box, and stays.
+TEST(Menu, BbsSpecificConfigurationRefusesOtherBbsWithABeepAndSaysWhy) {
   Tree tree;
   BasicTree(tree, {"MSG_PRIV", "VK2BBS", "VK3BBS"});
   tree.Write("cwd/VK2BBS.CFG", ExampleConfigText());
@@ -146,8 +147,13 @@ TEST(Menu, BbsSpecificConfigurationRefusesOtherBbsWithABeep) {
   RunResult r = RunProgram(tree, "{Down}{Down}{Down}{Enter}{AltX}", options);
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   EXPECT_EQ(r.Beeps(), 1);
-  EXPECT_EQ(SelectedRow(r.screens[r.screens.size() - 2]), 13);
-  EXPECT_EQ(r.screens[r.screens.size() - 2].rows, r.screens[r.screens.size() - 3].rows);
+  const auto& refused = r.screens[r.screens.size() - 2];
+  EXPECT_EQ(SelectedRow(refused), 13);
+  const std::string why = "VK2BBS.CFG allows only VK2BBS and MSG_PRIV, not VK3BBS";
+  EXPECT_EQ(refused.Row(8), std::string(40 - why.size() / 2, ' ') + why);
+  auto rows = refused.rows;
+  rows[8] = r.screens[r.screens.size() - 3].rows[8];
+  EXPECT_EQ(rows, r.screens[r.screens.size() - 3].rows);
 }
 
 TEST(Menu, MissingCaptureWithoutCleaningIsAFatalErrorAndChangesNothing) {

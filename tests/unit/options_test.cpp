@@ -103,6 +103,9 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       {{"--dry-run"}, "option '--dry-run' belongs to a batch run (--batch BBS)"},
       {{"--tag", "yes", "--private-mail", "no", "X.CFG"},
        "option '--private-mail' belongs to a batch run (--batch BBS)"},
+      // A batch run takes one operand: a second is a forgotten option name.
+      {{"--batch", "B", "X.CFG", "yes"}, "unexpected operand 'yes' after the configuration file 'X.CFG'"},
+      {{"A.CFG", "--batch", "B", "--", "-z"}, "unexpected operand '-z' after the configuration file 'A.CFG'"},
       // A bad option stops the reading before a later --help.
       {{"--bogus", "--help"}, "unknown option '--bogus'"},
   };

@@ -10,6 +10,7 @@
 #include "platform/key_script.h"
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "platform/user_places.h"
 #include "test_support.h"
 
 namespace {
@@ -73,6 +74,39 @@ TEST(DosNames, CutAndSpelledAsTheFileTheyBelongTo) {
 
 // A FIFO, socket or device at a name is no file to DOS: the open says so at
 // once instead of waiting for a writer.
+TEST(DrivesFile, LinesMapDrivesAndAnythingElseIsRefused) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<char, std::string>> drives;  // empty: refused
+    std::string error;
+  } cases[] = {
+      {"C: /home/me/dos\n", {{'C', "/home/me/dos"}}, ""},
+      {"# mine\r\n\r\nc:\t/srv/tpk  \r\nD: /mnt/d", {{'C', "/srv/tpk"}, {'D', "/mnt/d"}}, ""},
+      {"C: /a dir with spaces\n", {{'C', "/a dir with spaces"}}, ""},
+      {"C: /first\nC: /second\n", {{'C', "/second"}}, ""},  // the last one counts
+      {"", {}, ""},
+      {"C /home\n", {}, "line 1: "},
+      {"\nC: home/me\n", {}, "line 2: "},  // relative
+      {"C:\n", {}, "line 1: "},
+      {"C:/home\n", {}, "line 1: "},
+      {"1: /home\n", {}, "line 1: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::DriveTable drives;
+    std::string error;
+    const bool read = platform::ParseDrivesText(c.text, drives, error);
+    EXPECT_EQ(read, c.error.empty());
+    if (!read) {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+      continue;
+    }
+    platform::DriveTable expected{};
+    for (const auto& [letter, dir] : c.drives) expected[size_t(letter - 'A')] = dir;
+    EXPECT_EQ(drives, expected);
+  }
+}
+
 TEST(DosFiles, OnlyRegularFilesOpenAndNothingWaits) {
   unit::TempDrive drive;
   ASSERT_EQ(mkfifo((drive.root / "FIFO").c_str(), 0644), 0);

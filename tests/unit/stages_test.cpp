@@ -42,6 +42,7 @@ class Recorder final : public Reporter {
   void TerminalConfigUnusable(std::string_view, bool) override { events.push_back("TerminalConfigUnusable"); }
   void InterruptedRunRestored(std::string_view) override { events.push_back("InterruptedRunRestored"); }
   void NoBbsDirectories(std::string_view) override { events.push_back("NoBbsDirectories"); }
+  void ListNotAllowed(std::string_view) override { events.push_back("ListNotAllowed"); }
   void RunStarts() override { events.push_back("RunStarts"); }
   void CountStarts(Count count) override {
     events.push_back(count == Count::OldList ? "CountStarts old" : "CountStarts capture");

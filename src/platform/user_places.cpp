@@ -1,0 +1,78 @@
+#include "platform/user_places.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+// An XDG variable counts only as an absolute path; otherwise the default
+// below HOME does.
+std::string XdgPlace(const char* variable, const char* homeDefault) {
+  if (const char* v = std::getenv(variable); v && v[0] == '/') return std::string(v) + "/hdr-sift";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/" + homeDefault + "/hdr-sift";
+  return {};
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+char DriveIndexLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+}  // namespace
+
+std::string UserConfigDirectory() { return XdgPlace("XDG_CONFIG_HOME", ".config"); }
+
+std::string UserStateDirectory() { return XdgPlace("XDG_STATE_HOME", ".local/state"); }
+
+bool ParseDrivesText(std::string_view text, DriveTable& drives, std::string& error) {
+  drives = {};
+  int number = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = Trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    const char letter = DriveIndexLetter(line[0]);
+    std::string_view directory = line.size() > 2 ? Trimmed(line.substr(2)) : std::string_view();
+    if (letter < 'A' || letter > 'Z' || line.size() < 2 || line[1] != ':' || directory.empty() ||
+        directory[0] != '/' || (line.size() > 2 && line[2] != ' ' && line[2] != '\t')) {
+      error = "line " + std::to_string(number) + ": expected a drive and an absolute directory, as \"C: /home/me/dos\"";
+      return false;
+    }
+    drives[size_t(letter - 'A')] = std::string(directory);
+  }
+  return true;
+}
+
+std::string DrivesFileName() {
+  std::string dir = UserConfigDirectory();
+  return dir.empty() ? std::string() : dir + "/drives";
+}
+
+const std::string& DrivesFileDirectory(char drive) {
+  static const DriveTable kDrives = [] {
+    DriveTable drives{};
+    const std::string name = DrivesFileName();
+    if (name.empty()) return drives;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return drives;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseDrivesText(text.str(), drives, error)) drives = {};
+    return drives;
+  }();
+  static const std::string kNone;
+  const char letter = DriveIndexLetter(drive);
+  if (letter < 'A' || letter > 'Z') return kNone;
+  return kDrives[size_t(letter - 'A')];
+}
+
+}  // namespace platform

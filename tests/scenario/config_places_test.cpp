@@ -1,0 +1,121 @@
+// Where the configuration and the drives come from when a script runs the
+// program: the current directory, the user's configuration place, a named
+// file, the drives file, and the usage errors that name what was missing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "harness.h"
+#include "run_support.h"
+#include "support/whole_file.h"
+
+namespace scenario {
+namespace {
+
+using namespace run;
+
+void Put(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  support::WriteWholeFile(file, text);
+}
+
+void MoveConfig(const Tree& tree, const fs::path& to) {
+  fs::create_directories(to.parent_path());
+  fs::rename(tree.Cwd() / "HDR-SIFT.CFG", to);
+}
+
+std::string WithRoot(std::string text, const Tree& tree) {
+  for (size_t at; (at = text.find("ROOT")) != std::string::npos;) text.replace(at, 4, tree.root.string());
+  return text;
+}
+
+struct PlaceCase {
+  const char* name;
+  friend std::ostream& operator<<(std::ostream& o, const PlaceCase& c) { return o << c.name; }
+  std::function<void(const Tree&, RunOptions&)> setup;
+  std::vector<std::string> arguments;  // ROOT is the tree's root
+  int exitCode;
+  std::string errorLine;  // the first line on standard error; empty for a run that went through
+};
+
+class ConfigPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+// A run that goes through is a dry run of VK2BBS; one that is refused
+// writes nothing at all, no example configuration either.
+TEST_P(ConfigPlaces, FindsTheConfigurationOrSaysWhereItLooked) {
+  const PlaceCase& c = GetParam();
+  Tree tree;
+  CopyDemo(tree);
+  RunOptions o = Batch({});
+  if (c.setup) c.setup(tree, o);
+  for (const std::string& a : c.arguments) o.arguments.push_back(WithRoot(a, tree));
+  const auto before = tree.Files();
+  RunResult r = RunProgram(tree, "", o);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.errorOutput;
+  EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), WithRoot(c.errorLine, tree));
+  if (c.errorLine.empty()) {
+    EXPECT_NE(r.output.find("new header line(s) added to VK2BBS.LST file."), std::string::npos) << r.output;
+  }
+  ExpectFiles(tree, before);
+}
+
+const std::vector<std::string> kDryRun = {"--batch", "VK2BBS", "--dry-run"};
+
+std::vector<std::string> DryRunWith(std::vector<std::string> more) {
+  std::vector<std::string> a = kDryRun;
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+// C: comes from the drives file when neither HDRSIFT_DRIVE_C nor a home
+// directory with the tree in it gives it.
+void DrivesFileOnly(const Tree& tree, RunOptions& o, const std::string& drives) {
+  o.environment["HDRSIFT_DRIVE_C"] = "";
+  o.environment["HOME"] = (tree.root / "home").string();
+  Put(tree.root / "home/.config/hdr-sift/drives", WithRoot(drives, tree));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, ConfigPlaces,
+    ::testing::Values(
+        PlaceCase{"TheCurrentDirectorys", nullptr, kDryRun, 0, ""},
+        PlaceCase{"TheUsersWhenNoneIsHere",
+                  [](const Tree& t, RunOptions&) { MoveConfig(t, t.C() / ".config/hdr-sift/HDR-SIFT.CFG"); },
+                  kDryRun, 0, ""},
+        PlaceCase{"XdgConfigHome",
+                  [](const Tree& t, RunOptions& o) {
+                    MoveConfig(t, t.root / "xdg/hdr-sift/HDR-SIFT.CFG");
+                    o.environment["XDG_CONFIG_HOME"] = (t.root / "xdg").string();
+                  },
+                  kDryRun, 0, ""},
+        PlaceCase{"TheCurrentDirectoryComesFirst",
+                  [](const Tree& t, RunOptions&) { Put(t.C() / ".config/hdr-sift/HDR-SIFT.CFG", "not one\r\n"); },
+                  kDryRun, 0, ""},
+        PlaceCase{"TheGeneralFileNamedByItsPathAllowsEveryBbs", nullptr, DryRunWith({"ROOT/cwd/HDR-SIFT.CFG"}), 0,
+                  ""},
+        PlaceCase{"NoneAnywhere", [](const Tree& t, RunOptions&) { fs::remove(t.Cwd() / "HDR-SIFT.CFG"); }, kDryRun,
+                  2, "hdr-sift: no configuration file: looked for HDR-SIFT.CFG in ROOT/cwd and in ROOT/C/.config/hdr-sift"},
+        PlaceCase{"ANamedFileThatIsNotThere", nullptr, DryRunWith({"VK3BBS.CFG"}), 2,
+                  "hdr-sift: configuration file VK3BBS.CFG not found in ROOT/cwd"},
+        PlaceCase{"AForgottenOptionNameIsNoConfiguration", nullptr, {"--batch", "VK2BBS", "--clean", "14", "yes"}, 2,
+                  "hdr-sift: configuration file yes not found in ROOT/cwd"},
+        PlaceCase{"AnOperandAfterTheConfiguration", nullptr, DryRunWith({"HDR-SIFT.CFG", "yes"}), 2,
+                  "hdr-sift: unexpected operand 'yes' after the configuration file 'HDR-SIFT.CFG' (see 'hdr-sift "
+                  "--help')"},
+        PlaceCase{"DriveFromTheDrivesFile",
+                  [](const Tree& t, RunOptions& o) { DrivesFileOnly(t, o, "# the DOS drives\nc:  ROOT/C\n\n"); },
+                  kDryRun, 0, ""},
+        PlaceCase{"TheEnvironmentBeatsTheDrivesFile",
+                  [](const Tree& t, RunOptions& o) {
+                    DrivesFileOnly(t, o, "C: ROOT/elsewhere\n");
+                    o.environment["HDRSIFT_DRIVE_C"] = t.C().string();
+                  },
+                  kDryRun, 0, ""},
+        PlaceCase{"AMalformedDrivesFile", [](const Tree& t, RunOptions& o) { DrivesFileOnly(t, o, "C ROOT/C\n"); },
+                  kDryRun, 2,
+                  "hdr-sift: ROOT/home/.config/hdr-sift/drives: line 1: expected a drive and an absolute directory, "
+                  "as \"C: /home/me/dos\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace scenario
