@@ -24,6 +24,7 @@ struct [[nodiscard]] RunError {
   std::string name;  // File: the file (or text in its place) the line names
   std::string note;  // File: what the line says after the name
   std::string place; // RunTime: where the step was
+  int batchExit = 0;  // File: the batch run's exit status when it is not the usual 1
 
   explicit operator bool() const { return kind != Kind::None; }
 };

@@ -56,6 +56,7 @@ void RestoreUserScreen(const UserScreen& user) {
 void Fail(Program& program, const RunError& error) {
   FatalError(error, *program.view, program.journal);
   program.errorExit = true;
+  program.batchExit = error.batchExit;
 }
 
 }  // namespace
@@ -90,7 +91,8 @@ void EndProgram(Program& program, RunError end) {
   const std::string& chosen = program.choice.bbs;
   if (!quit && !chosen.empty() && chosen == program.context.terminal.homeBbs && !program.errorExit && !program.dryRun)
     for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
-  platform::ProgramExit(program.batch && program.errorExit ? kBatchStoppedByError : 0);
+  const int batchStatus = program.batchExit ? program.batchExit : kBatchStoppedByError;
+  platform::ProgramExit(program.batch && program.errorExit ? batchStatus : 0);
 }
 
 void SetProgramForSignals(Program* program) { gSignalledProgram = program; }

@@ -39,6 +39,12 @@ bool Days(const std::string& value, uint16_t& days) {
   return true;
 }
 
+bool Seconds(const std::string& value, unsigned& seconds) {
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+  seconds = unsigned(std::stoul(value));
+  return seconds >= 1 && seconds <= 86400;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
@@ -74,6 +80,21 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.dryRun = true;
       batchOnly = true;
       batchOption = "--dry-run";
+      continue;
+    }
+    // Its value is optional, so it is never taken from the next word.
+    if (arg == "--wait" || arg.substr(0, 7) == "--wait=") {
+      batchOnly = true;
+      batchOption = "--wait";
+      if (arg == "--wait") {
+        line.waitSeconds = kDefaultWaitSeconds;
+        continue;
+      }
+      const std::string value(arg.substr(7));
+      if (!Seconds(value, line.waitSeconds)) {
+        error = "option '--wait' needs a number of seconds from 1 to 86400, not '" + value + "'";
+        return false;
+      }
       continue;
     }
     std::string value;
@@ -132,7 +153,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
 std::string UsageText() {
   return R"(Usage: hdr-sift [CONFIG]
        hdr-sift --batch BBS [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
-                [--dry-run] [CONFIG]
+                [--dry-run] [--wait[=SECONDS]] [CONFIG]
        hdr-sift --help | --version
 
 Merges the header lines of a captured BBS listing into TPK's list of that
@@ -141,8 +162,9 @@ is all or nothing: every file is as before it, or its complete result.
 
 Without --batch the program shows its menu on an 80 x 25 terminal screen.
 CONFIG is the configuration file (default HDR-SIFT.CFG in the current
-directory); a name such as VK2BBS.CFG allows only that BBS and the
-private-mail list. A CONFIG with a '/' in it is a host path, used as written.
+directory, else in $XDG_CONFIG_HOME/hdr-sift/); a name such as VK2BBS.CFG
+allows only that BBS and the private-mail list. A CONFIG with a '/' in it is
+a host path, used as written.
 
 Options:
   --batch BBS            update the list of BBS (a menu item) without the menu
@@ -156,12 +178,17 @@ Options:
                          home BBS into the private-mail list (default no)
   --dry-run              do the whole run, show its results, then put every
                          file back as it was
+  --wait[=SECONDS]       when another run holds the tree, wait for it (default
+                         600 seconds) rather than end at once
   --help                 show this text and end
   --version              show the version and end
 
 Environment:
   HDRSIFT_DRIVE_A ... HDRSIFT_DRIVE_Z   host directory of each DOS drive
-                         (C: defaults to $HOME)
+                         (else as $XDG_CONFIG_HOME/hdr-sift/drives says;
+                         C: defaults to $HOME)
+  XDG_CONFIG_HOME        the place of hdr-sift/HDR-SIFT.CFG and hdr-sift/drives
+                         (default ~/.config)
   HDRSIFT_DATE           today's date as YYYY-MM-DD, for cleaning and dates
   HDRSIFT_HEAP           memory budget in bytes for held headers
   HDRSIFT_KEYBUFFER      file that takes the keystrokes left for TPK
@@ -176,10 +203,13 @@ Exit status:
   0        the run finished (a screen run: also after an "Error!" line, once
            every file was put back)
   1        batch run: an error stopped the run and every file was put back
-  2        bad usage, or a malformed HDRSIFT_* setting
+  2        bad usage (a batch run: also a missing CONFIG or none found), or a
+           malformed HDRSIFT_* setting or drives file
   3        batch run: BBS is not an item of the menu, or not allowed by CONFIG
   4        batch run: a run-time error (its report names the DOS status)
   N        screen run: a run-time error with DOS status N
+  75       batch run: another run holds the tree (still, after --wait); try
+           again later
   98       the HDRSIFT_KEYS key script ran out
   128+N    signal N ended the program before the run was complete; a run
            under way was put back first (a signal after it: 0)

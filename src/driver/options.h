@@ -1,7 +1,8 @@
 // The command line, read in one place.
 //
 //   hdr-sift [CONFIG]
-//   hdr-sift --batch BBS [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run] [CONFIG]
+//   hdr-sift --batch BBS [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run]
+//            [--wait[=SECONDS]] [CONFIG]
 //   hdr-sift --help | --version
 #pragma once
 #include <cstdint>
@@ -17,7 +18,10 @@ struct CommandLine {
   uint16_t cleanDays = 0;
   BatchAnswers answers;
   bool dryRun = false;
+  unsigned waitSeconds = 0;  // --wait: how long a busy tree is waited for
 };
+
+inline constexpr unsigned kDefaultWaitSeconds = 600;
 
 // False for bad usage, with the one line that says what is wrong.
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);

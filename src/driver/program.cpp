@@ -130,15 +130,21 @@ std::string DirectoryName(const RunContext& context, const std::string& hostDire
 // Two runs that share a directory they write in would undo each other's
 // work: a second start is refused while the first is running, before it
 // changes anything.
-RunError LockRunDirectories(const RunContext& context) {
+// A batch run that finds the tree busy exits with its own status, so that
+// a script can try again later; with --wait it waits for the tree first.
+RunError LockRunDirectories(const RunContext& context, unsigned waitSeconds) {
   const TreeDirectories& t = context.tree;
   std::vector<std::string> dirs;
   for (const std::string* d : {&t.main, &t.lists, &t.capture, &t.work})
     if (!d->empty()) dirs.push_back(*d);
   std::string busy;
-  platform::Status s = platform::LockDirectories(dirs, busy);
-  if (s == platform::kAccessDenied)
-    return FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
+  platform::Status s = waitSeconds ? platform::LockDirectoriesWaiting(dirs, busy, waitSeconds)
+                                   : platform::LockDirectories(dirs, busy);
+  if (s == platform::kAccessDenied) {
+    RunError e = FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
+    e.batchExit = kBatchBusy;
+    return e;
+  }
   if (s) return FileError(s, DirectoryName(context, busy));
   return {};
 }
@@ -251,7 +257,7 @@ RunError StartAndRun(Program& program) {
   if (RunError e = ReadTerminalConfig(context.config, context.terminal, view)) return e;
   DeriveDateFormat(context.config);
   context.tree = FindTreeDirectories(context.config);
-  if (RunError e = LockRunDirectories(context)) return e;
+  if (RunError e = LockRunDirectories(context, program.line.waitSeconds)) return e;
   if (RunError e = RecoverEarlierRun(context, view)) return e;
   program.menu.selectedIndex = 0;
   program.menu.daysColumn = 42;

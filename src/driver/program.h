@@ -41,6 +41,7 @@ struct Program {
   Journal journal;
   uint8_t helpPage = 1;    // the page the help viewer opens at
   bool errorExit = false;  // the run ends on an error
+  int batchExit = 0;       // and the batch run's exit status for it, when not the usual
   std::unique_ptr<Reporter> view;
 };
 
@@ -49,6 +50,7 @@ inline constexpr int kBatchStoppedByError = 1;  // rolled back: nothing changed
 inline constexpr int kUsageError = 2;           // bad usage: nothing was done
 inline constexpr int kBatchNotListed = 3;       // the BBS is not a menu item
 inline constexpr int kBatchRunTimeError = 4;
+inline constexpr int kBatchBusy = 75;  // another run holds the tree: try again later
 
 // The sub-directories of the lists directory, sorted, as the menu's items.
 [[nodiscard]] RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporter& view);

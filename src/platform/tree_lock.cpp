@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <tuple>
 
 #include "platform/file_steps.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -70,6 +72,24 @@ Status LockDirectories(const std::vector<std::string>& hostDirectories, std::str
   }
   if (failed) ReleaseDirectoryLocks();
   return failed;
+}
+
+Status LockDirectoriesWaiting(const std::vector<std::string>& hostDirectories, std::string& busy,
+                              unsigned seconds) {
+  constexpr long kPauseNs = 200'000'000;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    Status s = LockDirectories(hostDirectories, busy);
+    if (s != kAccessDenied) return s;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t waitedNs = int64_t(now.tv_sec - start.tv_sec) * 1'000'000'000 + (now.tv_nsec - start.tv_nsec);
+    if (waitedNs >= int64_t(seconds) * 1'000'000'000) return s;
+    timespec pause{0, kPauseNs};
+    nanosleep(&pause, nullptr);
+    TakePendingSignal();
+  }
 }
 
 void ReleaseDirectoryLocks() {

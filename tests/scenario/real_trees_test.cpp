@@ -436,7 +436,7 @@ TEST_P(SharedDirectoryTest, ASecondRunSharingADirectoryIsRefusedAndChangesNothin
   std::string named = c.named;
   if (named.rfind("ROOT", 0) == 0) named = tree.root.string() + named.substr(4);
   EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), "Error!  HDR-SIFT is already running on " + named);
-  EXPECT_NE(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 75);
   ExpectFiles(tree, before);
 }
 

@@ -6,7 +6,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "harness.h"
 #include "run_support.h"
@@ -98,6 +100,53 @@ TEST(OneRunAtATime, ASecondStartOnTheSameTreeIsRefused) {
   // Released with the process that held it.
   EXPECT_EQ(RunProgram(tree, kDemoKeys, DemoOptions()).exitCode, 0);
   EXPECT_NE(tree.Files(), before);
+}
+
+// A batch run that finds the tree busy exits 75, for a script to try again;
+// --wait waits for the other run first, as long as it is told.
+TEST(OneRunAtATime, ABusyBatchRunExits75OrWaits) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> wait;
+    int heldMs;  // how long the other run holds the tree; 0: until this run has ended
+    int exitCode;
+  } cases[] = {
+      {"NoWait", {}, 0, 75},
+      {"WaitedLongEnough", {"--wait=30"}, 500, 0},
+      {"WaitedInVain", {"--wait=1"}, 0, 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    CopyDemo(tree);
+    const auto before = tree.Files();
+    // Not inherited by the program: its copy would hold the lock too.
+    int fd = open((tree.C() / "TPK/LISTS").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::thread other([fd, ms = c.heldMs] {
+      if (ms == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      close(fd);
+    });
+    std::vector<std::string> args = {"--batch", "VK2BBS"};
+    args.insert(args.end(), c.wait.begin(), c.wait.end());
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = RunProgram(tree, "", Batch(args));
+    const auto took = std::chrono::steady_clock::now() - start;
+    other.join();
+    if (c.heldMs == 0) close(fd);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.errorOutput;
+    if (c.exitCode == 75) {
+      EXPECT_EQ(r.errorOutput, "Error!  HDR-SIFT is already running on C:\\TPK\\LISTS\\\n");
+      ExpectFiles(tree, before);
+    } else {
+      EXPECT_TRUE(tree.Files() != before);
+    }
+    if (!c.wait.empty()) {
+      EXPECT_GE(took, std::chrono::milliseconds(c.heldMs ? c.heldMs : 1000));
+    }
+  }
 }
 
 }  // namespace

@@ -76,6 +76,28 @@ TEST(CommandLine, ModesAndBatchOptions) {
   }
 }
 
+// --wait's value is optional: the next word is never taken for it.
+TEST(CommandLine, WaitTakesAnOptionalValue) {
+  struct Case {
+    std::vector<std::string> args;
+    unsigned seconds;
+    std::string config;
+  } cases[] = {
+      {{"--batch", "B"}, 0, ""},
+      {{"--batch", "B", "--wait"}, 600, ""},
+      {{"--batch", "B", "--wait=45"}, 45, ""},
+      {{"--batch", "B", "--wait", "X.CFG"}, 600, "X.CFG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.args));
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, line, error)) << error;
+    EXPECT_EQ(line.waitSeconds, c.seconds);
+    EXPECT_EQ(line.configName, c.config);
+  }
+}
+
 TEST(CommandLine, BadUsageSaysWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;
@@ -103,6 +125,10 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       {{"--dry-run"}, "option '--dry-run' belongs to a batch run (--batch BBS)"},
       {{"--tag", "yes", "--private-mail", "no", "X.CFG"},
        "option '--private-mail' belongs to a batch run (--batch BBS)"},
+      {{"--wait"}, "option '--wait' belongs to a batch run (--batch BBS)"},
+      {{"--batch", "B", "--wait=0"}, "option '--wait' needs a number of seconds from 1 to 86400, not '0'"},
+      {{"--batch", "B", "--wait="}, "option '--wait' needs a number of seconds from 1 to 86400, not ''"},
+      {{"--batch", "B", "--wait=86401"}, "option '--wait' needs a number of seconds from 1 to 86400, not '86401'"},
       // A batch run takes one operand: a second is a forgotten option name.
       {{"--batch", "B", "X.CFG", "yes"}, "unexpected operand 'yes' after the configuration file 'X.CFG'"},
       {{"A.CFG", "--batch", "B", "--", "-z"}, "unexpected operand '-z' after the configuration file 'A.CFG'"},
