@@ -48,6 +48,14 @@ class Reporter {
   virtual void ListNotAllowed(std::string_view why) = 0;
 
   // ---- a run ----
+  // A run of `--batch all` for this BBS begins: its lines name it.
+  virtual void RunFor(std::string_view bbs) = 0;
+  // A word of the program that is neither a result nor an error: nothing
+  // to do, a capture left for later.
+  virtual void Notice(std::string_view text) = 0;
+  // The run's files are final, its results made or put back: what it
+  // showed may now be written out.
+  virtual void RunEnded() = 0;
   // The messages of a run (or of the registration) begin.
   virtual void RunStarts() = 0;
   virtual void CountStarts(Count count) = 0;

@@ -83,6 +83,11 @@ class Screen final : public Reporter {
     ::Beep();
   }
 
+  // The screen run is of one list, and says its words where they belong.
+  void RunFor(std::string_view) override {}
+  void Notice(std::string_view text) override { Result({{0, std::string(text)}}); }
+  void RunEnded() override {}
+
   void RunStarts() override {
     ShowCounts();
     Clear(6, 24);

@@ -61,6 +61,22 @@ class Text final : public Reporter {
 
   void ListNotAllowed(std::string_view why) override { Notice(why); }
 
+  void RunFor(std::string_view bbs) override { prefix_ = bbs.empty() ? std::string() : std::string(bbs) + ": "; }
+
+  // Everything but the results goes to standard error as it happens.
+  void Notice(std::string_view text) override {
+    std::fprintf(stderr, "%s%s\n", prefix_.c_str(), Trimmed(text).c_str());
+    std::fflush(stderr);
+  }
+
+  void RunEnded() override {
+    std::vector<std::string> lines = log_.TakeNew();
+    if (!failed_)
+      for (const std::string& line : lines) std::fprintf(stdout, "%s%s\n", prefix_.c_str(), line.c_str());
+    std::fflush(stdout);
+    failed_ = false;
+  }
+
   void RunStarts() override {}
   void CountStarts(Count count) override { log_.Label(CountRow(count), CountLabel(count)); }
   void CountSoFar(Count count, uint32_t value) override { log_.Value(CountRow(count), value); }
@@ -123,22 +139,15 @@ class Text final : public Reporter {
   void Pause() override {}
   RunError Help(uint8_t) override { return {}; }
   void Finish() override {
-    std::vector<std::string> lines = log_.TakeNew();
-    if (failed_) return;
-    for (const std::string& line : lines) std::fprintf(stdout, "%s\n", line.c_str());
-    std::fflush(stdout);
+    RunEnded();
+    prefix_.clear();
   }
 
  private:
-  // Everything but the results goes to standard error as it happens.
-  static void Notice(std::string_view text) {
-    std::fprintf(stderr, "%s\n", Trimmed(text).c_str());
-    std::fflush(stderr);
-  }
-
   BatchAnswers answers_;
   ResultLog log_;
   bool failed_ = false;
+  std::string prefix_;  // in `--batch all`, the BBS of the run and ": "
 };
 
 }  // namespace

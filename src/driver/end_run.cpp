@@ -1,7 +1,9 @@
 #include "driver/end_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "console/screen.h"
 #include "driver/fatal_error.h"
@@ -59,7 +61,63 @@ void Fail(Program& program, const RunError& error) {
   program.batchExit = error.batchExit;
 }
 
+std::string Joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+  return out;
+}
+
+// `--batch all` stopped: the run under way is put back, the runs complete
+// before it stand, and the note says which are which. The BBSs not reached
+// are as they were.
+int AbandonEveryBbs(Program& program, int code, int signal, std::string& note) {
+  // A run marked complete stands, even while its copies are being removed.
+  const bool committed = program.journal.Committed();
+  std::vector<std::string>& complete = program.completedRuns;
+  if (committed && !program.choice.bbs.empty() && (complete.empty() || complete.back() != program.choice.bbs))
+    complete.push_back(program.choice.bbs);
+  const bool underWay = !committed && program.journal.Active();
+  RunError failure = committed ? RunError{} : program.journal.RollBack();
+  if (committed) program.view->RunEnded();  // its results stand: they are written out
+  std::string text = signal ? "hdr-sift: stopped by signal " + std::to_string(signal) : "hdr-sift: stopped";
+  if (underWay && failure.status)
+    text += "; " + program.choice.bbs + " not fully put back (" + ErrorMessage(failure.status) + failure.name +
+            "): the next start of hdr-sift puts back the rest";
+  else if (underWay)
+    text += "; " + program.choice.bbs + " was put back as it was before its run";
+  text += program.completedRuns.empty() ? "; no run was complete"
+                                        : "; complete: " + Joined(program.completedRuns);
+  note = text;
+  return code;
+}
+
 }  // namespace
+
+int EndOneRun(Program& program, RunError end) {
+  Reporter& view = *program.view;
+  if (!end) end = CompleteRun(program);
+  int status = 0;
+  switch (end.kind) {
+    case RunError::Kind::None: break;
+    case RunError::Kind::File:
+      FatalError(end, view, program.journal);
+      status = end.batchExit ? end.batchExit : kBatchStoppedByError;
+      break;
+    case RunError::Kind::RunTime:
+      if (RunError failure = program.journal.RollBack()) view.NotPutBack("Not put back: " + ErrorMessage(failure.status) + failure.name);
+      view.Notice("Runtime error " + std::to_string(end.status) + " at " + end.place);
+      status = kBatchRunTimeError;
+      break;
+    case RunError::Kind::Quit:
+    case RunError::Kind::Refused:
+      if (RunError failure = program.journal.RollBack()) FatalError(failure, view, program.journal);
+      status = end.kind == RunError::Kind::Refused ? int(end.status) : kBatchStoppedByError;
+      if (!end.note.empty()) view.Notice(end.note);
+      break;
+  }
+  view.RunEnded();
+  return status;
+}
 
 void EndProgram(Program& program, RunError end) {
   if (!end) end = CompleteRun(program);
@@ -91,8 +149,9 @@ void EndProgram(Program& program, RunError end) {
   const std::string& chosen = program.choice.bbs;
   if (!quit && !chosen.empty() && chosen == program.context.terminal.homeBbs && !program.errorExit && !program.dryRun)
     for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
-  const int batchStatus = program.batchExit ? program.batchExit : kBatchStoppedByError;
-  platform::ProgramExit(program.batch && program.errorExit ? batchStatus : 0);
+  int batchStatus = program.errorExit ? (program.batchExit ? program.batchExit : kBatchStoppedByError) : 0;
+  if (program.line.everyBbs) batchStatus = std::max(batchStatus, program.highestStatus);
+  platform::ProgramExit(program.batch ? batchStatus : 0);
 }
 
 void SetProgramForSignals(Program* program) { gSignalledProgram = program; }
@@ -101,6 +160,7 @@ int AbandonProgram(int code, int signal, std::string& note) {
   const std::string stopped = "hdr-sift: stopped by signal " + std::to_string(signal);
   if (!gSignalledProgram) return code;
   Program& program = *gSignalledProgram;
+  if (program.line.everyBbs) return AbandonEveryBbs(program, code, signal, note);
   if (program.journal.Committed()) {
     if (program.batch) program.view->Finish();
     if (!signal) return code;

@@ -15,6 +15,11 @@ struct Program;
 // signal, --help and --version comes here, from the top of the driver.
 [[noreturn]] void EndProgram(Program& program, RunError end);
 
+// The end of one run of `--batch all`: made complete, or put back with its
+// error line (a run-time error too, which here does not end the program).
+// Returns the run's exit status.
+int EndOneRun(Program& program, RunError end);
+
 // The program a signal, a run-time error report or an exhausted key script
 // ends: such an end comes from the platform layer, in the middle of a step,
 // where no parameter can bring the program along.

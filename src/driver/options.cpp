@@ -39,10 +39,10 @@ bool Days(const std::string& value, uint16_t& days) {
   return true;
 }
 
-bool Seconds(const std::string& value, unsigned& seconds) {
+bool Seconds(const std::string& value, unsigned& seconds, unsigned least) {
   if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) return false;
   seconds = unsigned(std::stoul(value));
-  return seconds >= 1 && seconds <= 86400;
+  return seconds >= least && seconds <= 86400;
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
         continue;
       }
       const std::string value(arg.substr(7));
-      if (!Seconds(value, line.waitSeconds)) {
+      if (!Seconds(value, line.waitSeconds, 1)) {
         error = "option '--wait' needs a number of seconds from 1 to 86400, not '" + value + "'";
         return false;
       }
@@ -106,7 +106,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     static const ValueOption kOptions[] = {{"--batch", "a BBS name"},
                                            {"--clean", "a number of days from 0 to 99"},
                                            {"--tag", "yes or no"},
-                                           {"--private-mail", "yes or no"}};
+                                           {"--private-mail", "yes or no"},
+                                           {"--settle", "a number of seconds from 0 to 86400"}};
     bool known = false;
     for (const ValueOption& o : kOptions) {
       if (!TakeValue(arg, o.name, args, i, value, matched)) {
@@ -119,12 +120,14 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       if (o.name == "--batch") {
         line.mode = CommandLine::Mode::Batch;
         line.batchBbs = value;
+        line.everyBbs = value == kEveryBbs;
         good = !value.empty();
       } else {
         batchOnly = true;
         batchOption = std::string(o.name);
         if (o.name == "--clean") good = Days(value, line.cleanDays);
         else if (o.name == "--tag") good = YesNo(value, line.answers.tagging);
+        else if (o.name == "--settle") good = Seconds(value, line.settleSeconds, 0);
         else good = YesNo(value, line.answers.privateMail);
       }
       if (!good) {
@@ -152,8 +155,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
 
 std::string UsageText() {
   return R"(Usage: hdr-sift [CONFIG]
-       hdr-sift --batch BBS [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
-                [--dry-run] [--wait[=SECONDS]] [CONFIG]
+       hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
+                [--dry-run] [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
        hdr-sift --help | --version
 
 Merges the header lines of a captured BBS listing into TPK's list of that
@@ -170,6 +173,8 @@ Options:
   --batch BBS            update the list of BBS (a menu item) without the menu
                          and without any key wait; the result lines go to
                          standard output, an error line to standard error
+  --batch all            the same for every BBS with a capture file waiting,
+                         each run on its own, each line under its BBS's name
   --clean DAYS           remove plain headers older than DAYS days (0-99;
                          default 0, no cleaning)
   --tag yes|no           tag bulletins as CONFIG.TPK's BR RXMSG lines ask
@@ -180,6 +185,8 @@ Options:
                          file back as it was
   --wait[=SECONDS]       when another run holds the tree, wait for it (default
                          600 seconds) rather than end at once
+  --settle SECONDS       --batch all: leave a capture changed less than SECONDS
+                         ago for the next run (default 120; 0 takes every one)
   --help                 show this text and end
   --version              show the version and end
 
@@ -203,6 +210,7 @@ Exit status:
   0        the run finished (a screen run: also after an "Error!" line, once
            every file was put back)
   1        batch run: an error stopped the run and every file was put back
+           (--batch all: the highest status of its runs)
   2        bad usage (a batch run: also a missing CONFIG or none found), or a
            malformed HDRSIFT_* setting or drives file
   3        batch run: BBS is not an item of the menu, or not allowed by CONFIG

@@ -1,14 +1,20 @@
 // The command line, read in one place.
 //
 //   hdr-sift [CONFIG]
-//   hdr-sift --batch BBS [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run]
-//            [--wait[=SECONDS]] [CONFIG]
+//   hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run]
+//            [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
 //   hdr-sift --help | --version
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "console/text_view.h"
+
+inline constexpr unsigned kDefaultWaitSeconds = 600;
+// The terminal may still be writing a capture that changed this recently.
+inline constexpr unsigned kDefaultSettleSeconds = 120;
+// `--batch all`: every BBS with a capture waiting.
+inline constexpr const char* kEveryBbs = "all";
 
 struct CommandLine {
   enum class Mode { Screen, Batch, Help, Version };
@@ -19,9 +25,9 @@ struct CommandLine {
   BatchAnswers answers;
   bool dryRun = false;
   unsigned waitSeconds = 0;  // --wait: how long a busy tree is waited for
+  bool everyBbs = false;     // --batch all
+  unsigned settleSeconds = kDefaultSettleSeconds;  // --settle: a capture younger than this waits
 };
-
-inline constexpr unsigned kDefaultWaitSeconds = 600;
 
 // False for bad usage, with the one line that says what is wrong.
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error);

@@ -9,6 +9,7 @@
 #include "console/screen.h"
 #include "console/screen_view.h"
 #include "driver/end_run.h"
+#include "driver/every_bbs.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -127,16 +128,21 @@ std::string DirectoryName(const RunContext& context, const std::string& hostDire
   return hostDirectory;
 }
 
+}  // namespace
+
 // Two runs that share a directory they write in would undo each other's
 // work: a second start is refused while the first is running, before it
 // changes anything.
 // A batch run that finds the tree busy exits with its own status, so that
 // a script can try again later; with --wait it waits for the tree first.
-RunError LockRunDirectories(const RunContext& context, unsigned waitSeconds) {
-  const TreeDirectories& t = context.tree;
+RunError LockRunDirectories(const std::vector<const RunContext*>& contexts, unsigned waitSeconds) {
   std::vector<std::string> dirs;
-  for (const std::string* d : {&t.main, &t.lists, &t.capture, &t.work})
-    if (!d->empty()) dirs.push_back(*d);
+  for (const RunContext* c : contexts) {
+    const TreeDirectories& t = c->tree;
+    for (const std::string* d : {&t.main, &t.lists, &t.capture, &t.work})
+      if (!d->empty()) dirs.push_back(*d);
+  }
+  const RunContext& context = *contexts.front();
   std::string busy;
   platform::Status s = waitSeconds ? platform::LockDirectoriesWaiting(dirs, busy, waitSeconds)
                                    : platform::LockDirectories(dirs, busy);
@@ -162,7 +168,27 @@ RunError RecoverEarlierRun(const RunContext& context, Reporter& view) {
   return {};
 }
 
-}  // namespace
+RunError LoadContext(RunContext& context, Reporter& view) {
+  if (RunError e = LoadProgramConfig(context.configFile, context.config, view)) return e;
+  if (RunError e = ReadTerminalConfig(context.config, context.terminal, view)) return e;
+  DeriveDateFormat(context.config);
+  context.tree = FindTreeDirectories(context.config);
+  return {};
+}
+
+RunError ListBbsDirs(const ProgramConfigRecord& config, std::vector<std::string>& names) {
+  names.clear();
+  platform::DirSearch search;
+  platform::Status s = platform::FindFirst(config.listsDir + "*.", platform::kAttrDirectory, search);
+  while (s == platform::kOk) {
+    const platform::DirEntry& e = search.found;
+    if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.') names.push_back(e.name.substr(0, kBbsNameCapacity));
+    s = platform::FindNext(search);
+  }
+  if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, config.listsDir);
+  std::stable_sort(names.begin(), names.end());
+  return {};
+}
 
 RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporter& view) {
   platform::DirSearch search;
@@ -195,8 +221,9 @@ std::string NotAllowedText(const RunContext& context, const std::string& bbs) {
 }
 
 // The batch run's choice, as the menu's would be: a list of the menu and
-// the cleaning age, then the same set-up.
-RunError ChooseForBatch(Program& program) {
+// the cleaning age, then the same set-up. No capture and no cleaning is an
+// ordinary day for a script, not an error: `idle` says there is nothing to do.
+RunError ChooseForBatch(Program& program, bool& idle) {
   const RunContext& context = program.context;
   std::string bbs = UpperCase(program.line.batchBbs).substr(0, kSelectedBbsCapacity);
   bool listed = false;
@@ -205,6 +232,14 @@ RunError ChooseForBatch(Program& program) {
     return Refusal(kBatchNotListed,
                    bbs + " is not a BBS of the menu (a sub-directory of " + context.config.listsDir + ")");
   program.choice = {bbs, CleaningFor(program.line.cleanDays)};
+  if (!program.choice.cleaning.on) {
+    const RunFile capture = CaptureFileOf(context.config, bbs);
+    if (platform::NameStatus(capture.Name()) == platform::kFileNotFound) {
+      program.view->Notice(NothingToDoText(capture));
+      idle = true;
+      return {};
+    }
+  }
   SetUpResult result = SetUpResult::Accepted;
   if (RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result)) return e;
   if (result == SetUpResult::Refused)
@@ -253,11 +288,9 @@ RunError StartAndRun(Program& program) {
   program.helpPage = 1;
   if (RunError e = ChooseConfigFile(program.line, program.batch, context.configFile)) return e;
 
-  if (RunError e = LoadProgramConfig(context.configFile, context.config, view)) return e;
-  if (RunError e = ReadTerminalConfig(context.config, context.terminal, view)) return e;
-  DeriveDateFormat(context.config);
-  context.tree = FindTreeDirectories(context.config);
-  if (RunError e = LockRunDirectories(context, program.line.waitSeconds)) return e;
+  if (RunError e = LoadContext(context, view)) return e;
+  if (program.line.everyBbs) return RunEveryBbs(program);
+  if (RunError e = LockRunDirectories({&context}, program.line.waitSeconds)) return e;
   if (RunError e = RecoverEarlierRun(context, view)) return e;
   program.menu.selectedIndex = 0;
   program.menu.daysColumn = 42;
@@ -265,7 +298,9 @@ RunError StartAndRun(Program& program) {
 
   if (RunError e = FindBbsDirs(context.config, program.menu, view)) return e;
 
-  if (RunError e = program.batch ? ChooseForBatch(program) : ChooseFromMenu(program)) return e;
+  bool idle = false;
+  if (RunError e = program.batch ? ChooseForBatch(program, idle) : ChooseFromMenu(program)) return e;
+  if (idle) return {};
   return RunPipeline(context, program.plan, program.journal, view);
 }
 

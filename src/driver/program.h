@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/reporter.h"
 #include "base/run_error.h"
@@ -42,6 +43,11 @@ struct Program {
   uint8_t helpPage = 1;    // the page the help viewer opens at
   bool errorExit = false;  // the run ends on an error
   int batchExit = 0;       // and the batch run's exit status for it, when not the usual
+  // `--batch all`: the runs complete so far, and the highest exit status of
+  // the runs.
+  std::vector<std::string> completedRuns;
+  int highestStatus = 0;
+  bool homeBbsRun = false;  // one of them, for the home BBS, is complete
   std::unique_ptr<Reporter> view;
 };
 
@@ -54,5 +60,17 @@ inline constexpr int kBatchBusy = 75;  // another run holds the tree: try again 
 
 // The sub-directories of the lists directory, sorted, as the menu's items.
 [[nodiscard]] RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporter& view);
+// Every sub-directory of the lists directory that could be a menu item, in
+// the menu's order, however many there are.
+[[nodiscard]] RunError ListBbsDirs(const ProgramConfigRecord& config, std::vector<std::string>& names);
+
+// One run at a time on the directories of these trees: a batch run waits
+// up to `waitSeconds` for another run to end.
+[[nodiscard]] RunError LockRunDirectories(const std::vector<const RunContext*>& contexts, unsigned waitSeconds);
+// The run of this tree that was stopped part-way is undone first.
+[[nodiscard]] RunError RecoverEarlierRun(const RunContext& context, Reporter& view);
+// Both configuration files of `context.configFile`, and the tree's
+// directories they name.
+[[nodiscard]] RunError LoadContext(RunContext& context, Reporter& view);
 // The program: it ends the process itself, through EndProgram.
 [[noreturn]] void RunProgram(int argc, char** argv);

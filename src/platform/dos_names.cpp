@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "platform/user_places.h"
 
 namespace platform {
@@ -81,12 +83,24 @@ std::string DriveDirectory(char drive) {
   return {};
 }
 
-bool NameThere(const FileName& name) {
+Status NameStatus(const FileName& name) {
   HostName host = name.Resolve();
-  if (host.status) return !Absent(host.status);
+  if (host.status) return host.status;
   struct stat st;
-  if (lstat(host.path.c_str(), &st) == 0) return true;
-  return errno != ENOENT && errno != ENOTDIR;
+  if (lstat(host.path.c_str(), &st) == 0) return kOk;
+  if (errno == ENOTDIR) return kPathNotFound;
+  if (errno != ENOENT) return StatusFromErrno(errno);
+  return IsDirectory(HostDirectoryOf(host.path)) ? kFileNotFound : kPathNotFound;
+}
+
+bool NameThere(const FileName& name) { return !Absent(NameStatus(name)); }
+
+bool SecondsSinceChange(const FileName& name, int64_t& seconds) {
+  HostName host = name.Resolve();
+  struct stat st;
+  if (host.status || lstat(host.path.c_str(), &st) != 0) return false;
+  seconds = int64_t(time(nullptr)) - int64_t(st.st_mtime);
+  return true;
 }
 
 HostName ResolveDosName(std::string_view dosName) {

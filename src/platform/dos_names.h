@@ -50,10 +50,17 @@ class FileName {
   bool host_ = false;
 };
 
-// Whether something is at the name now: a look before a run, not one of
-// its file steps. A name that cannot be looked at (no drive, no access)
-// counts as there, so that opening it then says why.
+// What is at the name now, as a look before a run and not one of its file
+// steps: kOk when something is there, kFileNotFound when its directory is
+// there but the name is not, kPathNotFound when a directory on the way is
+// missing, the status of any other failure to look.
+Status NameStatus(const FileName& name);
+// Whether something is at the name now; a name that cannot be looked at
+// (no drive, no access) counts as there, so that opening it then says why.
 bool NameThere(const FileName& name);
+// The seconds since the thing at the name last changed, by the system
+// clock; false when it cannot be looked at.
+bool SecondsSinceChange(const FileName& name, int64_t& seconds);
 
 // The file name cut as DOS cuts it: the part before the first "." to eight
 // characters, the part after it to three.

@@ -100,10 +100,12 @@ TEST_P(BatchEnd, ExitStatusAndItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Batch, BatchEnd,
     ::testing::Values(
-        EndCase{"ErrorRolledBack",
+        // An ordinary day for a script: nothing captured, no cleaning asked for.
+        EndCase{"NothingToDo",
                 {"--batch", "VK3BBS"},
-                1,
-                "Error! File not found C:\\TPK\\CAPTURE\\VK3BBS (ROOT/C/TPK/CAPTURE/VK3BBS)"},
+                0,
+                "no capture file C:\\TPK\\CAPTURE\\VK3BBS (ROOT/C/TPK/CAPTURE/VK3BBS) and no cleaning: nothing to do"},
+
         EndCase{"NotAMenuItem",
                 {"--batch", "VK9XX"},
                 3,

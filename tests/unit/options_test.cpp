@@ -76,25 +76,33 @@ TEST(CommandLine, ModesAndBatchOptions) {
   }
 }
 
-// --wait's value is optional: the next word is never taken for it.
-TEST(CommandLine, WaitTakesAnOptionalValue) {
+// --wait's value is optional: the next word is never taken for it. "all"
+// is every BBS, and --settle says how old its captures must be.
+TEST(CommandLine, WaitEveryBbsAndSettle) {
   struct Case {
     std::vector<std::string> args;
-    unsigned seconds;
+    unsigned wait;
     std::string config;
+    bool everyBbs;
+    unsigned settle;
   } cases[] = {
-      {{"--batch", "B"}, 0, ""},
-      {{"--batch", "B", "--wait"}, 600, ""},
-      {{"--batch", "B", "--wait=45"}, 45, ""},
-      {{"--batch", "B", "--wait", "X.CFG"}, 600, "X.CFG"},
+      {{"--batch", "B"}, 0, "", false, 120},
+      {{"--batch", "B", "--wait"}, 600, "", false, 120},
+      {{"--batch", "B", "--wait=45"}, 45, "", false, 120},
+      {{"--batch", "B", "--wait", "X.CFG"}, 600, "X.CFG", false, 120},
+      {{"--batch", "all"}, 0, "", true, 120},
+      {{"--batch=all", "--settle", "0"}, 0, "", true, 0},
+      {{"--batch", "ALL", "--settle=300"}, 0, "", false, 300},  // a BBS named ALL
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.args));
     CommandLine line;
     std::string error;
     ASSERT_TRUE(Parse(c.args, line, error)) << error;
-    EXPECT_EQ(line.waitSeconds, c.seconds);
+    EXPECT_EQ(line.waitSeconds, c.wait);
     EXPECT_EQ(line.configName, c.config);
+    EXPECT_EQ(line.everyBbs, c.everyBbs);
+    EXPECT_EQ(line.settleSeconds, c.settle);
   }
 }
 
@@ -126,6 +134,8 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       {{"--tag", "yes", "--private-mail", "no", "X.CFG"},
        "option '--private-mail' belongs to a batch run (--batch BBS)"},
       {{"--wait"}, "option '--wait' belongs to a batch run (--batch BBS)"},
+      {{"--settle", "5"}, "option '--settle' belongs to a batch run (--batch BBS)"},
+      {{"--batch", "all", "--settle", "x"}, "option '--settle' needs a number of seconds from 0 to 86400, not 'x'"},
       {{"--batch", "B", "--wait=0"}, "option '--wait' needs a number of seconds from 1 to 86400, not '0'"},
       {{"--batch", "B", "--wait="}, "option '--wait' needs a number of seconds from 1 to 86400, not ''"},
       {{"--batch", "B", "--wait=86401"}, "option '--wait' needs a number of seconds from 1 to 86400, not '86401'"},

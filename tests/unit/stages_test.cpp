@@ -43,6 +43,9 @@ class Recorder final : public Reporter {
   void InterruptedRunRestored(std::string_view) override { events.push_back("InterruptedRunRestored"); }
   void NoBbsDirectories(std::string_view) override { events.push_back("NoBbsDirectories"); }
   void ListNotAllowed(std::string_view) override { events.push_back("ListNotAllowed"); }
+  void RunFor(std::string_view) override { events.push_back("RunFor"); }
+  void Notice(std::string_view) override { events.push_back("Notice"); }
+  void RunEnded() override { events.push_back("RunEnded"); }
   void RunStarts() override { events.push_back("RunStarts"); }
   void CountStarts(Count count) override {
     events.push_back(count == Count::OldList ? "CountStarts old" : "CountStarts capture");

@@ -1,0 +1,151 @@
+#include "driver/every_bbs.h"
+
+#include <memory>
+#include <vector>
+
+#include "base/reporter.h"
+#include "driver/end_run.h"
+#include "driver/program.h"
+#include "platform/dos_names.h"
+#include "platform/host_files.h"
+#include "run/pipeline.h"
+#include "run/run_setup.h"
+
+namespace {
+
+// A BBS's own configuration file lies beside the general one: in the
+// same host directory, or in the current directory for a DOS name.
+std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs) {
+  const std::string name = bbs + ".CFG";
+  if (general.name.find('/') == std::string::npos) return name;
+  return platform::HostDirectoryOf(general.name) + "/" + name;
+}
+
+std::string WithHostPath(const std::string& dosName) {
+  platform::HostName host = platform::ResolveDosName(dosName);
+  if (host.status) return dosName;
+  return dosName + " (" + platform::HostAbsolute(host.path) + ")";
+}
+
+struct Candidate {
+  std::string bbs;
+  const RunContext* context;
+};
+
+// The context of each BBS: its own configuration when it has one, else the
+// general one. A BBS whose configuration cannot be read fails alone.
+RunError ContextFor(Program& program, const std::string& bbs, std::vector<std::unique_ptr<RunContext>>& own,
+                    const RunContext*& context) {
+  context = &program.context;
+  const std::string name = BbsConfigName(program.context.configFile, bbs);
+  if (!platform::NameThere(name)) return {};
+  auto c = std::make_unique<RunContext>();
+  c->configFile.name = name;
+  c->configFile.given = true;
+  c->configFile.bbsSpecific = true;
+  c->configFile.bbs = bbs;
+  if (RunError e = LoadContext(*c, *program.view)) return e;
+  own.push_back(std::move(c));
+  context = own.back().get();
+  return {};
+}
+
+// The capture is left for the next time while the terminal may still be
+// writing it.
+bool StillBeingWritten(const Program& program, const RunFile& capture, int64_t& age) {
+  if (program.line.settleSeconds == 0) return false;
+  return platform::SecondsSinceChange(capture.Name(), age) && age < int64_t(program.line.settleSeconds);
+}
+
+void Record(Program& program, const std::string& bbs, int status) {
+  if (status > program.highestStatus) program.highestStatus = status;
+  if (status == 0) program.completedRuns.push_back(bbs);
+}
+
+// One BBS's run, from its set-up to its end.
+int RunOneBbs(Program& program, const Candidate& c) {
+  const RunContext& context = *c.context;
+  program.journal = Journal{};
+  program.choice = {c.bbs, CleaningFor(program.line.cleanDays)};
+  SetUpResult result = SetUpResult::Accepted;
+  RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result);
+  if (!e) e = RunPipeline(context, program.plan, program.journal, *program.view);
+  return EndOneRun(program, e);
+}
+
+}  // namespace
+
+std::string NothingToDoText(const RunFile& capture) {
+  return "no capture file " + WithHostPath(capture.dos) + " and no cleaning: nothing to do";
+}
+
+RunError RunEveryBbs(Program& program) {
+  Reporter& view = *program.view;
+  const RunContext& general = program.context;
+  std::vector<std::string> names;
+  if (RunError e = ListBbsDirs(general.config, names)) return e;
+
+  std::vector<std::unique_ptr<RunContext>> own;
+  std::vector<Candidate> candidates;
+  std::vector<const RunContext*> contexts = {&general};
+  std::vector<std::string> failedDirectories;  // each missing capture directory is reported once
+  const ConfigFileChoice& file = general.configFile;
+  for (const std::string& bbs : names) {
+    if (file.bbsSpecific && bbs != file.bbs && bbs != general.config.privateListName) continue;
+    const RunContext* context = nullptr;
+    if (RunError e = ContextFor(program, bbs, own, context)) {
+      view.RunFor(bbs);
+      Record(program, bbs, EndOneRun(program, e));
+      continue;
+    }
+    if (context != &general) contexts.push_back(context);
+    const RunFile capture = CaptureFileOf(context->config, bbs);
+    platform::Status there = platform::NameStatus(capture.Name());
+    if (there == platform::kFileNotFound) continue;  // nothing captured for it
+    if (there != platform::kOk) {
+      // A capture directory that is missing or cannot be read is an error.
+      const std::string& dir = context->config.captureDir;
+      bool reported = false;
+      for (const std::string& d : failedDirectories) reported = reported || d == dir;
+      if (reported) continue;
+      failedDirectories.push_back(dir);
+      view.RunFor("");
+      Record(program, bbs, EndOneRun(program, FileError(there, dir)));
+      continue;
+    }
+    candidates.push_back({bbs, context});
+  }
+  view.RunFor("");
+
+  if (RunError e = LockRunDirectories(contexts, program.line.waitSeconds)) return e;
+  std::vector<std::string> recovered;
+  for (const RunContext* c : contexts) {
+    bool seen = false;
+    for (const std::string& main : recovered) seen = seen || main == c->tree.main;
+    if (seen) continue;
+    recovered.push_back(c->tree.main);
+    if (RunError e = RecoverEarlierRun(*c, view)) return e;
+  }
+
+  if (candidates.empty() && program.highestStatus == 0) {
+    view.Notice("no capture file waiting in " + WithHostPath(general.config.captureDir) + ": nothing to do");
+    return {};
+  }
+  for (const Candidate& c : candidates) {
+    view.RunFor(c.bbs);
+    int64_t age = 0;
+    if (StillBeingWritten(program, CaptureFileOf(c.context->config, c.bbs), age)) {
+      view.Notice("the capture changed " + std::to_string(age) + " s ago and may still be being written: left for "
+                  "the next run");
+      continue;
+    }
+    const int status = RunOneBbs(program, c);
+    Record(program, c.bbs, status);
+    if (status == 0 && !program.dryRun && c.bbs == c.context->terminal.homeBbs) program.homeBbsRun = true;
+  }
+  view.RunFor("");
+  program.journal = Journal{};
+  program.choice = {};
+  if (program.homeBbsRun) program.choice.bbs = general.terminal.homeBbs;
+  return {};
+}

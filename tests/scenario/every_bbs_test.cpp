@@ -1,0 +1,187 @@
+// `--batch all`: one command for every BBS with a capture waiting, each
+// run all or nothing, the others going on when one fails.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "run_support.h"
+
+namespace scenario {
+namespace {
+
+using namespace run;
+
+// The demo has captures for VK2BBS and VK2RC, none for VK3BBS and MSG_PRIV.
+const std::vector<std::string> kAll = {"--batch", "all", "--settle=0"};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+void Touch(const Tree& tree, const std::string& file) {
+  fs::last_write_time(tree.root / file, fs::file_time_type::clock::now());
+}
+
+// The same files as a run for each BBS in turn, each result line under its
+// BBS's name, and no cleaning-only run of the BBS without a capture.
+TEST(EveryBbs, TheSameFilesAsARunForEachInTurn) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--tag=yes"}, std::vector<std::string>{"--clean=14", "--tag=yes"}}) {
+    SCOPED_TRACE(options.size() == 1 ? "without cleaning" : "with cleaning");
+    Tree each;
+    CopyDemo(each);
+    for (const char* bbs : {"VK2BBS", "VK2RC"}) {
+      RunResult r = RunProgram(each, "", Batch(With({"--batch", bbs}, options)));
+      ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    }
+    Tree all;
+    CopyDemo(all);
+    RunResult r = RunProgram(all, "", Batch(With(kAll, options)));
+    ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    ExpectFiles(all, each.Files());
+    EXPECT_FALSE(all.Exists("C/TPK/LISTS/VK3BBS.LS_"));
+    const std::vector<std::string> lines = LinesOf(r.output);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "VK2BBS: Automatically tag bulletins? [Y]es/[N]o [Q]uit Y");
+    EXPECT_EQ(lines.back(), "VK2RC: 9 tagged message(s) for download. RXMSG.TPK updated.");
+    for (const std::string& line : lines)
+      EXPECT_TRUE(line.rfind("VK2BBS: ", 0) == 0 || line.rfind("VK2RC: ", 0) == 0) << line;
+    EXPECT_EQ(r.keyBuffer, kTpkKeys);  // the home BBS's run is among them
+  }
+}
+
+// A run that fails is put back and the others go on; the exit status is
+// the highest of the runs'.
+TEST(EveryBbs, AFailedRunDoesNotStopTheOthers) {
+  Tree tree;
+  CopyDemo(tree);
+  fs::remove(tree.C() / "TPK/LISTS/VK2BBS.NUM");
+  fs::create_directory(tree.C() / "TPK/LISTS/VK2BBS.NUM");  // not a file: that run fails before any change
+  const std::string vk2bbs = tree.Read("C/TPK/LISTS/VK2BBS.LST");
+  const std::string vk2rc = tree.Read("C/TPK/LISTS/VK2RC.LST");
+  RunResult r = RunProgram(tree, "", Batch(kAll));
+  EXPECT_EQ(r.exitCode, 1) << r.errorOutput;
+  EXPECT_EQ(r.errorOutput.rfind("VK2BBS: Error! ", 0), 0u) << r.errorOutput;
+  EXPECT_EQ(tree.Read("C/TPK/LISTS/VK2BBS.LST"), vk2bbs);
+  EXPECT_NE(tree.Read("C/TPK/LISTS/VK2RC.LST"), vk2rc);
+  EXPECT_EQ(r.output.find("VK2BBS: "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("VK2RC: 4 new header line(s) added to VK2RC.LST file."), std::string::npos) << r.output;
+}
+
+// A BBS of other software has its own configuration file beside the
+// general one, and its run reads the capture with it.
+TEST(EveryBbs, ABbsConfigurationBesideTheGeneralOneIsUsedForItsBbs) {
+  Tree tree;
+  CopyDemo(tree);
+  const std::string fbb = "Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)";
+  const std::string other = "Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Subject ----------------";
+  std::string capture = tree.Read("C/TPK/CAPTURE/VK2RC");
+  capture.replace(capture.find(fbb), fbb.size(), other);
+  tree.Write("C/TPK/CAPTURE/VK2RC", capture);
+  std::string config = tree.Read("cwd/HDR-SIFT.CFG");
+  const std::string patternLine = "\r\n" + fbb + "\r\n";
+  config.replace(config.find(patternLine), patternLine.size(), "\r\n" + other + "\r\n");
+  tree.Write("cwd/VK2RC.CFG", config);
+  RunResult r = RunProgram(tree, "", Batch(kAll));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_NE(r.output.find("VK2RC: 4 new header line(s) added to VK2RC.LST file."), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("VK2BBS: 15 new header line(s) added to VK2BBS.LST file."), std::string::npos);
+}
+
+// A capture the terminal may still be writing is left for the next run.
+TEST(EveryBbs, ACaptureThatJustChangedIsLeftForTheNextRun) {
+  Tree tree;
+  CopyDemo(tree);
+  fs::last_write_time(tree.C() / "TPK/CAPTURE/VK2BBS", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  Touch(tree, "C/TPK/CAPTURE/VK2RC");
+  const std::string vk2rc = tree.Read("C/TPK/LISTS/VK2RC.LST");
+  RunResult r = RunProgram(tree, "", Batch({"--batch", "all"}));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_EQ(r.errorOutput.rfind("VK2RC: the capture changed ", 0), 0u) << r.errorOutput;
+  EXPECT_NE(r.errorOutput.find("left for the next run"), std::string::npos) << r.errorOutput;
+  EXPECT_EQ(tree.Read("C/TPK/LISTS/VK2RC.LST"), vk2rc);
+  EXPECT_TRUE(tree.Exists("C/TPK/CAPTURE/VK2RC"));
+  EXPECT_TRUE(tree.Exists("C/TPK/CAPTURE/VK2BB_"));
+}
+
+// No capture anywhere is an ordinary day: one notice and status 0. A
+// capture directory that is not there is still an error.
+TEST(EveryBbs, NothingToDoIsNoError) {
+  struct Case {
+    const char* name;
+    bool removeDirectory;
+    int exitCode;
+    std::string errorOutput;
+  } cases[] = {
+      {"NoCapture", false, 0, "no capture file waiting in C:\\TPK\\CAPTURE\\ (ROOT/C/TPK/CAPTURE): nothing to do\n"},
+      {"NoCaptureDirectory", true, 1, "Error! Path not found C:\\TPK\\CAPTURE\\ (ROOT/C/TPK/CAPTURE)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    CopyDemo(tree);
+    fs::remove(tree.C() / "TPK/CAPTURE/VK2BBS");
+    fs::remove(tree.C() / "TPK/CAPTURE/VK2RC");
+    if (c.removeDirectory) fs::remove(tree.C() / "TPK/CAPTURE");
+    const auto before = tree.Files();
+    RunResult r = RunProgram(tree, "", Batch(With(kAll, {"--clean=14"})));
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    std::string expected = c.errorOutput;
+    if (size_t at = expected.find("ROOT"); at != std::string::npos) expected.replace(at, 4, tree.root.string());
+    EXPECT_EQ(r.errorOutput, expected);
+    EXPECT_EQ(r.output, "");
+    ExpectFiles(tree, before);
+  }
+}
+
+// A signal puts back the run under way, keeps the runs complete before it,
+// and says which are which.
+TEST(EveryBbs, ASignalPutsBackTheRunUnderWayAndKeepsTheCompleteOnes) {
+  auto steps = [](const std::vector<std::string>& args) {
+    Tree tree;
+    CopyDemo(tree);
+    RunOptions o = Batch(args);
+    o.environment["HDRSIFT_FAIL_STEP"] = "count";
+    RunResult r = RunProgram(tree, "", o);
+    const std::string tag = "hdr-sift: ";
+    size_t at = r.errorOutput.rfind(tag);
+    return at == std::string::npos ? 0 : std::stoi(r.errorOutput.substr(at + tag.size()));
+  };
+  const int all = steps(kAll);
+  const int last = steps({"--batch", "VK2RC"});
+  ASSERT_GT(all, last);
+  Tree tree;
+  CopyDemo(tree);
+  const std::string vk2bbs = tree.Read("C/TPK/LISTS/VK2BBS.LST");
+  const auto vk2rcBefore = tree.Read("C/TPK/LISTS/VK2RC.LST");
+  RunOptions o = Batch(kAll);
+  o.environment["HDRSIFT_FAIL_STEP"] = std::to_string(all - last / 2) + ":term";  // inside VK2RC's run
+  RunResult r = RunProgram(tree, "", o);
+  EXPECT_EQ(r.exitCode, 128 + 15);
+  EXPECT_NE(tree.Read("C/TPK/LISTS/VK2BBS.LST"), vk2bbs);
+  EXPECT_EQ(tree.Read("C/TPK/LISTS/VK2RC.LST"), vk2rcBefore);
+  EXPECT_TRUE(tree.Exists("C/TPK/CAPTURE/VK2RC"));
+  EXPECT_NE(r.errorOutput.find("hdr-sift: stopped by signal 15; VK2RC was put back as it was before its run; "
+                               "complete: VK2BBS"),
+            std::string::npos)
+      << r.errorOutput;
+  EXPECT_NE(r.output.find("VK2BBS: 15 new header line(s) added to VK2BBS.LST file."), std::string::npos);
+  EXPECT_EQ(r.output.find("VK2RC: "), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace scenario
