@@ -8,6 +8,7 @@
 #include "console/screen.h"
 #include "driver/fatal_error.h"
 #include "driver/program.h"
+#include "driver/run_log.h"
 #include "platform/display.h"
 #include "platform/runtime_error.h"
 #include "platform/video.h"
@@ -61,6 +62,41 @@ void Fail(Program& program, const RunError& error) {
   program.batchExit = error.batchExit;
 }
 
+// What the run did, for the run log: the counts of a run whose results
+// stand (or would, in a dry run), none for one put back.
+RunRecord RecordOf(const Program& program, const RunContext& context, RunOutcome outcome, int exitStatus) {
+  RunRecord r;
+  r.mainDirectory = context.tree.main;
+  r.bbs = !program.choice.bbs.empty() ? program.choice.bbs : program.batch ? program.line.batchBbs : std::string();
+  r.outcome = outcome;
+  r.exitStatus = exitStatus;
+  if (outcome != RunOutcome::Complete && outcome != RunOutcome::DryRun) return r;
+  const RunPass& first = program.plan.first;
+  const RunPass& second = program.plan.second;
+  r.added = first.newHeaderCount;
+  r.removed = first.removedHeaderCount;
+  r.tagged = first.tagEntriesAdded;
+  if (first.newPrivateMail) {
+    r.privateCarried = second.newHeaderCount;
+    r.tagged += second.tagEntriesAdded;
+  }
+  return r;
+}
+
+// A log that cannot be written is a notice, never a failed run; the
+// screen run gives it once the user's screen is back.
+void LogRun(Program& program, const RunContext& context, RunOutcome outcome, int exitStatus) {
+  if (program.runLogged) return;  // the end that wrote it may go on through another
+  program.runLogged = true;
+  std::string problem;
+  WriteRunLog(program.line.logFile, RecordOf(program, context, outcome, exitStatus), problem);
+  if (problem.empty()) return;
+  if (program.batch) program.view->Notice("hdr-sift: " + problem);
+  else program.laterNotices.push_back("hdr-sift: " + problem);
+}
+
+RunOutcome FailedOutcome(bool began) { return began ? RunOutcome::RolledBack : RunOutcome::Refused; }
+
 std::string Joined(const std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
@@ -78,6 +114,7 @@ int AbandonEveryBbs(Program& program, int code, int signal, std::string& note) {
     complete.push_back(program.choice.bbs);
   const bool underWay = !committed && program.journal.Active();
   RunError failure = committed ? RunError{} : program.journal.RollBack();
+  if (underWay) LogRun(program, *program.runContext, RunOutcome::Interrupted, code);
   if (committed) program.view->RunEnded();  // its results stand: they are written out
   std::string text = signal ? "hdr-sift: stopped by signal " + std::to_string(signal) : "hdr-sift: stopped";
   if (underWay && failure.status)
@@ -93,48 +130,75 @@ int AbandonEveryBbs(Program& program, int code, int signal, std::string& note) {
 
 }  // namespace
 
-int EndOneRun(Program& program, RunError end) {
+int EndOneRun(Program& program, const RunContext& context, RunError end) {
   Reporter& view = *program.view;
   if (!end) end = CompleteRun(program);
+  const bool began = program.journal.Active();
   int status = 0;
+  RunOutcome outcome = program.dryRun ? RunOutcome::DryRun : RunOutcome::Complete;
   switch (end.kind) {
     case RunError::Kind::None: break;
     case RunError::Kind::File:
       FatalError(end, view, program.journal);
       status = end.batchExit ? end.batchExit : kBatchStoppedByError;
+      outcome = FailedOutcome(began);
       break;
     case RunError::Kind::RunTime:
-      if (RunError failure = program.journal.RollBack()) view.NotPutBack("Not put back: " + ErrorMessage(failure.status) + failure.name);
+      if (RunError failure = program.journal.RollBack())
+        view.NotPutBack("Not put back: " + ErrorMessage(failure.status) + failure.name);
       view.Notice("Runtime error " + std::to_string(end.status) + " at " + end.place);
       status = kBatchRunTimeError;
+      outcome = RunOutcome::RunTimeError;
       break;
     case RunError::Kind::Quit:
     case RunError::Kind::Refused:
       if (RunError failure = program.journal.RollBack()) FatalError(failure, view, program.journal);
       status = end.kind == RunError::Kind::Refused ? int(end.status) : kBatchStoppedByError;
       if (!end.note.empty()) view.Notice(end.note);
+      outcome = FailedOutcome(began);
       break;
   }
+  LogRun(program, context, outcome, status);
   view.RunEnded();
   return status;
 }
 
 void EndProgram(Program& program, RunError end) {
   if (!end) end = CompleteRun(program);
+  const bool began = program.journal.Active();
+  // A run that changed or could have changed files: a list was chosen, or a
+  // batch run (for the list it names) stopped before it could choose one.
+  const bool logged = !program.idle && !program.line.everyBbs &&
+                      (!program.choice.bbs.empty() || (program.batch && end && end.status != kUsageError)) &&
+                      (end.kind != RunError::Kind::Quit || began);
+  const RunContext& context = program.context;
   bool quit = false;
   switch (end.kind) {
-    case RunError::Kind::None: break;
-    case RunError::Kind::File: Fail(program, end); break;
-    case RunError::Kind::RunTime: platform::RunTimeError(end.status, end.place);
+    case RunError::Kind::None:
+      if (logged) LogRun(program, context, program.dryRun ? RunOutcome::DryRun : RunOutcome::Complete, 0);
+      break;
+    case RunError::Kind::File:
+      Fail(program, end);
+      if (logged)
+        LogRun(program, context, FailedOutcome(began),
+               program.batch ? (program.batchExit ? program.batchExit : kBatchStoppedByError) : 0);
+      break;
+    case RunError::Kind::RunTime:
+      if (logged)
+        LogRun(program, context, RunOutcome::RunTimeError,
+               program.batch ? kBatchRunTimeError : end.status ? int(end.status) : 1);
+      platform::RunTimeError(end.status, end.place);
     case RunError::Kind::Quit:
       // Ctrl-C or Alt+X: the end Alt+X gives, a run under way put back first.
       if (RunError failure = program.journal.RollBack()) {
         Fail(program, failure);
         break;
       }
+      if (logged) LogRun(program, context, RunOutcome::RolledBack, 0);
       quit = true;
       break;
     case RunError::Kind::Refused:
+      if (logged) LogRun(program, context, RunOutcome::Refused, int(end.status));
       std::fprintf(stderr, "hdr-sift: %s\n", end.note.c_str());
       platform::ProgramExit(end.status);
   }
@@ -144,6 +208,7 @@ void EndProgram(Program& program, RunError end) {
   RestoreUserScreen(program.user);
   platform::DisplayClose();  // the user's own screen is back: what Finish writes stays there
   program.view->Finish();
+  for (const std::string& notice : program.laterNotices) std::fprintf(stderr, "%s\n", notice.c_str());
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.
   const std::string& chosen = program.choice.bbs;
@@ -169,6 +234,7 @@ int AbandonProgram(int code, int signal, std::string& note) {
   }
   const bool began = program.journal.Active();
   RunError failure = program.journal.RollBack();
+  if (began) LogRun(program, program.context, signal ? RunOutcome::Interrupted : RunOutcome::RunTimeError, code);
   if (!signal) return code;
   if (failure.status)
     note = stopped + "; not every file could be put back (" + ErrorMessage(failure.status) + failure.name +

@@ -6,6 +6,7 @@
 #include "base/run_error.h"
 
 struct Program;
+struct RunContext;
 
 // Ends the program as `end` says: no error, and the run under way is made
 // complete; an error line, and the run is put back; a run-time error report;
@@ -18,7 +19,7 @@ struct Program;
 // The end of one run of `--batch all`: made complete, or put back with its
 // error line (a run-time error too, which here does not end the program).
 // Returns the run's exit status.
-int EndOneRun(Program& program, RunError end);
+int EndOneRun(Program& program, const RunContext& context, RunError end);
 
 // The program a signal, a run-time error report or an exhausted key script
 // ends: such an end comes from the platform layer, in the middle of a step,

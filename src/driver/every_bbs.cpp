@@ -66,11 +66,15 @@ void Record(Program& program, const std::string& bbs, int status) {
 int RunOneBbs(Program& program, const Candidate& c) {
   const RunContext& context = *c.context;
   program.journal = Journal{};
+  program.runLogged = false;
+  program.runContext = &context;
   program.choice = {c.bbs, CleaningFor(program.line.cleanDays)};
   SetUpResult result = SetUpResult::Accepted;
   RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result);
   if (!e) e = RunPipeline(context, program.plan, program.journal, *program.view);
-  return EndOneRun(program, e);
+  const int status = EndOneRun(program, context, e);
+  program.runContext = &program.context;
+  return status;
 }
 
 }  // namespace
@@ -95,7 +99,7 @@ RunError RunEveryBbs(Program& program) {
     const RunContext* context = nullptr;
     if (RunError e = ContextFor(program, bbs, own, context)) {
       view.RunFor(bbs);
-      Record(program, bbs, EndOneRun(program, e));
+      Record(program, bbs, EndOneRun(program, program.context, e));
       continue;
     }
     if (context != &general) contexts.push_back(context);
@@ -110,7 +114,7 @@ RunError RunEveryBbs(Program& program) {
       if (reported) continue;
       failedDirectories.push_back(dir);
       view.RunFor("");
-      Record(program, bbs, EndOneRun(program, FileError(there, dir)));
+      Record(program, bbs, EndOneRun(program, *context, FileError(there, dir)));
       continue;
     }
     candidates.push_back({bbs, context});

@@ -107,7 +107,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
                                            {"--clean", "a number of days from 0 to 99"},
                                            {"--tag", "yes or no"},
                                            {"--private-mail", "yes or no"},
-                                           {"--settle", "a number of seconds from 0 to 86400"}};
+                                           {"--settle", "a number of seconds from 0 to 86400"},
+                                           {"--log", "a file name or none"}};
     bool known = false;
     for (const ValueOption& o : kOptions) {
       if (!TakeValue(arg, o.name, args, i, value, matched)) {
@@ -121,6 +122,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
         line.mode = CommandLine::Mode::Batch;
         line.batchBbs = value;
         line.everyBbs = value == kEveryBbs;
+        good = !value.empty();
+      } else if (o.name == "--log") {
+        line.logFile = value;  // the screen run logs too
         good = !value.empty();
       } else {
         batchOnly = true;
@@ -187,6 +191,8 @@ Options:
                          600 seconds) rather than end at once
   --settle SECONDS       --batch all: leave a capture changed less than SECONDS
                          ago for the next run (default 120; 0 takes every one)
+  --log FILE|none        append the run's line to FILE rather than to
+                         $XDG_STATE_HOME/hdr-sift/runs.log, or to no log
   --help                 show this text and end
   --version              show the version and end
 
@@ -196,6 +202,8 @@ Environment:
                          C: defaults to $HOME)
   XDG_CONFIG_HOME        the place of hdr-sift/HDR-SIFT.CFG and hdr-sift/drives
                          (default ~/.config)
+  XDG_STATE_HOME         the place of the run log, hdr-sift/runs.log (default
+                         ~/.local/state)
   HDRSIFT_DATE           today's date as YYYY-MM-DD, for cleaning and dates
   HDRSIFT_HEAP           memory budget in bytes for held headers
   HDRSIFT_KEYBUFFER      file that takes the keystrokes left for TPK

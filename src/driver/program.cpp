@@ -300,6 +300,7 @@ RunError StartAndRun(Program& program) {
 
   bool idle = false;
   if (RunError e = program.batch ? ChooseForBatch(program, idle) : ChooseFromMenu(program)) return e;
+  program.idle = idle;
   if (idle) return {};
   return RunPipeline(context, program.plan, program.journal, view);
 }

@@ -48,6 +48,10 @@ struct Program {
   std::vector<std::string> completedRuns;
   int highestStatus = 0;
   bool homeBbsRun = false;  // one of them, for the home BBS, is complete
+  const RunContext* runContext = &context;  // the context of the run under way
+  bool idle = false;  // a batch run found nothing to do
+  bool runLogged = false;  // the run under way has its line in the run log
+  std::vector<std::string> laterNotices;  // for standard error once the user's screen is back
   std::unique_ptr<Reporter> view;
 };
 

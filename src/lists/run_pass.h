@@ -38,6 +38,7 @@ struct RunPass {
   // Counted for the result lines; 32-bit so that large lists count right.
   uint32_t newHeaderCount = 0;
   uint32_t removedHeaderCount = 0;
+  uint32_t tagEntriesAdded = 0;  // the list's entries in RXMSG.TPK that were not there before
 
   // Record bookkeeping of the list write.
   int32_t lastLiveNumber = 0;

@@ -30,3 +30,19 @@ DosDate CurrentDate() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::string LocalTimestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[40];
+  if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local) == 0) return {};
+  // +1100 is written +11:00.
+  const std::string out = text;
+  if (out.size() < 5) return out;
+  return out.substr(0, out.size() - 2) + ":" + out.substr(out.size() - 2);
+}
+
+}  // namespace platform

@@ -303,4 +303,21 @@ std::string HostAbsolute(const std::string& path) {
   return base == "/" ? "/" + path : base + "/" + path;
 }
 
+Status HostAppendLine(const std::string& path, const std::string& line) {
+  // The directories the XDG rules ask for are the user's alone.
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    const std::string dir = path.substr(0, at);
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return StatusFromErrno(errno);
+  }
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return StatusFromErrno(errno);
+  const std::string text = line + "\n";
+  ssize_t written = write(fd, text.data(), text.size());
+  const int err = errno;
+  close(fd);
+  if (written < 0) return StatusFromErrno(err);
+  if (size_t(written) != text.size()) return kWriteError;
+  return kOk;
+}
+
 }  // namespace platform

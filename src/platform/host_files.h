@@ -75,4 +75,9 @@ std::string HostBaseName(const std::string& path);
 // A relative path made absolute against the current directory.
 std::string HostAbsolute(const std::string& path);
 
+// Appends one line to a file of the user's own outside any tree (the run
+// log), making its directories as needed, in one write so that lines of
+// runs at the same time do not mix. Not a file step of a run.
+Status HostAppendLine(const std::string& path, const std::string& line);
+
 }  // namespace platform

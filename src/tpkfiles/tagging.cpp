@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/reporter.h"
@@ -45,7 +46,7 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 // `keepOwn`: the current list's old entries are looked up again (the
 // private-mail list), so they are kept by number.
 RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, EntriesByNumber& ownEntries,
-                   bool keepOwn) {
+                   bool keepOwn, std::unordered_set<int32_t>& ownNumbers) {
   platform::RecordFile old;
   if (RunError e = Unchecked(platform::RecordOpen(old, pass.backups.tagFile.Name(), kTagEntryBytes), "RXMSG.TP_ open"))
     return e;
@@ -54,6 +55,7 @@ RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, E
   while (!platform::RecordAtEnd(old)) {
     if (platform::Status s = platform::RecordRead(old, e.data())) return FileError(s, pass.backups.tagFile.dos);
     if (SameList(e, templateEntry)) {
+      ownNumbers.insert(TagEntryNumber(e));
       if (keepOwn) ownEntries[TagEntryNumber(e)].push_back(e);
       continue;
     }
@@ -67,12 +69,13 @@ RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, E
 // same records, numbers and places that reading the list back from
 // downloadScanStart would give, and the lastLiveNumber such a read would leave.
 RunError EnterMarkedRecords(RunPass& pass, platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
-                            bool reuseOld) {
+                            bool reuseOld, const std::unordered_set<int32_t>& ownNumbers) {
   const WrittenListState& written = pass.records.written;
   const TagEntry templateEntry = TemplateOf(pass);
   const uint32_t start = pass.downloadScanStart <= 0 ? 1u : uint32_t(pass.downloadScanStart);
   for (const WrittenMark& mark : written.marks) {
     if (mark.position < start) continue;
+    if (ownNumbers.count(mark.number) == 0) ++pass.tagEntriesAdded;
     bool appended = false;
     if (reuseOld) {
       auto it = ownEntries.find(mark.number);
@@ -111,10 +114,12 @@ RunError UpdateTagFile(const RunContext& context, RunPass& pass, Reporter& repor
   if (RunError e = CreateFile(out, uint8_t(kTagEntryBytes), pass.files.tagFile, &pass.backups.tagFile)) return e;
   int count = 0;
   EntriesByNumber ownEntries;
+  std::unordered_set<int32_t> ownNumbers;  // the messages of this list that had entries
   const bool reuseOld = PrivateMailMode(context.config, pass) && oldPresent;
   if (oldPresent)
-    if (RunError e = CarryOver(pass, out, count, ownEntries, reuseOld)) return e;
-  if (RunError e = EnterMarkedRecords(pass, out, count, ownEntries, reuseOld)) return e;
+    if (RunError e = CarryOver(pass, out, count, ownEntries, reuseOld, ownNumbers)) return e;
+  pass.tagEntriesAdded = 0;
+  if (RunError e = EnterMarkedRecords(pass, out, count, ownEntries, reuseOld, ownNumbers)) return e;
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
   if (platform::Status s = platform::RecordClose(out)) return FileError(s, pass.files.tagFile.dos);

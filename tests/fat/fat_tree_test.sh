@@ -107,7 +107,7 @@ hdr_sift() {
   shift
   while [ "$1" != -- ]; do env+=("$1"); shift; done
   shift
-  (cd "$dir" && exec timeout -s KILL 20 env -i PATH="$PATH" HOME="$dir" HDRSIFT_DRIVE_C="$dir" \
+  (cd "$dir" && exec timeout -s KILL 20 env -i PATH="$PATH" HOME="$dir" HDRSIFT_DRIVE_C="$dir" XDG_STATE_HOME="$work/state" \
     HDRSIFT_DATE=2026-12-20 "${env[@]}" "$program" "$@")
 }
 batch=(--batch VK2BBS --clean 14 --tag yes)

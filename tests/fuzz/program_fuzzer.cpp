@@ -205,6 +205,8 @@ void SetEnvironment(const Installation& tree) {
   setenv("HDRSIFT_DRIVE_C", tree.root.c_str(), 1);
   setenv("HDRSIFT_DATE", "2026-12-20", 1);
   setenv("HOME", tree.root.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");  // the user's places are the tree's home directory's
+  unsetenv("XDG_STATE_HOME");
 }
 
 // The process's open file descriptors, but for the one that lists them.

@@ -35,6 +35,7 @@ std::map<std::string, std::string> Tree::Files() const {
     if (!e.is_regular_file()) continue;
     std::string rel = fs::relative(e.path(), root).string();
     if (rel == "screens.txt" || rel == "keybuffer" || rel == "stderr.txt" || rel == "stdout.txt") continue;
+    if (rel.rfind("state/", 0) == 0) continue;  // the run log, outside the TPK tree
     files[rel] = ReadWholeFile(e.path());
   }
   return files;
@@ -60,6 +61,7 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
       {"HDRSIFT_KEYBUFFER", keyBuffer.string()},
       {"HDRSIFT_DATE", options.date},
       {"HOME", tree.C().string()},
+      {"XDG_STATE_HOME", (tree.root / "state").string()},
       {"PATH", "/usr/bin:/bin"},
   };
   // In a sanitizer build the program must stop at its first report, with

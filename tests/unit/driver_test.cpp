@@ -8,6 +8,7 @@
 #include "config/program_config.h"
 #include "config/run_files.h"
 #include "driver/fatal_error.h"
+#include "driver/run_log.h"
 #include "platform/dos_files.h"
 #include "run/rollback.h"
 #include "test_support.h"
@@ -36,6 +37,16 @@ TEST(ErrorLine, MessageForEachStatus) {
   };
   for (const LineCase& c : cases) EXPECT_EQ(ErrorLine(c.status, c.text), c.line) << c.status;
   EXPECT_EQ(ErrorLine(2, "C:\\TPK\\CAPTURE\\ABC").size(), 40u);
+}
+
+// Nine tab-separated columns; a name with a tab or a line end in it cannot
+// start a column or a line of its own, and an empty one is "-".
+TEST(RunLog, LineColumns) {
+  RunRecord r{"/home/me/tpk", "VK2BBS", RunOutcome::DryRun, 15, 21, 5, 2, 0};
+  EXPECT_EQ(RunLogLine("2026-12-25T06:30:00+11:00", r),
+            "2026-12-25T06:30:00+11:00\t/home/me/tpk\tVK2BBS\tdry run\t15\t21\t5\t2\t0");
+  RunRecord odd{"/home/a\tb\nc", "", RunOutcome::Interrupted, 0, 0, 0, 0, 143};
+  EXPECT_EQ(RunLogLine("T", odd), "T\t/home/a?b?c\t-\tinterrupted\t0\t0\t0\t0\t143");
 }
 
 TEST(FileOps, UpperCaseTurnsOnlyLettersAndKeepsEightyCharacters) {

@@ -1,0 +1,59 @@
+#include "driver/run_log.h"
+
+#include "driver/fatal_error.h"
+#include "platform/clock.h"
+#include "platform/host_files.h"
+#include "platform/user_places.h"
+
+namespace {
+
+std::string Column(const std::string& text) {
+  std::string out = text.empty() ? "-" : text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
+
+}  // namespace
+
+const char* OutcomeText(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::Complete: return "complete";
+    case RunOutcome::RolledBack: return "rolled back";
+    case RunOutcome::Refused: return "refused";
+    case RunOutcome::RunTimeError: return "run-time error";
+    case RunOutcome::Interrupted: return "interrupted";
+    case RunOutcome::DryRun: return "dry run";
+  }
+  return "?";
+}
+
+std::string RunLogLine(const std::string& time, const RunRecord& r) {
+  return Column(time) + "\t" + Column(r.mainDirectory) + "\t" + Column(r.bbs) + "\t" + OutcomeText(r.outcome) +
+         "\t" + std::to_string(r.added) + "\t" + std::to_string(r.removed) + "\t" + std::to_string(r.tagged) + "\t" +
+         std::to_string(r.privateCarried) + "\t" + std::to_string(r.exitStatus);
+}
+
+std::string RunLogFile(const std::string& logOption, bool& wanted) {
+  wanted = logOption != "none";
+  if (!wanted) return {};
+  if (!logOption.empty()) return logOption;
+  const std::string place = platform::UserStateDirectory();
+  return place.empty() ? std::string() : place + "/runs.log";
+}
+
+void WriteRunLog(const std::string& logOption, const RunRecord& record, std::string& problem) {
+  problem.clear();
+  bool wanted = true;
+  const std::string file = RunLogFile(logOption, wanted);
+  if (!wanted) return;
+  if (file.empty()) {
+    problem = "no run log: neither XDG_STATE_HOME nor HOME is set (--log FILE names one)";
+    return;
+  }
+  if (platform::Status s = platform::HostAppendLine(file, RunLogLine(platform::LocalTimestamp(), record))) {
+    std::string why = ErrorMessage(s);
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    problem = "the run log " + file + " cannot be written (" + why + ")";
+  }
+}

@@ -1,0 +1,162 @@
+// The run log: a line for every run that changed or could have changed
+// files, in the user's state place, whatever way the run ended.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "run_support.h"
+#include "support/whole_file.h"
+
+namespace scenario {
+namespace {
+
+using namespace run;
+
+// The screen run of the demo's batch run: cleaning at 14 days, VK2BBS, tagging.
+const char* const kDemoKeys = "14{Down}{Enter}Y{Enter}";
+
+fs::path DefaultLog(const Tree& tree) { return tree.root / "state/hdr-sift/runs.log"; }
+
+std::vector<std::string> LogLines(const fs::path& log) {
+  std::vector<std::string> lines;
+  if (!fs::exists(log)) return lines;
+  const std::string text = support::ReadWholeFile(log);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// The columns after the time, which is checked for its form alone.
+std::string WithoutTime(const std::string& line) {
+  static const std::regex kTime(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\t)");
+  EXPECT_TRUE(std::regex_search(line, kTime)) << line;
+  return line.substr(line.find('\t') + 1);
+}
+
+struct LogCase {
+  const char* name;
+  friend std::ostream& operator<<(std::ostream& o, const LogCase& c) { return o << c.name; }
+  std::vector<std::string> arguments;  // a batch run's; empty for the screen run of the demo keys
+  std::string failStep;                // HDRSIFT_FAIL_STEP, or empty
+  bool busy;                           // another run holds the lists directory
+  std::string columns;                 // after the time; ROOT is the tree's root
+};
+
+class RunLogTest : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(RunLogTest, OneLineForTheRunWithItsOutcomeAndCounts) {
+  const LogCase& c = GetParam();
+  Tree tree;
+  CopyDemo(tree);
+  RunOptions o = c.arguments.empty() ? DemoOptions() : Batch(c.arguments);
+  if (!c.failStep.empty()) o.environment["HDRSIFT_FAIL_STEP"] = c.failStep;
+  int fd = -1;
+  if (c.busy) {
+    fd = open((tree.C() / "TPK/LISTS").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+  RunResult r = RunProgram(tree, c.arguments.empty() ? kDemoKeys : "", o);
+  if (fd >= 0) close(fd);
+  const std::vector<std::string> lines = LogLines(DefaultLog(tree));
+  ASSERT_EQ(lines.size(), 1u) << r.errorOutput;
+  std::string expected = c.columns;
+  expected.replace(expected.find("ROOT"), 4, tree.root.string());
+  EXPECT_EQ(WithoutTime(lines[0]), expected);
+  EXPECT_EQ(std::to_string(r.exitCode), expected.substr(expected.rfind('\t') + 1));
+}
+
+const std::vector<std::string> kDemoBatch = {"--batch", "VK2BBS", "--clean=14", "--tag=yes"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RunLogTest,
+    ::testing::Values(
+        LogCase{"Complete", kDemoBatch, "", false, "ROOT/C/TPK\tVK2BBS\tcomplete\t15\t21\t5\t2\t0"},
+        LogCase{"ScreenRun", {}, "", false, "ROOT/C/TPK\tVK2BBS\tcomplete\t15\t21\t5\t2\t0"},
+        LogCase{"DryRun", {"--batch", "VK2BBS", "--clean=14", "--tag=yes", "--dry-run"}, "", false,
+                "ROOT/C/TPK\tVK2BBS\tdry run\t15\t21\t5\t2\t0"},
+        LogCase{"RolledBack", kDemoBatch, "150:101", false, "ROOT/C/TPK\tVK2BBS\trolled back\t0\t0\t0\t0\t1"},
+        LogCase{"RefusedWhileBusy", kDemoBatch, "", true, "ROOT/C/TPK\tVK2BBS\trefused\t0\t0\t0\t0\t75"},
+        LogCase{"RefusedByTheMenu", {"--batch", "VK9XX"}, "", false, "ROOT/C/TPK\tVK9XX\trefused\t0\t0\t0\t0\t3"},
+        LogCase{"RunTimeError", kDemoBatch, "101:162", false, "ROOT/C/TPK\tVK2BBS\trun-time error\t0\t0\t0\t0\t4"},
+        LogCase{"Interrupted", kDemoBatch, "150:term", false, "ROOT/C/TPK\tVK2BBS\tinterrupted\t0\t0\t0\t0\t143"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --log names another file or none; a log that cannot be written, or has
+// no place, is a notice and the run stands.
+TEST(RunLog, ElsewhereNoneOrNotWritableNeverFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> log;
+    std::map<std::string, std::string> environment;
+    bool logDirectoryInTheWay;
+    std::string otherLog;  // relative to the root: where the line goes, when not the default place
+    std::string notice;    // the last line on standard error
+  } cases[] = {
+      {"ElsewhereMadeAsNeeded", {"--log", "ROOT/logs/sift/runs.tsv"}, {}, false, "logs/sift/runs.tsv", ""},
+      {"None", {"--log=none"}, {}, false, "", ""},
+      {"NotWritable", {}, {}, true, "", "hdr-sift: the run log ROOT/state/hdr-sift/runs.log cannot be written (Access denied)"},
+      {"NoPlace",
+       {},
+       {{"XDG_STATE_HOME", ""}, {"HOME", ""}},
+       false,
+       "",
+       "hdr-sift: no run log: neither XDG_STATE_HOME nor HOME is set (--log FILE names one)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    CopyDemo(tree);
+    std::vector<std::string> args = kDemoBatch;
+    for (std::string a : c.log) {
+      if (size_t at = a.find("ROOT"); at != std::string::npos) a.replace(at, 4, tree.root.string());
+      args.push_back(a);
+    }
+    if (c.logDirectoryInTheWay) fs::create_directories(DefaultLog(tree));
+    RunOptions o = Batch(args);
+    for (const auto& [k, v] : c.environment) o.environment[k] = v;
+    RunResult r = RunProgram(tree, "", o);
+    ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    EXPECT_TRUE(tree.Exists("C/TPK/CAPTURE/VK2BB_"));  // the run is done
+    if (!c.logDirectoryInTheWay) {
+      EXPECT_TRUE(LogLines(DefaultLog(tree)).empty());
+    }
+    if (!c.otherLog.empty()) {
+      const std::vector<std::string> lines = LogLines(tree.root / c.otherLog);
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_NE(lines[0].find("\tVK2BBS\tcomplete\t"), std::string::npos) << lines[0];
+    }
+    std::string notice = c.notice;
+    if (size_t at = notice.find("ROOT"); at != std::string::npos) notice.replace(at, 4, tree.root.string());
+    std::string last = r.errorOutput;
+    if (!last.empty() && last.back() == '\n') last.pop_back();
+    last = last.substr(last.find_last_of('\n') + 1);
+    EXPECT_EQ(last, notice) << r.errorOutput;
+  }
+}
+
+// --batch all logs each run; a day with nothing to do logs nothing.
+TEST(RunLog, EachRunOfEveryBbsHasItsLine) {
+  Tree tree;
+  CopyDemo(tree);
+  ASSERT_EQ(RunProgram(tree, "", Batch({"--batch", "all", "--settle=0", "--tag=yes", "--private-mail=yes"})).exitCode, 0);
+  ASSERT_EQ(RunProgram(tree, "", Batch({"--batch", "all", "--settle=0"})).exitCode, 0);  // nothing left to do
+  const std::vector<std::string> lines = LogLines(DefaultLog(tree));
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string main = (tree.root / "C/TPK").string();
+  EXPECT_EQ(WithoutTime(lines[0]), main + "\tVK2BBS\tcomplete\t15\t1\t5\t2\t0");
+  EXPECT_EQ(WithoutTime(lines[1]), main + "\tVK2RC\tcomplete\t4\t0\t2\t1\t0");
+}
+
+}  // namespace
+}  // namespace scenario
