@@ -89,3 +89,39 @@ class Reporter {
   // The program is about to end; the user's screen is back.
   virtual void Finish() = 0;
 };
+
+// A reporter that shows nothing and answers No: for the look at a tree that
+// --check takes, where nothing of a run is shown, and for tests that
+// listen only to some events.
+class SilentReporter : public Reporter {
+ public:
+  void DisplayRefused(bool) override {}
+  void ProgramFileChanged() override {}
+  void ConfigMissing(std::string_view) override {}
+  void ExampleConfig(bool) override {}
+  void TerminalConfigUnusable(std::string_view, bool) override {}
+  void InterruptedRunRestored(std::string_view) override {}
+  void NoBbsDirectories(std::string_view) override {}
+  void ListNotAllowed(std::string_view) override {}
+  void RunFor(std::string_view) override {}
+  void Notice(std::string_view) override {}
+  void RunEnded() override {}
+  void RunStarts() override {}
+  void CountStarts(Count) override {}
+  void CountSoFar(Count, uint32_t) override {}
+  void CaptureCounted() override {}
+  Answer Ask(Question) override { return Answer::No; }
+  void PrivateMailSettled() override {}
+  void InvalidCapture() override {}
+  void HeadersRemoved(uint32_t, std::string_view) override {}
+  void HeadersAdded(uint32_t, std::string_view) override {}
+  void CaptureRenamed(std::string_view) override {}
+  void TaggedForDownload(int) override {}
+  void DryRunPutBack() override {}
+  void Registered(Registration) override {}
+  void Error(std::string_view, std::string_view) override {}
+  void NotPutBack(std::string_view) override {}
+  void Pause() override {}
+  RunError Help(uint8_t) override { return {}; }
+  void Finish() override {}
+};

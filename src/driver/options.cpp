@@ -76,6 +76,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.mode = CommandLine::Mode::Version;
       return true;
     }
+    if (arg == "--check") {
+      line.mode = CommandLine::Mode::Check;
+      continue;
+    }
     if (arg == "--dry-run") {
       line.dryRun = true;
       batchOnly = true;
@@ -145,12 +149,16 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       return false;
     }
   }
-  if (batchOnly && line.mode != CommandLine::Mode::Batch) {
+  if (batchOnly && line.mode == CommandLine::Mode::Screen) {
     error = "option '" + batchOption + "' belongs to a batch run (--batch BBS)";
     return false;
   }
+  if (line.mode == CommandLine::Mode::Check && batchOnly) {
+    error = "option '" + batchOption + "' belongs to a batch run, not to --check";
+    return false;
+  }
   // A script's forgotten option name must not pass unseen.
-  if (line.mode == CommandLine::Mode::Batch && !stray.empty()) {
+  if ((line.mode == CommandLine::Mode::Batch || line.mode == CommandLine::Mode::Check) && !stray.empty()) {
     error = "unexpected operand '" + stray + "' after the configuration file '" + line.configName + "'";
     return false;
   }
@@ -161,6 +169,7 @@ std::string UsageText() {
   return R"(Usage: hdr-sift [CONFIG]
        hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
                 [--dry-run] [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
+       hdr-sift --check [CONFIG]
        hdr-sift --help | --version
 
 Merges the header lines of a captured BBS listing into TPK's list of that
@@ -193,6 +202,10 @@ Options:
                          ago for the next run (default 120; 0 takes every one)
   --log FILE|none        append the run's line to FILE rather than to
                          $XDG_STATE_HOME/hdr-sift/runs.log, or to no log
+  --check                say which configuration, drives, directories and
+                         files a run would use, whether another run holds
+                         the tree, and whether a run could start; no file
+                         is changed
   --help                 show this text and end
   --version              show the version and end
 

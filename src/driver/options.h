@@ -3,6 +3,7 @@
 //   hdr-sift [CONFIG]
 //   hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run]
 //            [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
+//   hdr-sift --check [CONFIG]
 //   hdr-sift --help | --version
 #pragma once
 #include <cstdint>
@@ -17,7 +18,7 @@ inline constexpr unsigned kDefaultSettleSeconds = 120;
 inline constexpr const char* kEveryBbs = "all";
 
 struct CommandLine {
-  enum class Mode { Screen, Batch, Help, Version };
+  enum class Mode { Screen, Batch, Help, Version, Check };
   Mode mode = Mode::Screen;
   std::string configName;  // as given; empty when none was
   std::string batchBbs;

@@ -8,6 +8,7 @@
 #include "console/colours.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
+#include "driver/check.h"
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
 #include "platform/display.h"
@@ -60,6 +61,30 @@ void SetPalette() {
   platform::SetBorderColour(0x11);
 }
 
+// Insertion with a halving search: each name goes after every earlier name
+// that is less than or equal to it.
+void SortBbsList(MenuState& menu) {
+  auto first = menu.bbsList.begin() + 1;
+  auto last = menu.bbsList.begin() + menu.bbsCount;
+  for (auto it = first + 1; it < last; ++it) {
+    auto place = std::upper_bound(first, it, *it);
+    std::rotate(place, it, it + 1);
+  }
+}
+
+// The directory as the configuration names it, for the error line.
+std::string DirectoryName(const RunContext& context, const std::string& hostDirectory) {
+  const TreeDirectories& t = context.tree;
+  if (hostDirectory == t.main) return context.config.mainDir;
+  if (hostDirectory == t.lists) return context.config.listsDir;
+  if (hostDirectory == t.capture) return context.config.captureDir;
+  return hostDirectory;
+}
+
+}  // namespace
+
+namespace {
+
 bool ConfigFileThere(const std::string& name) { return platform::NameThere(name); }
 
 // A plain name is a DOS name, upper-cased and cut to twelve characters; a
@@ -82,6 +107,8 @@ void TakeNamedConfig(const std::string& given, ConfigFileChoice& file) {
   file.bbsSpecific = base != kGeneralConfigName;
   file.given = true;
 }
+
+}  // namespace
 
 // The configuration file of the run. A screen run without one goes on with
 // the built-in values and writes the example; a batch run is told where
@@ -107,28 +134,6 @@ RunError ChooseConfigFile(const CommandLine& line, bool batch, ConfigFileChoice&
   if (!place.empty()) looked += " and in " + place;
   return Refusal(kUsageError, std::string("no configuration file: looked for ") + kGeneralConfigName + " in " + looked);
 }
-
-// Insertion with a halving search: each name goes after every earlier name
-// that is less than or equal to it.
-void SortBbsList(MenuState& menu) {
-  auto first = menu.bbsList.begin() + 1;
-  auto last = menu.bbsList.begin() + menu.bbsCount;
-  for (auto it = first + 1; it < last; ++it) {
-    auto place = std::upper_bound(first, it, *it);
-    std::rotate(place, it, it + 1);
-  }
-}
-
-// The directory as the configuration names it, for the error line.
-std::string DirectoryName(const RunContext& context, const std::string& hostDirectory) {
-  const TreeDirectories& t = context.tree;
-  if (hostDirectory == t.main) return context.config.mainDir;
-  if (hostDirectory == t.lists) return context.config.listsDir;
-  if (hostDirectory == t.capture) return context.config.captureDir;
-  return hostDirectory;
-}
-
-}  // namespace
 
 // Two runs that share a directory they write in would undo each other's
 // work: a second start is refused while the first is running, before it
@@ -316,6 +321,13 @@ void RunProgram(int argc, char** argv) {
   if (line.mode == CommandLine::Mode::Help || line.mode == CommandLine::Mode::Version) {
     std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);
     platform::ProgramExit(0);
+  }
+  if (line.mode == CommandLine::Mode::Check) {
+    platform::CheckEnvironment();
+    std::string report;
+    const int status = CheckTree(line, report);
+    std::fputs(report.c_str(), stdout);
+    platform::ProgramExit(status);
   }
   program.batch = line.mode == CommandLine::Mode::Batch;
   program.dryRun = line.dryRun;

@@ -68,6 +68,11 @@ inline constexpr int kBatchBusy = 75;  // another run holds the tree: try again 
 // the menu's order, however many there are.
 [[nodiscard]] RunError ListBbsDirs(const ProgramConfigRecord& config, std::vector<std::string>& names);
 
+// The configuration file the command line names, else HDR-SIFT.CFG here,
+// else the user's. A strict look (a batch run's, --check's) refuses a
+// named file that is not there, and finding none.
+[[nodiscard]] RunError ChooseConfigFile(const CommandLine& line, bool strict, ConfigFileChoice& file);
+
 // One run at a time on the directories of these trees: a batch run waits
 // up to `waitSeconds` for another run to end.
 [[nodiscard]] RunError LockRunDirectories(const std::vector<const RunContext*>& contexts, unsigned waitSeconds);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -70,6 +71,16 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+DriveSource DriveMappingSource(char drive) {
+  drive = AsciiUpper(drive);
+  if (drive < 'A' || drive > 'Z') return DriveSource::None;
+  const std::string var = std::string("HDRSIFT_DRIVE_") + drive;
+  if (const char* v = std::getenv(var.c_str()); v && *v) return DriveSource::Environment;
+  if (!DrivesFileDirectory(drive).empty()) return DriveSource::DrivesFile;
+  if (const char* home = std::getenv("HOME"); drive == 'C' && home && *home) return DriveSource::Home;
+  return DriveSource::None;
+}
+
 std::string DriveDirectory(char drive) {
   drive = AsciiUpper(drive);
   if (drive < 'A' || drive > 'Z') return {};
@@ -94,6 +105,17 @@ Status NameStatus(const FileName& name) {
 }
 
 bool NameThere(const FileName& name) { return !Absent(NameStatus(name)); }
+
+NameLook LookAt(const FileName& name) {
+  NameLook look;
+  look.status = NameStatus(name);
+  if (look.status) return look;
+  look.hostPath = name.Resolve().path;
+  struct stat st;
+  look.directory = stat(look.hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  look.writable = access(look.hostPath.c_str(), W_OK) == 0;
+  return look;
+}
 
 bool SecondsSinceChange(const FileName& name, int64_t& seconds) {
   HostName host = name.Resolve();

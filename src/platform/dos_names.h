@@ -25,6 +25,10 @@ HostName ResolveDosName(std::string_view dosName);
 // directory.
 std::string DriveDirectory(char drive);
 
+// Where a drive's mapping comes from, for a person to see.
+enum class DriveSource { Environment, DrivesFile, Home, None };
+DriveSource DriveMappingSource(char drive);
+
 // The name of a file as the file services take it: a DOS name, looked up
 // when the service runs, or a host path found before and taken exactly as
 // it is (the run's own files, so that every step of a run reaches the one
@@ -55,6 +59,17 @@ class FileName {
 // there but the name is not, kPathNotFound when a directory on the way is
 // missing, the status of any other failure to look.
 Status NameStatus(const FileName& name);
+// What a person asks of a directory or file before a run: whether it is
+// there (the status as NameStatus gives it), is a directory, may be
+// written, and its host path.
+struct NameLook {
+  Status status = kOk;
+  bool directory = false;
+  bool writable = false;
+  std::string hostPath;
+};
+NameLook LookAt(const FileName& name);
+
 // Whether something is at the name now; a name that cannot be looked at
 // (no drive, no access) counts as there, so that opening it then says why.
 bool NameThere(const FileName& name);

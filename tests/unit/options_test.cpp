@@ -134,6 +134,8 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       {{"--tag", "yes", "--private-mail", "no", "X.CFG"},
        "option '--private-mail' belongs to a batch run (--batch BBS)"},
       {{"--wait"}, "option '--wait' belongs to a batch run (--batch BBS)"},
+      {{"--check", "--clean=3"}, "option '--clean' belongs to a batch run, not to --check"},
+      {{"--check", "A.CFG", "B.CFG"}, "unexpected operand 'B.CFG' after the configuration file 'A.CFG'"},
       {{"--settle", "5"}, "option '--settle' belongs to a batch run (--batch BBS)"},
       {{"--batch", "all", "--settle", "x"}, "option '--settle' needs a number of seconds from 0 to 86400, not 'x'"},
       {{"--batch", "B", "--wait=0"}, "option '--wait' needs a number of seconds from 1 to 86400, not '0'"},
