@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/dos_names.h"
+#include "platform/host_files.h"
+
 namespace {
 
 std::string Trimmed(std::string_view text) {
@@ -10,6 +13,31 @@ std::string Trimmed(std::string_view text) {
 }
 
 }  // namespace
+
+std::string DriveWord(char drive) {
+  const std::string letter = std::string(1, char(drive & ~0x20)) + ":";
+  switch (platform::DriveMappingSource(drive)) {
+    case platform::DriveSource::Environment: return letter + " is " + platform::DriveDirectory(drive);
+    case platform::DriveSource::DrivesFile: return letter + " is " + platform::DriveDirectory(drive) + ", from the drives file";
+    case platform::DriveSource::Home: return letter + " is the home directory " + platform::DriveDirectory(drive);
+    case platform::DriveSource::None: break;
+  }
+  return letter + " is not mapped: set HDRSIFT_DRIVE_" + std::string(1, char(drive & ~0x20)) +
+         " or name it in the drives file";
+}
+
+std::string WhereOnThisMachine(std::string_view name) {
+  // A DOS name has no blank; a text in a name's place ("HDR-SIFT is
+  // already running on C:\\TPK\\") has.
+  const bool looksLikeName = (name.find('\\') != std::string_view::npos || (name.size() >= 2 && name[1] == ':')) &&
+                             name.find(' ') == std::string_view::npos;
+  if (!looksLikeName) return {};
+  platform::HostName host = platform::ResolveDosName(name);
+  if (host.status == 0) return "(" + platform::HostAbsolute(host.path) + ")";
+  if (name.size() >= 2 && name[1] == ':') return "(" + DriveWord(name[0]) + ")";
+  if (!name.empty() && name[0] == '\\') return "(" + DriveWord('C') + ")";
+  return "(in " + platform::HostAbsolute(".") + ")";
+}
 
 void ResultLog::Label(uint8_t row, std::string_view label) {
   // The private-mail pass writes the capture count's label again over itself.

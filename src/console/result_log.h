@@ -8,6 +8,14 @@
 #include <utility>
 #include <vector>
 
+// Where a file named in a line is on this machine: "(/home/me/tpk/lists/
+// VK2BBS.LST)", or for a name that cannot be found the drive it is on,
+// "(C: is /home/me)". Empty for a text that is no file name.
+std::string WhereOnThisMachine(std::string_view name);
+
+// What a drive is: "C: is the home directory /home/me".
+std::string DriveWord(char drive);
+
 class ResultLog {
  public:
   void Label(uint8_t row, std::string_view label);

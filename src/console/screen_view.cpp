@@ -16,6 +16,8 @@
 #include "console/screen.h"
 #include "console/screen_view.h"
 #include "platform/display.h"
+#include "platform/host_files.h"
+#include "platform/user_places.h"
 
 namespace {
 
@@ -48,10 +50,15 @@ class Screen final : public Reporter {
     Notice(25, 3, std::string(configName) + " file is missing!");
     ::Beep();
     Notice(21, 5, "FBB 7.00 and C:\\ defaults will be used");
+    notes_.push_back("hdr-sift: no " + std::string(configName) + " here or in " + platform::UserConfigDirectory() +
+                     ": the built-in values were used, and " + DriveWord('C'));
   }
 
   void ExampleConfig(bool made) override {
     Notice(19, 7, made ? "Made a HDR_SIFT.CFG file. Must be renamed" : "HDR_SIFT.CFG is already there: not replaced");
+    if (made)
+      notes_.push_back("hdr-sift: wrote the example configuration " + platform::HostAbsolute("HDR_SIFT.CFG") +
+                       ": edit it and rename it to HDR-SIFT.CFG");
   }
 
   void TerminalConfigUnusable(std::string_view name, bool incomplete) override {
@@ -170,14 +177,18 @@ class Screen final : public Reporter {
     }
   }
 
-  void Error(std::string_view line, std::string_view) override {
+  void Error(std::string_view line, std::string_view name) override {
     ShowCounts();
     Clear(0, 24);
     pen_ = colours::kError;
     int column = 40 - int(line.size() / 2);
     WriteAt(uint8_t(column < 1 ? 1 : column), 9, line, pen_);
+    // The scrollback's copy says where the file is on this machine too.
     log_.Clear();
-    log_.Line(line);
+    std::string copy(line);
+    while (!copy.empty() && copy.back() == ' ') copy.pop_back();
+    if (const std::string where = WhereOnThisMachine(name); !where.empty()) copy += " " + where;
+    log_.Line(copy);
   }
 
   // The error line stays readable; a file that could not be put back is
@@ -207,6 +218,9 @@ class Screen final : public Reporter {
     ShowCounts();
     std::vector<std::string> lines = log_.TakeNew();
     if (platform::Headless() || platform::Batch()) return;
+    // What the start did to the user's files and where, before the lines.
+    for (const std::string& note : notes_) std::fprintf(stderr, "%s\n", note.c_str());
+    std::fflush(stderr);
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
@@ -254,6 +268,7 @@ class Screen final : public Reporter {
   }
 
   uint8_t& helpPage_;
+  std::vector<std::string> notes_;  // for the terminal once the screen is gone
   uint8_t resultRow_ = kFirstResultRow;  // the row of the next result line
   // The colour of the last text written: a count and " Press a key " come
   // in it, as they follow what they belong to.

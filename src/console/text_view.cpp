@@ -30,7 +30,7 @@ std::string_view CountLabel(Count count) {
 
 class Text final : public Reporter {
  public:
-  explicit Text(const BatchAnswers& answers) : answers_(answers) {}
+  Text(const BatchAnswers& answers, bool dryRun) : answers_(answers), dryRun_(dryRun) {}
 
   void DisplayRefused(bool) override { Notice("Sorry, HDR-SIFT.EXE needs a VGA colour monitor."); }
   void ProgramFileChanged() override { Notice("The program file hdr-sift has been changed. Please reinstall it."); }
@@ -95,19 +95,26 @@ class Text final : public Reporter {
     return answer;
   }
 
-  void InvalidCapture() override { Notice("Invalid capture file. Press a key"); }
+  // The screen's line asks for a key; here the error line that follows
+  // says what is wrong with the file.
+  void InvalidCapture() override { invalidCapture_ = true; }
 
+  // A dry run's lines are in the conditional: none of it stands.
   void HeadersRemoved(uint32_t count, std::string_view list) override {
-    log_.Line(DecimalText(count) + " header line(s) removed from " + std::string(list) + ".LST file.");
+    log_.Line(DecimalText(count) + " header line(s) " + (dryRun_ ? "would be removed" : "removed") + " from " +
+              std::string(list) + ".LST file.");
   }
   void HeadersAdded(uint32_t count, std::string_view list) override {
-    log_.Line(DecimalText(count) + " new header line(s) added to " + std::string(list) + ".LST file.");
+    log_.Line(DecimalText(count) + " new header line(s) " + (dryRun_ ? "would be added" : "added") + " to " +
+              std::string(list) + ".LST file.");
   }
   void CaptureRenamed(std::string_view backupName) override {
-    log_.Line("Capture file renamed to " + std::string(backupName));
+    log_.Line(std::string(dryRun_ ? "Capture file would be renamed to " : "Capture file renamed to ") +
+              std::string(backupName));
   }
   void TaggedForDownload(int count) override {
-    log_.Line(DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated.");
+    log_.Line(DecimalText(count) + " tagged message(s) for download. " +
+              (dryRun_ ? "RXMSG.TPK would be updated." : "RXMSG.TPK updated."));
   }
   void DryRunPutBack() override { log_.Line("Dry run: every file is as it was before the run."); }
 
@@ -119,15 +126,16 @@ class Text final : public Reporter {
     }
   }
 
-  // The file's place on this machine beside its DOS name.
+  // The file's place on this machine beside its DOS name; where the name
+  // cannot be found, what its drive is.
   void Error(std::string_view line, std::string_view name) override {
     failed_ = true;
     std::string text = Trimmed(line);
-    bool looksLikeName = name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos;
-    if (looksLikeName) {
-      platform::HostName host = platform::ResolveDosName(name);
-      if (host.status == 0) text += " (" + platform::HostAbsolute(host.path) + ")";
+    if (invalidCapture_) {
+      text += ": not a capture of the BBS's list (no line starts as the configuration's first line of the list)";
+      invalidCapture_ = false;
     }
+    if (const std::string where = WhereOnThisMachine(name); !where.empty()) text += " " + where;
     Notice(text);
   }
 
@@ -145,6 +153,8 @@ class Text final : public Reporter {
 
  private:
   BatchAnswers answers_;
+  bool dryRun_ = false;
+  bool invalidCapture_ = false;  // the next error line is of the capture that was refused
   ResultLog log_;
   bool failed_ = false;
   std::string prefix_;  // in `--batch all`, the BBS of the run and ": "
@@ -152,4 +162,6 @@ class Text final : public Reporter {
 
 }  // namespace
 
-std::unique_ptr<Reporter> MakeTextView(const BatchAnswers& answers) { return std::make_unique<Text>(answers); }
+std::unique_ptr<Reporter> MakeTextView(const BatchAnswers& answers, bool dryRun) {
+  return std::make_unique<Text>(answers, dryRun);
+}

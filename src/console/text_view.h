@@ -13,4 +13,5 @@ struct BatchAnswers {
 };
 // The view of the batch run: result lines on standard output, errors and
 // notices on standard error.
-std::unique_ptr<Reporter> MakeTextView(const BatchAnswers& answers);
+// A dry run's result lines say what the run would have done.
+std::unique_ptr<Reporter> MakeTextView(const BatchAnswers& answers, bool dryRun);

@@ -337,7 +337,7 @@ void RunProgram(int argc, char** argv) {
   platform::SetAbandonHandler(AbandonProgram);
   if (program.batch) {
     platform::SetRunTimeErrorExitCode(kBatchRunTimeError);
-    program.view = MakeTextView(line.answers);
+    program.view = MakeTextView(line.answers, line.dryRun);
     platform::DisplayStartBatch();
   } else {
     program.view = MakeScreenView(program.helpPage);

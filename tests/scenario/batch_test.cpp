@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 #include "harness.h"
 #include "hdrsift_version.h"
@@ -66,7 +67,8 @@ TEST(Batch, ADryRunShowsTheResultsAndPutsEveryFileBack) {
   const auto before = tree.Files();
   RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2BBS", "--clean", "14", "--tag=yes", "--dry-run"}));
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
-  EXPECT_NE(r.output.find("15 new header line(s) added to VK2BBS.LST file.\n"), std::string::npos);
+  EXPECT_NE(r.output.find("15 new header line(s) would be added to VK2BBS.LST file.\n"), std::string::npos);
+  EXPECT_NE(r.output.find("Capture file would be renamed to VK2BB_\n"), std::string::npos);
   EXPECT_NE(r.output.find("Dry run: every file is as it was before the run.\n"), std::string::npos);
   ExpectFiles(tree, before);
   EXPECT_EQ(r.keyBuffer, "");
@@ -121,6 +123,40 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"OptionWithoutBatch", {"--clean", "3"}, 2,
                 "hdr-sift: option '--clean' belongs to a batch run (--batch BBS) (see 'hdr-sift --help')"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lines fit for a log: no screen phrase, the cause of the error, and where
+// the file is, or what its drive is when it cannot be found.
+TEST(Batch, ErrorLinesSayWhatIsWrongAndWhere) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    bool invalidCapture;
+    std::string errorOutput;
+  } cases[] = {
+      {"InvalidCapture", {"--batch", "VK2RC"}, {}, true,
+       "Error!  C:\\TPK\\CAPTURE\\VK2RC: not a capture of the BBS's list (no line starts as the configuration's "
+       "first line of the list) (ROOT/C/TPK/CAPTURE/VK2RC)\n"},
+      {"NoDriveC", {"--batch", "VK2BBS"}, {{"HDRSIFT_DRIVE_C", ""}, {"HOME", ""}}, false,
+       "Error! No such drive! C: (C: is not mapped: set HDRSIFT_DRIVE_C or name it in the drives file)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    CopyDemo(tree);
+    if (c.invalidCapture) tree.Write("C/TPK/CAPTURE/VK2RC", "*** Connected to VK2RC\r\nVK2XYZ de VK2RC BBS>\r\n");
+    const auto before = tree.Files();
+    RunOptions o = Batch(c.arguments);
+    for (const auto& [k, v] : c.environment) o.environment[k] = v;
+    RunResult r = RunProgram(tree, "", o);
+    EXPECT_EQ(r.exitCode, 1);
+    std::string expected = c.errorOutput;
+    if (size_t at = expected.find("ROOT"); at != std::string::npos) expected.replace(at, 4, tree.root.string());
+    EXPECT_EQ(r.errorOutput, expected);
+    EXPECT_EQ(r.output, "");
+    ExpectFiles(tree, before);
+  }
+}
 
 // A step that the program does not check itself: exit status 4, the report
 // names the DOS status, and the files are put back.

@@ -54,7 +54,7 @@ TEST_P(ConfigPlaces, FindsTheConfigurationOrSaysWhereItLooked) {
   EXPECT_EQ(r.exitCode, c.exitCode) << r.errorOutput;
   EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), WithRoot(c.errorLine, tree));
   if (c.errorLine.empty()) {
-    EXPECT_NE(r.output.find("new header line(s) added to VK2BBS.LST file."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("new header line(s) would be added to VK2BBS.LST file."), std::string::npos) << r.output;
   }
   ExpectFiles(tree, before);
 }

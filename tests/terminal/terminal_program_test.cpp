@@ -110,6 +110,9 @@ TEST_F(ProgramTest, NoticeMenuHelpAndAltXInARealTerminal) {
   EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
   EXPECT_FALSE(s_.altScreen);
   EXPECT_EQ(RowText(s_, 0).substr(0, 13), "USER SCREEN $") << ScreenText(s_);
+  // Where the first start looked and what it wrote stay in the terminal.
+  EXPECT_NE(ScreenText(s_).find("hdr-sift: no HDR-SIFT.CFG here or in "), std::string::npos) << ScreenText(s_);
+  EXPECT_NE(ScreenText(s_).find("hdr-sift: wrote the example configuration "), std::string::npos) << ScreenText(s_);
 }
 
 // The selected menu item (attribute 1Fh) must stand out from the other items

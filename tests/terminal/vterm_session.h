@@ -41,7 +41,9 @@ struct Launch {
   std::string term = "xterm-256color";
   int rows = 25;
   int columns = 80;
-  std::string userScreen = "USER SCREEN $ ";  // shown before the program starts
+  // Shown before the program starts: a shell leaves the cursor on the line
+  // after the command.
+  std::string userScreen = "USER SCREEN $ hdr-sift\r\n";
   // The program runs in a process group of its own under a waiting parent,
   // as a shell with job control starts it, so that it can be stopped.
   bool jobControl = false;
