@@ -2,8 +2,8 @@
 #
 #   cmake --install BUILD --prefix DIR [--strip]
 #     DIR/bin/hdr-sift, DIR/share/man/man1/hdr-sift.1, and in
-#     DIR/share/doc/hdr-sift/ the README, the example configuration and the
-#     demo installation (demo/).
+#     DIR/share/doc/hdr-sift/ the README, the example configuration, the
+#     demo installation (demo/) and the systemd user units (examples/).
 #   cpack -G DEB   (in BUILD)
 #     hdr-sift_VERSION_ARCH.deb, installing under /usr.
 #
@@ -23,6 +23,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/doc/hdr-sift.1 DESTINATION ${CMAKE_INSTALL_M
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples/demo/HDR-SIFT.CFG
   DESTINATION ${HDRSIFT_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo DESTINATION ${HDRSIFT_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.service ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.timer
+  DESTINATION ${HDRSIFT_INSTALL_DOCDIR}/examples)
 
 # ---- Debian package ----
 set(HDRSIFT_PACKAGE_MAINTAINER "HDR-SIFT maintainers <maintainers@users.noreply.c-seed-6089f84c.example>"

@@ -47,7 +47,8 @@ done
 
 # ---- contents: exactly these files ----
 expected=$( { printf '%s\n' usr/bin/hdr-sift usr/share/man/man1/hdr-sift.1 \
-                usr/share/doc/hdr-sift/README.md usr/share/doc/hdr-sift/HDR-SIFT.CFG
+                usr/share/doc/hdr-sift/README.md usr/share/doc/hdr-sift/HDR-SIFT.CFG \
+                usr/share/doc/hdr-sift/examples/hdr-sift.service usr/share/doc/hdr-sift/examples/hdr-sift.timer
               (cd "$top/examples" && find demo -type f | sed 's|^|usr/share/doc/hdr-sift/|'); } | sort)
 contents=$(dpkg-deb --contents "$deb")
 actual=$(awk '$1 ~ /^-/ { sub(/^\.\//, "", $NF); print $NF }' <<<"$contents" | sort)

@@ -36,7 +36,8 @@ fi
 
 # Exactly these files, no more: a stray install rule shows up here.
 expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1 \
-                share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG
+                share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG \
+                share/doc/hdr-sift/examples/hdr-sift.service share/doc/hdr-sift/examples/hdr-sift.timer
               (cd "$source/examples" && find demo -type f | sed 's|^|share/doc/hdr-sift/|'); } | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] ||
