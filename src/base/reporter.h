@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/run_error.h"
 
@@ -71,6 +72,8 @@ class Reporter {
   virtual void HeadersAdded(uint32_t count, std::string_view list) = 0;
   virtual void CaptureRenamed(std::string_view backupName) = 0;
   virtual void TaggedForDownload(int count) = 0;
+  // --verbose: the message numbers behind a count ("added to VK2BBS.LST").
+  virtual void MessageNumbers(std::string_view what, const std::vector<int32_t>& numbers) = 0;
   virtual void DryRunPutBack() = 0;
   virtual void Registered(Registration what) = 0;
 
@@ -117,6 +120,7 @@ class SilentReporter : public Reporter {
   void HeadersAdded(uint32_t, std::string_view) override {}
   void CaptureRenamed(std::string_view) override {}
   void TaggedForDownload(int) override {}
+  void MessageNumbers(std::string_view, const std::vector<int32_t>&) override {}
   void DryRunPutBack() override {}
   void Registered(Registration) override {}
   void Error(std::string_view, std::string_view) override {}

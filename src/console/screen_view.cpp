@@ -147,6 +147,8 @@ class Screen final : public Reporter {
     Result({{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
   }
 
+  void MessageNumbers(std::string_view, const std::vector<int32_t>&) override {}  // the batch run's alone
+
   void DryRunPutBack() override {
     resultRow_ = 24;
     Result({{0, "Dry run: every file is as it was before the run."}});

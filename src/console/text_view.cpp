@@ -116,6 +116,14 @@ class Text final : public Reporter {
     log_.Line(DecimalText(count) + " tagged message(s) for download. " +
               (dryRun_ ? "RXMSG.TPK would be updated." : "RXMSG.TPK updated."));
   }
+  void MessageNumbers(std::string_view what, const std::vector<int32_t>& numbers) override {
+    if (numbers.empty()) return;
+    std::vector<int32_t> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    std::string line = "Message numbers " + std::string(what) + ":";
+    for (int32_t n : sorted) line += " " + std::to_string(n);
+    log_.Line(line);
+  }
   void DryRunPutBack() override { log_.Line("Dry run: every file is as it was before the run."); }
 
   void Registered(Registration what) override {

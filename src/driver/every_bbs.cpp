@@ -68,7 +68,7 @@ int RunOneBbs(Program& program, const Candidate& c) {
   program.journal = Journal{};
   program.runLogged = false;
   program.runContext = &context;
-  program.choice = {c.bbs, CleaningFor(program.line.cleanDays)};
+  program.choice = {c.bbs, CleaningFor(program.line.cleanDays), program.line.verbose};
   SetUpResult result = SetUpResult::Accepted;
   RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result);
   if (!e) e = RunPipeline(context, program.plan, program.journal, *program.view);

@@ -86,6 +86,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       batchOption = "--dry-run";
       continue;
     }
+    if (arg == "--verbose") {
+      line.verbose = true;
+      batchOnly = true;
+      batchOption = "--verbose";
+      continue;
+    }
     // Its value is optional, so it is never taken from the next word.
     if (arg == "--wait" || arg.substr(0, 7) == "--wait=") {
       batchOnly = true;
@@ -168,7 +174,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
 std::string UsageText() {
   return R"(Usage: hdr-sift [CONFIG]
        hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
-                [--dry-run] [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
+                [--dry-run] [--verbose] [--wait[=SECONDS]] [--settle SECONDS]
+                [--log FILE|none] [CONFIG]
        hdr-sift --check [CONFIG]
        hdr-sift --help | --version
 
@@ -198,6 +205,8 @@ Options:
                          file back as it was
   --wait[=SECONDS]       when another run holds the tree, wait for it (default
                          600 seconds) rather than end at once
+  --verbose              also print the message numbers removed, added and
+                         tagged
   --settle SECONDS       --batch all: leave a capture changed less than SECONDS
                          ago for the next run (default 120; 0 takes every one)
   --log FILE|none        append the run's line to FILE rather than to

@@ -27,6 +27,7 @@ struct CommandLine {
   bool dryRun = false;
   unsigned waitSeconds = 0;  // --wait: how long a busy tree is waited for
   bool everyBbs = false;     // --batch all
+  bool verbose = false;      // --verbose: the message numbers too
   std::string logFile;       // --log: the run log's file, "none", or empty for the XDG place
   unsigned settleSeconds = kDefaultSettleSeconds;  // --settle: a capture younger than this waits
 };

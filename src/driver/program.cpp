@@ -236,7 +236,7 @@ RunError ChooseForBatch(Program& program, bool& idle) {
   if (!listed)
     return Refusal(kBatchNotListed,
                    bbs + " is not a BBS of the menu (a sub-directory of " + context.config.listsDir + ")");
-  program.choice = {bbs, CleaningFor(program.line.cleanDays)};
+  program.choice = {bbs, CleaningFor(program.line.cleanDays), program.line.verbose};
   if (!program.choice.cleaning.on) {
     const RunFile capture = CaptureFileOf(context.config, bbs);
     if (platform::NameStatus(capture.Name()) == platform::kFileNotFound) {

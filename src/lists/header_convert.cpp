@@ -125,6 +125,6 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   node.number = pass.currentMsgNumber;
   node.record = pass.records.currentRecord;
   if (RunError e = InsertHeader(pass.headers, node)) return e;
-  ++pass.newHeaderCount;
+  pass.CountAdded(node.number);
   return {};
 }

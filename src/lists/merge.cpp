@@ -32,7 +32,7 @@ bool NamedByExclusion(const TerminalConfigRecord& terminal, const HeaderRecord& 
 RunError HandlePrivateRecord(RunPass& pass) {
   ListRecordState& records = pass.records;
   if (records.recordStatus == kKilledMark) {
-    ++pass.removedHeaderCount;
+    pass.CountRemoved(RecordNumber(records.currentRecord).value);
     return {};
   }
   if (records.recordStatus == kPlusMark) records.currentRecord[0] = 'P';
@@ -44,12 +44,12 @@ RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t numbe
   uint8_t status = pass.records.recordStatus;
   bool old = OlderThanCutoff(pass.cleaning, r);
   if (uint8_t(r[0]) == kPlainMark && pass.cleaning.on && !old && NamedByExclusion(context.terminal, r)) {
-    ++pass.removedHeaderCount;
+    pass.CountRemoved(number);
     return {};
   }
   if (number < pass.lowestNewNumber) {
     if ((old && status == kPlainMark) || status == kKilledMark) {
-      ++pass.removedHeaderCount;
+      pass.CountRemoved(number);
       return {};
     }
     return WriteListRecord(pass);
@@ -57,7 +57,7 @@ RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t numbe
   // Killed records are held too: they block a captured line of their number
   // and are dropped when the list is written.
   if (old && status == kPlainMark) {
-    ++pass.removedHeaderCount;
+    pass.CountRemoved(number);
     return {};
   }
   HeaderNode node;

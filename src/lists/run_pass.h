@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/run_files.h"
 #include "lists/dates.h"
@@ -39,6 +40,21 @@ struct RunPass {
   uint32_t newHeaderCount = 0;
   uint32_t removedHeaderCount = 0;
   uint32_t tagEntriesAdded = 0;  // the list's entries in RXMSG.TPK that were not there before
+  // With --verbose, the message numbers behind the counts.
+  bool keepNumbers = false;
+  std::vector<int32_t> addedNumbers, removedNumbers, taggedNumbers;
+  void CountAdded(int32_t number) {
+    ++newHeaderCount;
+    if (keepNumbers) addedNumbers.push_back(number);
+  }
+  void CountRemoved(int32_t number) {
+    ++removedHeaderCount;
+    if (keepNumbers) removedNumbers.push_back(number);
+  }
+  void CountTagged(int32_t number) {
+    ++tagEntriesAdded;
+    if (keepNumbers) taggedNumbers.push_back(number);
+  }
 
   // Record bookkeeping of the list write.
   int32_t lastLiveNumber = 0;

@@ -50,7 +50,7 @@ RunError WriteHeaderList(RunPass& pass) {
   for (const HeaderNode& node : OrderedHeaders(pass.headers)) {
     uint8_t status = uint8_t(node.record[0]);
     if (status == kKilledMark) {
-      ++pass.removedHeaderCount;
+      pass.CountRemoved(node.number);
       continue;
     }
     if (platform::Status s = platform::RecordWrite(pass.records.newList, node.record.data()))
@@ -72,6 +72,14 @@ void ShowResults(const RunPass& pass, Reporter& report) {
   if (pass.cleaning.on || pass.removedHeaderCount > 0) report.HeadersRemoved(pass.removedHeaderCount, pass.selectedBbs);
   if (pass.captureValid) report.HeadersAdded(pass.newHeaderCount, pass.selectedBbs);
   if (pass.captureValid && !pass.privateMailPass) report.CaptureRenamed(pass.backups.shortName);
+}
+
+void ShowNumbers(const RunPass& pass, Reporter& report) {
+  if (!pass.keepNumbers) return;
+  const std::string list = pass.selectedBbs + ".LST";
+  report.MessageNumbers("removed from " + list, pass.removedNumbers);
+  report.MessageNumbers("added to " + list, pass.addedNumbers);
+  report.MessageNumbers("tagged in " + list, pass.taggedNumbers);
 }
 
 RunError ReadNumFile(const RunPass& pass, NumValues& values) {
@@ -139,6 +147,7 @@ RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, 
   ShowResults(pass, report);
   if (pass.newHeaderCount > 0 || pass.cleaning.on)
     if (RunError e = UpdateTagFile(context, pass, report)) return e;
+  ShowNumbers(pass, report);
   if (!(pass.selectedBbs == context.config.privateListName && !pass.cleaning.on))
     if (RunError e = UpdateNumFile(context, pass, num)) return e;
   return {};

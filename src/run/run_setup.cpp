@@ -121,6 +121,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
   RunPass& first = plan.first;
   first = RunPass{};
   first.selectedBbs = choice.bbs;
+  first.keepNumbers = choice.verbose;
   first.cleaning = choice.cleaning;
   BuildRunFiles(config, choice.bbs, CaptureFileOf(config, choice.bbs), first.files, first.backups);
   if (choice.bbs == kRegistrationSubject) {
@@ -137,6 +138,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
   RunPass& second = plan.second;
   second = RunPass{};
   second.privateMailPass = true;
+  second.keepNumbers = choice.verbose;
   second.selectedBbs = config.privateListName.substr(0, kSelectedBbsCapacity);
   second.cleaning.today = choice.cleaning.today;
   BuildRunFiles(config, second.selectedBbs, PrivateMailFile(), second.files, second.backups);

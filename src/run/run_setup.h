@@ -19,6 +19,7 @@ class Reporter;
 struct RunChoice {
   std::string bbs;  // at most 10 characters
   Cleaning cleaning;
+  bool verbose = false;  // keep the message numbers behind the counts
 };
 
 // The passes of a run: the chosen list's, and the private-mail list's for

@@ -75,7 +75,7 @@ RunError EnterMarkedRecords(RunPass& pass, platform::RecordFile& out, int& count
   const uint32_t start = pass.downloadScanStart <= 0 ? 1u : uint32_t(pass.downloadScanStart);
   for (const WrittenMark& mark : written.marks) {
     if (mark.position < start) continue;
-    if (ownNumbers.count(mark.number) == 0) ++pass.tagEntriesAdded;
+    if (ownNumbers.count(mark.number) == 0) pass.CountTagged(mark.number);
     bool appended = false;
     if (reuseOld) {
       auto it = ownEntries.find(mark.number);

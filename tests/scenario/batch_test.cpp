@@ -3,6 +3,7 @@
 // exit status that a script can rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -123,6 +124,35 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"OptionWithoutBatch", {"--clean", "3"}, 2,
                 "hdr-sift: option '--clean' belongs to a batch run (--batch BBS) (see 'hdr-sift --help')"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --verbose names the messages behind the counts, in number order.
+TEST(Batch, VerboseNamesTheMessagesBehindTheCounts) {
+  Tree tree;
+  CopyDemo(tree);
+  RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2BBS", "--clean=14", "--tag=yes", "--verbose"}));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  auto numbers = [&](const std::string& what) {
+    const std::string head = "Message numbers " + what + ": ";
+    size_t at = r.output.find(head);
+    if (at == std::string::npos) return std::vector<std::string>{};
+    std::vector<std::string> out;
+    std::string rest = r.output.substr(at + head.size(), r.output.find('\n', at) - at - head.size());
+    for (size_t k = 0; k < rest.size();) {
+      size_t end = rest.find(' ', k);
+      out.push_back(rest.substr(k, end - k));
+      k = end == std::string::npos ? rest.size() : end + 1;
+    }
+    return out;
+  };
+  const auto removed = numbers("removed from VK2BBS.LST");
+  const auto added = numbers("added to VK2BBS.LST");
+  EXPECT_EQ(removed.size(), 21u);
+  EXPECT_EQ(added.size(), 15u);
+  EXPECT_TRUE(std::is_sorted(added.begin(), added.end()));
+  EXPECT_EQ(added.front(), "542857");
+  EXPECT_EQ(numbers("tagged in VK2BBS.LST"), (std::vector<std::string>{"542879", "542880", "542885"}));
+  EXPECT_EQ(numbers("added to MSG_PRIV.LST"), (std::vector<std::string>{"542878", "542884"}));
+}
 
 // Lines fit for a log: no screen phrase, the cause of the error, and where
 // the file is, or what its drive is when it cannot be found.

@@ -137,6 +137,7 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       {{"--check", "--clean=3"}, "option '--clean' belongs to a batch run, not to --check"},
       {{"--check", "A.CFG", "B.CFG"}, "unexpected operand 'B.CFG' after the configuration file 'A.CFG'"},
       {{"--settle", "5"}, "option '--settle' belongs to a batch run (--batch BBS)"},
+      {{"--verbose"}, "option '--verbose' belongs to a batch run (--batch BBS)"},
       {{"--batch", "all", "--settle", "x"}, "option '--settle' needs a number of seconds from 0 to 86400, not 'x'"},
       {{"--batch", "B", "--wait=0"}, "option '--wait' needs a number of seconds from 1 to 86400, not '0'"},
       {{"--batch", "B", "--wait="}, "option '--wait' needs a number of seconds from 1 to 86400, not ''"},

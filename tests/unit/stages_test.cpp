@@ -46,6 +46,7 @@ class Recorder final : public Reporter {
   void RunFor(std::string_view) override { events.push_back("RunFor"); }
   void Notice(std::string_view) override { events.push_back("Notice"); }
   void RunEnded() override { events.push_back("RunEnded"); }
+  void MessageNumbers(std::string_view, const std::vector<int32_t>&) override {}
   void RunStarts() override { events.push_back("RunStarts"); }
   void CountStarts(Count count) override {
     events.push_back(count == Count::OldList ? "CountStarts old" : "CountStarts capture");
