@@ -172,7 +172,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
 }
 
 std::string UsageText() {
-  return R"(Usage: hdr-sift [CONFIG]
+  return R"(Usage: hdr-sift [--log FILE|none] [CONFIG]
        hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
                 [--dry-run] [--verbose] [--wait[=SECONDS]] [--settle SECONDS]
                 [--log FILE|none] [CONFIG]
