@@ -72,7 +72,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.mode = CommandLine::Mode::Help;
       return true;
     }
-    if (arg == "--version") {
+    if (arg == "--version" || arg == "-V") {
       line.mode = CommandLine::Mode::Version;
       return true;
     }
@@ -173,9 +173,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
 
 std::string UsageText() {
   return R"(Usage: hdr-sift [--log FILE|none] [CONFIG]
-       hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no]
-                [--dry-run] [--verbose] [--wait[=SECONDS]] [--settle SECONDS]
-                [--log FILE|none] [CONFIG]
+       hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no]
+                [--private-mail yes|no] [--dry-run] [--verbose]
+                [--wait[=SECONDS]] [--settle SECONDS] [--log FILE|none]
+                [CONFIG]
        hdr-sift --check [CONFIG]
        hdr-sift --help | --version
 
@@ -215,8 +216,8 @@ Options:
                          files a run would use, whether another run holds
                          the tree, and whether a run could start; no file
                          is changed
-  --help                 show this text and end
-  --version              show the version and end
+  -h, --help             show this text and end
+  -V, --version          show the version and end
 
 Environment:
   HDRSIFT_DRIVE_A ... HDRSIFT_DRIVE_Z   host directory of each DOS drive

@@ -215,6 +215,10 @@ TEST(Options, HelpAndVersionOnStandardOutput) {
                            "HDRSIFT_DRIVE_A", "NO_COLOR", "128+N", "--batch all", "--check", "--wait", "--settle",
                            "--log", "--verbose", "XDG_STATE_HOME", "75 "})
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
+  for (size_t at = 0, end; at < help.output.size(); at = end + 1) {
+    end = help.output.find('\n', at);
+    EXPECT_LE(end - at, 80u) << help.output.substr(at, end - at);
+  }
   RunResult version = RunProgram(tree, "", Batch({"--version"}));
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output.rfind("hdr-sift " HDRSIFT_VERSION "\n", 0), 0u) << version.output;

@@ -46,6 +46,7 @@ TEST(CommandLine, ModesAndBatchOptions) {
       {{"--help"}, Mode::Help, "", "", 0, none, none, false},
       {{"-h"}, Mode::Help, "", "", 0, none, none, false},
       {{"--version"}, Mode::Version, "", "", 0, none, none, false},
+      {{"-V"}, Mode::Version, "", "", 0, none, none, false},
       // Help and version end the reading: what follows is not looked at.
       {{"X.CFG", "--help", "--bogus"}, Mode::Help, "X.CFG", "", 0, none, none, false},
       {{"--batch", "--tag", "--version"}, Mode::Version, "", "--tag", 0, none, none, false},
