@@ -39,6 +39,14 @@ bool Days(const std::string& value, uint16_t& days) {
   return true;
 }
 
+bool Format(const std::string& value, ShowFormat& format) {
+  if (value == "text") format = ShowFormat::Text;
+  else if (value == "tsv") format = ShowFormat::Tsv;
+  else if (value == "json") format = ShowFormat::Json;
+  else return false;
+  return true;
+}
+
 bool Seconds(const std::string& value, unsigned& seconds, unsigned least) {
   if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos) return false;
   seconds = unsigned(std::stoul(value));
@@ -51,6 +59,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   line = CommandLine{};
   std::vector<std::string_view> args(argv + 1, argv + (argc > 0 ? argc : 1));
   bool batchOnly = false;  // an option that only a batch run takes was given
+  bool formatGiven = false;
   std::string batchOption;
   bool optionsEnd = false;
   bool configTaken = false;
@@ -78,6 +87,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     }
     if (arg == "--check") {
       line.mode = CommandLine::Mode::Check;
+      continue;
+    }
+    if (arg == "--show-tags") {
+      line.mode = CommandLine::Mode::ShowTags;
       continue;
     }
     if (arg == "--dry-run") {
@@ -118,7 +131,9 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
                                            {"--tag", "yes or no"},
                                            {"--private-mail", "yes or no"},
                                            {"--settle", "a number of seconds from 0 to 86400"},
-                                           {"--log", "a file name or none"}};
+                                           {"--log", "a file name or none"},
+                                           {"--show", "a BBS name"},
+                                           {"--format", "text, tsv or json"}};
     bool known = false;
     for (const ValueOption& o : kOptions) {
       if (!TakeValue(arg, o.name, args, i, value, matched)) {
@@ -136,6 +151,13 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       } else if (o.name == "--log") {
         line.logFile = value;  // the screen run logs too
         good = !value.empty();
+      } else if (o.name == "--show") {
+        line.mode = CommandLine::Mode::Show;
+        line.showBbs = value;
+        good = !value.empty();
+      } else if (o.name == "--format") {
+        formatGiven = true;
+        good = Format(value, line.showFormat);
       } else {
         batchOnly = true;
         batchOption = std::string(o.name);
@@ -159,12 +181,18 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     error = "option '" + batchOption + "' belongs to a batch run (--batch BBS)";
     return false;
   }
-  if (line.mode == CommandLine::Mode::Check && batchOnly) {
-    error = "option '" + batchOption + "' belongs to a batch run, not to --check";
+  const bool reading = line.mode == CommandLine::Mode::Show || line.mode == CommandLine::Mode::ShowTags;
+  if ((line.mode == CommandLine::Mode::Check || reading) && batchOnly) {
+    error = "option '" + batchOption + "' belongs to a batch run, not to " +
+            (reading ? (line.mode == CommandLine::Mode::Show ? "--show" : "--show-tags") : "--check");
+    return false;
+  }
+  if (formatGiven && !reading) {
+    error = "option '--format' belongs to --show and --show-tags";
     return false;
   }
   // A script's forgotten option name must not pass unseen.
-  if ((line.mode == CommandLine::Mode::Batch || line.mode == CommandLine::Mode::Check) && !stray.empty()) {
+  if ((line.mode == CommandLine::Mode::Batch || line.mode == CommandLine::Mode::Check || reading) && !stray.empty()) {
     error = "unexpected operand '" + stray + "' after the configuration file '" + line.configName + "'";
     return false;
   }
@@ -178,6 +206,7 @@ std::string UsageText() {
                 [--wait[=SECONDS]] [--settle SECONDS] [--log FILE|none]
                 [CONFIG]
        hdr-sift --check [CONFIG]
+       hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
        hdr-sift --help | --version
 
 Merges the header lines of a captured BBS listing into TPK's list of that
@@ -216,6 +245,11 @@ Options:
                          files a run would use, whether another run holds
                          the tree, and whether a run could start; no file
                          is changed
+  --show BBS             print the list of BBS, one record a line: the mark,
+                         the fields, the date as 2026-12-20, the title
+  --show-tags            print RXMSG.TPK's entries the same way
+  --format text|tsv|json the form of --show's lines (default text; tsv has a
+                         header row; json is one object a line)
   -h, --help             show this text and end
   -V, --version          show the version and end
 

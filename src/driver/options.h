@@ -4,12 +4,14 @@
 //   hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run]
 //            [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
 //   hdr-sift --check [CONFIG]
+//   hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
 //   hdr-sift --help | --version
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "console/text_view.h"
+#include "lists/record_view.h"
 
 inline constexpr unsigned kDefaultWaitSeconds = 600;
 // The terminal may still be writing a capture that changed this recently.
@@ -18,7 +20,7 @@ inline constexpr unsigned kDefaultSettleSeconds = 120;
 inline constexpr const char* kEveryBbs = "all";
 
 struct CommandLine {
-  enum class Mode { Screen, Batch, Help, Version, Check };
+  enum class Mode { Screen, Batch, Help, Version, Check, Show, ShowTags };
   Mode mode = Mode::Screen;
   std::string configName;  // as given; empty when none was
   std::string batchBbs;
@@ -28,6 +30,8 @@ struct CommandLine {
   unsigned waitSeconds = 0;  // --wait: how long a busy tree is waited for
   bool everyBbs = false;     // --batch all
   bool verbose = false;      // --verbose: the message numbers too
+  std::string showBbs;       // --show BBS
+  ShowFormat showFormat = ShowFormat::Text;  // --format
   std::string logFile;       // --log: the run log's file, "none", or empty for the XDG place
   unsigned settleSeconds = kDefaultSettleSeconds;  // --settle: a capture younger than this waits
 };

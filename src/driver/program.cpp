@@ -11,6 +11,7 @@
 #include "driver/check.h"
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
+#include "driver/show.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -321,6 +322,14 @@ void RunProgram(int argc, char** argv) {
   if (line.mode == CommandLine::Mode::Help || line.mode == CommandLine::Mode::Version) {
     std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);
     platform::ProgramExit(0);
+  }
+  if (line.mode == CommandLine::Mode::Show || line.mode == CommandLine::Mode::ShowTags) {
+    platform::CheckEnvironment();
+    std::string out, notes;
+    const int status = ShowFile(line, out, notes);
+    std::fputs(notes.c_str(), stderr);
+    std::fputs(out.c_str(), stdout);
+    platform::ProgramExit(status);
   }
   if (line.mode == CommandLine::Mode::Check) {
     platform::CheckEnvironment();

@@ -27,7 +27,23 @@ struct Candidate {
 
 }  // namespace
 
+namespace {
+
+Status Lock(const std::vector<std::string>& hostDirectories, std::string& busy, int mode);
+
+}  // namespace
+
 Status LockDirectories(const std::vector<std::string>& hostDirectories, std::string& busy) {
+  return Lock(hostDirectories, busy, LOCK_EX);
+}
+
+Status LockDirectoriesToRead(const std::vector<std::string>& hostDirectories, std::string& busy) {
+  return Lock(hostDirectories, busy, LOCK_SH);
+}
+
+namespace {
+
+Status Lock(const std::vector<std::string>& hostDirectories, std::string& busy, int mode) {
   busy.clear();
   if (Status s = FileStep()) return s;
   ReleaseDirectoryLocks();
@@ -60,7 +76,7 @@ Status LockDirectories(const std::vector<std::string>& hostDirectories, std::str
       continue;
     }
     int r;
-    while ((r = flock(dirs[i].fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    while ((r = flock(dirs[i].fd, mode | LOCK_NB)) != 0 && errno == EINTR) {
     }
     if (r != 0) {
       failed = errno == EWOULDBLOCK ? kAccessDenied : StatusFromErrno(errno);
@@ -73,6 +89,8 @@ Status LockDirectories(const std::vector<std::string>& hostDirectories, std::str
   if (failed) ReleaseDirectoryLocks();
   return failed;
 }
+
+}  // namespace
 
 Status LockDirectoriesWaiting(const std::vector<std::string>& hostDirectories, std::string& busy,
                               unsigned seconds) {

@@ -16,6 +16,9 @@ namespace platform {
 // directory cannot be opened. On any failure no lock is kept. A missing
 // directory is passed over: nothing can be written in it.
 Status LockDirectories(const std::vector<std::string>& hostDirectories, std::string& busy);
+// The same as a reader: readers share the directories, and none of them
+// while a run holds one.
+Status LockDirectoriesToRead(const std::vector<std::string>& hostDirectories, std::string& busy);
 // The same, trying again for up to `seconds` while another process holds
 // one of them; a stop signal meanwhile ends the wait as it ends a run.
 Status LockDirectoriesWaiting(const std::vector<std::string>& hostDirectories, std::string& busy,
