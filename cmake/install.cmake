@@ -2,8 +2,9 @@
 #
 #   cmake --install BUILD --prefix DIR [--strip]
 #     DIR/bin/hdr-sift, DIR/share/man/man1/hdr-sift.1, and in
-#     DIR/share/doc/hdr-sift/ the README, the example configuration, the
-#     demo installation (demo/) and the systemd user units (examples/).
+#     DIR/share/doc/hdr-sift/ the README, the example configuration and
+#     the systemd user units (examples/), and DIR/share/hdr-sift/demo/ the
+#     demo installation that --demo copies.
 #   cpack -G DEB   (in BUILD)
 #     hdr-sift_VERSION_ARCH.deb, installing under /usr.
 #
@@ -22,7 +23,9 @@ install(TARGETS hdr-sift RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/hdr-sift.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples/demo/HDR-SIFT.CFG
   DESTINATION ${HDRSIFT_INSTALL_DOCDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo DESTINATION ${HDRSIFT_INSTALL_DOCDIR})
+# The demo is the program's own data (hdr-sift --demo copies it), not
+# documentation, which a system may leave out.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/hdr-sift)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.service ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.timer
   DESTINATION ${HDRSIFT_INSTALL_DOCDIR}/examples)
 

@@ -13,12 +13,5 @@ else
   HDRSIFT_CMAKE_OPTIONS="-DHDRSIFT_TESTS=OFF -DHDRSIFT_BENCH=OFF" hdrsift_build "$top" hdr-sift
 fi
 
-copy=$(mktemp -d "${TMPDIR:-/tmp}/hdr-sift-demo.XXXXXX")
-cp -a "$top/examples/demo/." "$copy/"
-cd "$copy"
-export HDRSIFT_DRIVE_C="$copy"
-export HDRSIFT_DATE="${HDRSIFT_DATE:-2026-12-20}"
-status=0
-"$top/build/hdr-sift" "$@" || status=$?
-echo "The demo ran in $copy (drive C: is that directory); its files are left there to look at."
-exit $status
+# The program makes the copy, maps C: to it and says where it is.
+exec "$top/build/hdr-sift" --demo "$@"

@@ -49,7 +49,7 @@ done
 expected=$( { printf '%s\n' usr/bin/hdr-sift usr/share/man/man1/hdr-sift.1 \
                 usr/share/doc/hdr-sift/README.md usr/share/doc/hdr-sift/HDR-SIFT.CFG \
                 usr/share/doc/hdr-sift/examples/hdr-sift.service usr/share/doc/hdr-sift/examples/hdr-sift.timer
-              (cd "$top/examples" && find demo -type f | sed 's|^|usr/share/doc/hdr-sift/|'); } | sort)
+              (cd "$top/examples" && find demo -type f | sed 's|^|usr/share/hdr-sift/|'); } | sort)
 contents=$(dpkg-deb --contents "$deb")
 actual=$(awk '$1 ~ /^-/ { sub(/^\.\//, "", $NF); print $NF }' <<<"$contents" | sort)
 [ "$actual" = "$expected" ] ||
@@ -87,7 +87,7 @@ start_check() {
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 readelf -SW "$root/usr/bin/hdr-sift" | grep -q '\.symtab' && fail "the packaged program is not stripped"
-start_check "$root/usr/bin/hdr-sift" "$root/usr/share/doc/hdr-sift/demo"
+start_check "$root/usr/bin/hdr-sift" "$root/usr/share/hdr-sift/demo"
 echo "package.sh: $(basename "$deb") (Depends: $depends) unpacks and runs"
 
 # ---- installed with apt-get, on a CI machine only ----
@@ -101,7 +101,7 @@ fi
 installed=yes
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null || fail "apt-get install $deb failed"
 [ "$(command -v hdr-sift)" = /usr/bin/hdr-sift ] || fail "hdr-sift on PATH is '$(command -v hdr-sift)'"
-start_check hdr-sift /usr/share/doc/hdr-sift/demo
+start_check hdr-sift /usr/share/hdr-sift/demo
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq hdr-sift >/dev/null || fail "apt-get remove hdr-sift failed"
 installed=""
 [ ! -e /usr/bin/hdr-sift ] || fail "apt-get remove left /usr/bin/hdr-sift"

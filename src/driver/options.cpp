@@ -89,6 +89,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.mode = CommandLine::Mode::Check;
       continue;
     }
+    if (arg == "--demo") {
+      line.demo = true;
+      continue;
+    }
     if (arg == "--show-tags") {
       line.mode = CommandLine::Mode::ShowTags;
       continue;
@@ -200,7 +204,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
 }
 
 std::string UsageText() {
-  return R"(Usage: hdr-sift [--log FILE|none] [CONFIG]
+  return R"(Usage: hdr-sift [--demo] [--log FILE|none] [CONFIG]
        hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no]
                 [--private-mail yes|no] [--dry-run] [--verbose]
                 [--wait[=SECONDS]] [--settle SECONDS] [--log FILE|none]
@@ -250,6 +254,8 @@ Options:
   --show-tags            print RXMSG.TPK's entries the same way
   --format text|tsv|json the form of --show's lines (default text; tsv has a
                          header row; json is one object a line)
+  --demo                 run on a fresh copy of the demo installation in a
+                         new temporary directory, C: mapped to it
   -h, --help             show this text and end
   -V, --version          show the version and end
 

@@ -30,6 +30,7 @@ struct CommandLine {
   unsigned waitSeconds = 0;  // --wait: how long a busy tree is waited for
   bool everyBbs = false;     // --batch all
   bool verbose = false;      // --verbose: the message numbers too
+  bool demo = false;         // --demo: on a fresh copy of the demo installation
   std::string showBbs;       // --show BBS
   ShowFormat showFormat = ShowFormat::Text;  // --format
   std::string logFile;       // --log: the run log's file, "none", or empty for the XDG place

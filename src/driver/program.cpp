@@ -12,6 +12,7 @@
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
 #include "driver/show.h"
+#include "platform/demo_tree.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -322,6 +323,14 @@ void RunProgram(int argc, char** argv) {
   if (line.mode == CommandLine::Mode::Help || line.mode == CommandLine::Mode::Version) {
     std::fputs((line.mode == CommandLine::Mode::Help ? UsageText() : VersionText()).c_str(), stdout);
     platform::ProgramExit(0);
+  }
+  if (line.demo) {
+    std::string copy, error;
+    if (!platform::PrepareDemoTree(HDRSIFT_SOURCE_DEMO, copy, error)) EndProgram(program, Refusal(1, error));
+    // The demo's runs are logged with the demo, not among the user's own.
+    if (program.line.logFile.empty()) program.line.logFile = copy + "/runs.log";
+    program.laterNotices.push_back("hdr-sift: the demo ran in " + copy +
+                                   " (drive C: is that directory); its files are left there to look at");
   }
   if (line.mode == CommandLine::Mode::Show || line.mode == CommandLine::Mode::ShowTags) {
     platform::CheckEnvironment();

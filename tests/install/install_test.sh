@@ -38,14 +38,15 @@ fi
 expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1 \
                 share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG \
                 share/doc/hdr-sift/examples/hdr-sift.service share/doc/hdr-sift/examples/hdr-sift.timer
-              (cd "$source/examples" && find demo -type f | sed 's|^|share/doc/hdr-sift/|'); } | sort)
+              (cd "$source/examples" && find demo -type f | sed 's|^|share/hdr-sift/|'); } | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] ||
   fail "installed files differ from the expected list:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
 cmp "$prefix/share/man/man1/hdr-sift.1" "$source/doc/hdr-sift.1" || fail "the man page differs from doc/hdr-sift.1"
 cmp "$docdir/README.md" "$source/README.md" || fail "README.md differs"
 cmp "$docdir/HDR-SIFT.CFG" "$source/examples/demo/HDR-SIFT.CFG" || fail "HDR-SIFT.CFG differs"
-diff -r "$docdir/demo" "$source/examples/demo" >&2 || fail "the installed demo differs from examples/demo"
+demodir=$prefix/share/hdr-sift/demo
+diff -r "$demodir" "$source/examples/demo" >&2 || fail "the installed demo differs from examples/demo"
 
 if [ "$mode" = strip ]; then
   readelf -SW "$program" | grep -q '\.symtab' && fail "cmake --install --strip left the symbol table in $program"
@@ -54,12 +55,19 @@ else
 fi
 
 copy=$tmp/C
-cp -a "$docdir/demo" "$copy"
+cp -a "$demodir" "$copy"
 status=0
 (cd "$copy" && env -i HDRSIFT_KEYS='{AltX}' HDRSIFT_SCREENS="$tmp/screens" HDRSIFT_DRIVE_C="$copy" \
   HDRSIFT_DATE=2026-12-20 "$program") 2>"$tmp/err" || status=$?
 [ "$status" -eq 0 ] || fail "the installed program exited with $status: $(cat "$tmp/err")"
 grep -q "has been changed" "$tmp/screens" && fail "the installed program finds its seal broken"
 grep -q "ADD_EXEC" "$tmp/screens" || fail "the installed program did not show the menu"
-diff -r "$copy" "$docdir/demo" >&2 || fail "showing the menu changed the demo tree"
+diff -r "$copy" "$demodir" >&2 || fail "showing the menu changed the demo tree"
+# --demo copies the installed demo and leaves it as it is.
+status=0
+(cd "$tmp" && env -i TMPDIR="$tmp" HDRSIFT_KEYS='{AltX}' "$program" --demo) 2>"$tmp/demo.err" || status=$?
+[ "$status" -eq 0 ] || fail "the installed program's --demo exited with $status: $(cat "$tmp/demo.err")"
+demo_copy=$(sed -n 's/^hdr-sift: the demo ran in \([^ ]*\) .*/\1/p' "$tmp/demo.err")
+[ -n "$demo_copy" ] && [ -f "$demo_copy/TPK/CONFIG.TPK" ] || fail "--demo made no copy: $(cat "$tmp/demo.err")"
+diff -r "$demodir" "$source/examples/demo" >&2 || fail "--demo changed the installed demo"
 echo "install ($mode): $(wc -l <<<"$actual") files, the program starts with its seal intact"
