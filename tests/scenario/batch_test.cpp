@@ -10,6 +10,7 @@
 #include "harness.h"
 #include "hdrsift_version.h"
 #include "run_support.h"
+#include "support/whole_file.h"
 
 namespace scenario {
 namespace {
@@ -204,6 +205,31 @@ TEST(Batch, ARunTimeErrorIsStatusFourAndPutsTheFilesBack) {
     return;
   }
   ADD_FAILURE() << "no step of the run gave a run-time error";
+}
+
+// --demo runs on a fresh copy and says where it is; the bundled demo
+// stays as it is.
+TEST(Options, DemoRunsOnAFreshCopy) {
+  Tree tree;
+  auto bundled = [] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(HDRSIFT_DEMO_DIR))
+      if (e.is_regular_file()) files[e.path().string()] = support::ReadWholeFile(e.path());
+    return files;
+  };
+  const auto before = bundled();
+  RunOptions o = Batch({"--demo", "--batch", "VK2BBS", "--clean=14", "--tag=yes"});
+  o.environment["TMPDIR"] = tree.root.string();
+  RunResult r = RunProgram(tree, "", o);
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_NE(r.output.find("15 new header line(s) added to VK2BBS.LST file."), std::string::npos) << r.output;
+  const std::string head = "hdr-sift: the demo ran in ";
+  ASSERT_EQ(r.errorOutput.rfind(head, 0), 0u) << r.errorOutput;
+  const fs::path copy = r.errorOutput.substr(head.size(), r.errorOutput.find(' ', head.size()) - head.size());
+  EXPECT_EQ(copy.parent_path(), tree.root);
+  EXPECT_TRUE(fs::exists(copy / "TPK/CAPTURE/VK2BB_"));  // the run was in the copy
+  EXPECT_TRUE(fs::exists(copy / "runs.log"));
+  EXPECT_EQ(bundled(), before);
 }
 
 TEST(Options, HelpAndVersionOnStandardOutput) {
