@@ -236,7 +236,7 @@ TEST(Options, HelpAndVersionOnStandardOutput) {
   Tree tree;
   RunResult help = RunProgram(tree, "", Batch({"--help"}));
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.output.rfind("Usage: hdr-sift [--log FILE|none] [CONFIG]\n", 0), 0u);
+  EXPECT_EQ(help.output.rfind("Usage: hdr-sift [--demo] [--log FILE|none] [CONFIG]\n", 0), 0u);
   for (const char* word : {"--batch BBS", "--clean DAYS", "--tag yes|no", "--private-mail yes|no", "--dry-run",
                            "HDRSIFT_DRIVE_A", "NO_COLOR", "128+N", "--batch all", "--check", "--wait", "--settle",
                            "--log", "--verbose", "XDG_STATE_HOME", "75 "})
