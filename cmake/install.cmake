@@ -19,10 +19,19 @@ set(HDRSIFT_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/hdr-sift)
 # and break the seal: the program is linked as it will be installed.
 set_target_properties(hdr-sift PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
 
+set(HDRSIFT_PACKAGE_MAINTAINER "HDR-SIFT maintainers <maintainers@users.noreply.c-seed-6089f84c.example>"
+  CACHE STRING "The Maintainer field of the Debian package")
 install(TARGETS hdr-sift RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/hdr-sift.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/examples/demo/HDR-SIFT.CFG
-  DESTINATION ${HDRSIFT_INSTALL_DOCDIR})
+  ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${HDRSIFT_INSTALL_DOCDIR})
+# The manual page and the changelog, compressed, the manual's paths under the
+# prefix of the install.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+install(CODE "set(HDRSIFT_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+set(HDRSIFT_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
+set(HDRSIFT_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+set(HDRSIFT_DOCDIR \"${HDRSIFT_INSTALL_DOCDIR}\")")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_docs.cmake)
 # The demo is the program's own data (hdr-sift --demo copies it), not
 # documentation, which a system may leave out.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/hdr-sift)
@@ -30,8 +39,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.service ${PROJECT_
   DESTINATION ${HDRSIFT_INSTALL_DOCDIR}/examples)
 
 # ---- Debian package ----
-set(HDRSIFT_PACKAGE_MAINTAINER "HDR-SIFT maintainers <maintainers@users.noreply.c-seed-6089f84c.example>"
-  CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hdr-sift)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -9,10 +9,11 @@
 # from it with dpkg -x, which must start on a copy of the packaged demo with
 # its seal intact although the package strips it.
 #
-# Run as root with CI set (a throw-away CI machine), it also installs the
-# package with apt-get, runs hdr-sift from PATH the same way and removes the
-# package again. Anywhere else it leaves the system's packages alone and
-# says so. The package is left in build-package/.
+# It never installs the package: the machine's own packages, a hdr-sift
+# among them, stay as they are. Instead every Depends entry must be met by
+# a package installed here, and lintian (pedantic) must find no error and no
+# warning; as root with CI set, lintian is installed for that when missing.
+# The package is left in build-package/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/prerequisites.sh"
@@ -46,8 +47,9 @@ for library in libc6 libncursesw6 libtinfo6 libstdc++6 libgcc-s1; do
 done
 
 # ---- contents: exactly these files ----
-expected=$( { printf '%s\n' usr/bin/hdr-sift usr/share/man/man1/hdr-sift.1 \
+expected=$( { printf '%s\n' usr/bin/hdr-sift usr/share/man/man1/hdr-sift.1.gz \
                 usr/share/doc/hdr-sift/README.md usr/share/doc/hdr-sift/HDR-SIFT.CFG \
+                usr/share/doc/hdr-sift/changelog.gz usr/share/doc/hdr-sift/copyright \
                 usr/share/doc/hdr-sift/examples/hdr-sift.service usr/share/doc/hdr-sift/examples/hdr-sift.timer
               (cd "$top/examples" && find demo -type f | sed 's|^|usr/share/hdr-sift/|'); } | sort)
 contents=$(dpkg-deb --contents "$deb")
@@ -57,12 +59,7 @@ actual=$(awk '$1 ~ /^-/ { sub(/^\.\//, "", $NF); print $NF }' <<<"$contents" | s
 grep -qE '^-rwxr-xr-x .* \./usr/bin/hdr-sift$' <<<"$contents" || fail "usr/bin/hdr-sift is not mode 0755"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/hdrsift-package.XXXXXX")
-installed=""
-cleanup() {
-  [ -n "$installed" ] && DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq hdr-sift >/dev/null 2>&1
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
 # start_check PROGRAM DEMO: the program starts on a copy of DEMO with the key
 # script {AltX}, shows the menu, ends with status 0 and finds its seal
@@ -90,19 +87,26 @@ readelf -SW "$root/usr/bin/hdr-sift" | grep -q '\.symtab' && fail "the packaged 
 start_check "$root/usr/bin/hdr-sift" "$root/usr/share/hdr-sift/demo"
 echo "package.sh: $(basename "$deb") (Depends: $depends) unpacks and runs"
 
-# ---- installed with apt-get, on a CI machine only ----
-if [ "$(id -u)" -ne 0 ] || [ -z "${CI:-}" ]; then
-  echo "package.sh: not installing it with apt-get: that is done as root with CI set"
-  exit 0
+# ---- Depends, against the packages of this machine ----
+# Each entry "name (>= version)" must be met by an installed package.
+while read -r entry; do
+  [ -n "$entry" ] || continue
+  name=${entry%% *}
+  have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || fail "Depends names $name, which is not installed here"
+  if [[ $entry =~ \(\>=\ ([^\)]*)\) ]]; then
+    dpkg --compare-versions "$have" ge "${BASH_REMATCH[1]}" || fail "$name $have here is older than '$entry'"
+  fi
+done < <(sed 's/, */\n/g' <<<"$depends")
+echo "package.sh: every Depends entry is met here"
+
+# ---- lintian ----
+if ! command -v lintian >/dev/null && [ "$(id -u)" -eq 0 ] && [ -n "${CI:-}" ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null 2>&1 || true
 fi
-if dpkg-query -W -f='${Status}' hdr-sift 2>/dev/null | grep -q "install ok installed"; then
-  fail "a hdr-sift package is already installed here; remove it first (apt-get remove hdr-sift)"
+if command -v lintian >/dev/null; then
+  findings=$(lintian --pedantic --fail-on error,warning "$deb" 2>&1) ||
+    fail "lintian finds errors or warnings:"$'\n'"$(grep -v 'root privileges' <<<"$findings")"
+  echo "package.sh: lintian (pedantic) finds no error and no warning"
+else
+  echo "package.sh: lintian is not installed here: the package is not checked with it"
 fi
-installed=yes
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null || fail "apt-get install $deb failed"
-[ "$(command -v hdr-sift)" = /usr/bin/hdr-sift ] || fail "hdr-sift on PATH is '$(command -v hdr-sift)'"
-start_check hdr-sift /usr/share/hdr-sift/demo
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq hdr-sift >/dev/null || fail "apt-get remove hdr-sift failed"
-installed=""
-[ ! -e /usr/bin/hdr-sift ] || fail "apt-get remove left /usr/bin/hdr-sift"
-echo "package.sh: installed with apt-get, ran from PATH, removed"

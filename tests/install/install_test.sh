@@ -35,14 +35,17 @@ if [ "$mode" = version ]; then
 fi
 
 # Exactly these files, no more: a stray install rule shows up here.
-expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1 \
+expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1.gz \
                 share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG \
+                share/doc/hdr-sift/changelog.gz share/doc/hdr-sift/copyright \
                 share/doc/hdr-sift/examples/hdr-sift.service share/doc/hdr-sift/examples/hdr-sift.timer
               (cd "$source/examples" && find demo -type f | sed 's|^|share/hdr-sift/|'); } | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] ||
   fail "installed files differ from the expected list:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
-cmp "$prefix/share/man/man1/hdr-sift.1" "$source/doc/hdr-sift.1" || fail "the man page differs from doc/hdr-sift.1"
+# The manual, compressed, names the files where this install put them.
+cmp <(zcat "$prefix/share/man/man1/hdr-sift.1.gz") <(sed "s|/usr/share/|$prefix/share/|g" "$source/doc/hdr-sift.1") ||
+  fail "the man page differs from doc/hdr-sift.1 with this prefix"
 cmp "$docdir/README.md" "$source/README.md" || fail "README.md differs"
 cmp "$docdir/HDR-SIFT.CFG" "$source/examples/demo/HDR-SIFT.CFG" || fail "HDR-SIFT.CFG differs"
 demodir=$prefix/share/hdr-sift/demo

@@ -189,7 +189,8 @@ class SealTest : public ::testing::Test {
 
 TEST_F(SealTest, CopiesOfTheProgram) {
   const std::string built = Slurp(HDRSIFT_PROGRAM);
-  ASSERT_TRUE(FindSection(built, ".comment")) << "the program has no .comment section to change";
+  // The symbol table is never loaded (the build removes .comment).
+  ASSERT_TRUE(FindSection(built, ".symtab")) << "the program has no .symtab section to change";
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> change;
@@ -199,7 +200,7 @@ TEST_F(SealTest, CopiesOfTheProgram) {
       {"stripped", [&](const fs::path& p) { Strip(p); }, true},
       {"debug information stripped", [&](const fs::path& p) { Strip(p, "--strip-debug"); }, true},
       {"a byte of a section that is never loaded",
-       [&](const fs::path& p) { FlipByte(p, Need(built, ".comment").offset); }, true},
+       [&](const fs::path& p) { FlipByte(p, Need(built, ".symtab").offset + 40); }, true},
       {"a padding byte of .text", [&](const fs::path& p) { FlipByte(p, TextPaddingByte(built)); }, false},
       {"a byte of .rodata",
        [&](const fs::path& p) { FlipByte(p, FindIn(built, Need(built, ".rodata"), kRunConstant)); }, false},
