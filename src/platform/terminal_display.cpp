@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -417,6 +418,22 @@ bool NoColourWanted() {
   return value && *value;
 }
 
+// Ctrl-Z stops the program as in any other full-screen program of a shell
+// with job control: the terminal driver sends the stop at once, during a
+// run too (the run waits, stopped), while Ctrl-C and the other keys still
+// come as bytes. Without job control (the stop ignored) Ctrl-Z stays a byte.
+void LetCtrlZStop() {
+  struct sigaction stop;
+  if (sigaction(SIGTSTP, nullptr, &stop) != 0 || stop.sa_handler == SIG_IGN) return;
+  termios modes{};
+  if (tcgetattr(gTerm.fd, &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = _POSIX_VDISABLE;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  if (modes.c_cc[VSUSP] == _POSIX_VDISABLE) modes.c_cc[VSUSP] = 0x1A;
+  if (tcsetattr(gTerm.fd, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
 // The modes and keys of the DOS console: Ctrl-C and Enter arrive as bytes.
 // Returns the number of colours the terminal has.
 int ConfigureCurses() {
@@ -428,6 +445,7 @@ int ConfigureCurses() {
   intrflush(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   RegisterAltKeys();
+  LetCtrlZStop();
   int colours = 0;
   if (NoColourWanted()) {
     // The user's choice, not the terminal's lack: the program still gets a

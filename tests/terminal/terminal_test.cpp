@@ -388,6 +388,31 @@ TEST_F(ProbeTest, StopGivesTheTerminalBackAndContinueRedraws) {
   ExpectUserScreen(s_);
 }
 
+// Ctrl-Z typed at the terminal stops the program as a shell's job, the
+// terminal given back; the shell's fg (SIGCONT) draws the screen again.
+TEST_F(ProbeTest, CtrlZSuspendsAndFgRedraws) {
+  Launch launch;
+  launch.jobControl = true;
+  ASSERT_TRUE(Start(launch));
+  pid_t program = ProgramPid(s_);
+  ASSERT_GT(program, 0);
+  SendChar(s_, 'z', VTERM_MOD_CTRL);
+  for (int i = 0; i < 100 && !Stopped(program); ++i) Pump(s_, 20);
+  ASSERT_TRUE(Stopped(program)) << "Ctrl-Z did not stop the program";
+  Pump(s_, 50);
+  EXPECT_FALSE(s_.altScreen);
+  ExpectUserModes(s_);
+  int frames = s_.waitFrames;
+  kill(program, SIGCONT);
+  ASSERT_TRUE(WaitForWaitFrame(s_, frames));
+  EXPECT_TRUE(s_.altScreen);
+  EXPECT_EQ(TextAt(s_, 34, 9, 4), "╔══╗");
+  // It goes on as before: Alt+X ends it.
+  SendChar(s_, 'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(WaitForExit(s_));
+  EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+}
+
 // ---- start-up ----
 
 TEST_F(ProbeTest, UnknownTerminalTypeFallsBackWithANotice) {
