@@ -61,6 +61,9 @@ struct TerminalState {
   int rows = 0;          // the size the last repaint was made for
   int columns = 0;
   std::array<wchar_t, 256> glyphs{};
+  // Outside a UTF-8 locale: the terminal's own line-drawing character for a
+  // frame byte, or none.
+  std::array<const cchar_t*, 256> lineDrawing{};
   std::deque<uint8_t> pending;  // the rest of a keystroke already read
 };
 
@@ -80,11 +83,10 @@ bool CodesetIsUtf8() {
 }
 
 // Only the character type comes from the user's locale, so that numbers and
-// comparisons behave as they do in a headless run.
+// comparisons behave as they do in a headless run. A locale that is not
+// UTF-8 is kept as it is: its terminal would show UTF-8 bytes as rubbish.
 void ChooseLocale() {
   std::setlocale(LC_ALL, "");
-  if (!CodesetIsUtf8() && !std::setlocale(LC_CTYPE, "C.UTF-8"))
-    std::setlocale(LC_CTYPE, "C.utf8");
   std::string ctype = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_ALL, "C");
   std::setlocale(LC_CTYPE, ctype.c_str());
@@ -108,8 +110,31 @@ wchar_t AsciiGlyph(uint8_t b) {
   return L'?';
 }
 
+// The frames of code page 437 in the terminal's line-drawing set, which has
+// single lines only: a double line becomes a single one.
+const cchar_t* LineDrawingFor(uint8_t b) {
+  switch (b) {
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return WACS_ULCORNER;
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return WACS_URCORNER;
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return WACS_LLCORNER;
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return WACS_LRCORNER;
+    case 0xC4: case 0xCD: return WACS_HLINE;
+    case 0xB3: case 0xBA: return WACS_VLINE;
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return WACS_LTEE;
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return WACS_RTEE;
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return WACS_TTEE;
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return WACS_BTEE;
+    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return WACS_PLUS;
+    case 0xB0: case 0xB1: case 0xB2: return WACS_CKBOARD;
+    case 0xDB: return WACS_BLOCK;
+    default: return nullptr;
+  }
+}
+
 void BuildGlyphs() {
+  const bool utf8 = CodesetIsUtf8();
   for (int b = 0; b < 256; ++b) {
+    gTerm.lineDrawing[size_t(b)] = utf8 ? nullptr : LineDrawingFor(uint8_t(b));
     wchar_t wc = wchar_t(Cp437ToUnicode(uint8_t(b)));
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
@@ -282,6 +307,17 @@ void SetCell(cchar_t& cell, wchar_t glyph, const Look& look) {
   setcchar(&cell, text, look.attributes, 0, &pair);
 }
 
+// A line-drawing character keeps its alternate character set with the
+// cell's look.
+void SetLineCell(cchar_t& cell, const cchar_t& drawing, const Look& look) {
+  wchar_t text[CCHARW_MAX + 1] = {};
+  attr_t attributes = 0;
+  short ignored = 0;
+  getcchar(&drawing, text, &attributes, &ignored, nullptr);
+  int pair = look.pair;
+  setcchar(&cell, text, look.attributes | (attributes & A_ALTCHARSET), 0, &pair);
+}
+
 void ShowCursor(int visibility) {
   if (gTerm.cursorShown == visibility) return;
   curs_set(visibility);
@@ -303,7 +339,9 @@ void DrawCells() {
         looks[attr] = LookForAttribute(attr, plan);
         known[attr] = true;
       }
-      SetCell(line[c], gTerm.glyphs[CellCharacter(index)], looks[attr]);
+      const uint8_t character = CellCharacter(index);
+      if (const cchar_t* drawing = gTerm.lineDrawing[character]) SetLineCell(line[c], *drawing, looks[attr]);
+      else SetCell(line[c], gTerm.glyphs[character], looks[attr]);
     }
     mvadd_wchnstr(r, 0, line, kScreenColumns);
   }
@@ -456,7 +494,9 @@ int ConfigureCurses() {
     return colours;
   }
   if (has_colors() && start_color() == OK) colours = COLORS;
-  gTerm.depth = DepthFor(colours, tigetflag("RGB") > 0 || tigetnum("RGB") > 0);
+  // Fewer than eight colours cannot tell the screen's parts apart: such a
+  // terminal gets the rendering without colours, as NO_COLOR asks for.
+  gTerm.depth = colours >= 8 ? DepthFor(colours, tigetflag("RGB") > 0 || tigetnum("RGB") > 0) : ColourDepth::None;
   int indexed = tigetnum("CO");
   gTerm.indexedBelow = indexed > 8 ? indexed : 8;
   return colours;
@@ -486,7 +526,7 @@ void Start() {
   InstallSignalHandlers();
   gTerm.screen = OpenScreen();
   set_term(gTerm.screen);
-  int colours = ConfigureCurses();
+  ConfigureCurses();
   BuildGlyphs();
   gTerm.markFrames = std::getenv("HDRSIFT_FRAME_MARKER") != nullptr;
   PrepareRestore(user);
@@ -494,8 +534,12 @@ void Start() {
   WriteToTerminal(kMetaSendsEscapeOn, sizeof kMetaSendsEscapeOn - 1);
   gTerm.active = true;
   gTerm.dirty = true;
-  // What start-up asks of the display: colour or not, and the screen's rows.
-  Video.displayCode = colours >= 8 ? 0x08 : 0x01;
+  // What start-up asks of the display: a screen it can draw on, with
+  // colours or without, and the screen's rows. Only a terminal that cannot
+  // move its cursor is no such screen.
+  const char* cursorAddress = tigetstr("cup");
+  const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<const char*>(-1);
+  Video.displayCode = addressable ? 0x08 : 0x01;
   int rows = LINES < 50 ? LINES : 50;
   Video.rowsMinus1 = uint8_t(rows > 0 ? rows - 1 : 0);
 }

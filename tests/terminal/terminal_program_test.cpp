@@ -132,6 +132,7 @@ TEST_F(ProgramTest, TheSelectedMenuItemStandsOutOnEveryTerminal) {
       {"xterm, 8 colours", "xterm", {}, 4, 2, 0},
       {"linux console, 8 colours", "linux", {}, 4, 2, 0},
       {"NO_COLOR", "xterm-256color", {"NO_COLOR=1"}, -1, -1, -1},
+      {"vt100, no colours", "vt100", {}, -1, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,15 +192,18 @@ TEST_F(ProgramTest, AltXEndsTheProgramInAWindowTooSmall) {
   EXPECT_EQ(RowText(s_, 0).substr(0, 13), "USER SCREEN $") << ScreenText(s_);
 }
 
-// A terminal without colours stands for a display that is not VGA colour:
-// the program refuses with its own message and ends after a key.
-TEST_F(ProgramTest, TerminalWithoutColoursIsRefused) {
+// A terminal that cannot move its cursor stands for a display that is not
+// VGA colour: the program refuses with its own message and ends after a
+// key. (One without colours draws without them; see above.)
+TEST_F(ProgramTest, ATerminalThatCannotAddressItsCursorIsRefused) {
   Launch launch = ProgramLaunch();
-  launch.term = "vt100";
+  launch.term = "dumb";
   ASSERT_EQ(StartSession(s_, launch), "");
   ASSERT_TRUE(WaitForWaitFrame(s_, 0)) << "no key wait; the terminal shows:\n" << ScreenText(s_);
-  const std::string refusal = " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ";
-  EXPECT_EQ(TextAt(s_, 14, 5, int(refusal.size())), refusal) << ScreenText(s_);
+  // Such a terminal writes where it stands: the words are there, not at
+  // their place.
+  EXPECT_NE(ScreenText(s_).find("Sorry, HDR-SIFT.EXE needs a VGA colour monitor."), std::string::npos)
+      << ScreenText(s_);
   SendChar(s_, ' ');
   ASSERT_TRUE(WaitForExit(s_)) << "still running; the terminal shows:\n" << ScreenText(s_);
   EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;

@@ -388,6 +388,24 @@ TEST_F(ProbeTest, StopGivesTheTerminalBackAndContinueRedraws) {
   ExpectUserScreen(s_);
 }
 
+// Outside a UTF-8 locale no UTF-8 byte goes to the terminal: the frames
+// come from its own line-drawing set, with single lines, and the arrows as
+// ASCII stand-ins.
+TEST_F(ProbeTest, APosixLocaleGetsTheTerminalsLineDrawing) {
+  for (const char* lang : {"C", "POSIX"}) {
+    SCOPED_TRACE(lang);
+    Launch launch;
+    launch.env.push_back(std::string("LANG=") + lang);
+    ASSERT_TRUE(Start(launch));
+    EXPECT_EQ(TextAt(s_, 2, 1, 14), "Terminal probe");
+    EXPECT_EQ(TextAt(s_, 34, 9, 4), "┌──┐") << ScreenText(s_);
+    EXPECT_EQ(TextAt(s_, 17, 7, 2), "^v");
+    for (unsigned char c : s_.output) ASSERT_LT(c, 0x80) << "a byte above 7Fh went to the terminal";
+    EndSession(s_);
+    s_ = Session{};
+  }
+}
+
 // Ctrl-Z typed at the terminal stops the program as a shell's job, the
 // terminal given back; the shell's fg (SIGCONT) draws the screen again.
 TEST_F(ProbeTest, CtrlZSuspendsAndFgRedraws) {

@@ -124,7 +124,7 @@ std::string StartSession(Session& s, const Launch& launch) {
     unsetenv("HDRSIFT_KEYS");
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
-    setenv("LANG", "C", 1);  // the backend must find a UTF-8 character type itself
+    setenv("LANG", "C.UTF-8", 1);  // a test of another locale sets LANG in its launch
     setenv("HDRSIFT_FRAME_MARKER", "1", 1);
     for (const std::string& e : launch.env) {
       size_t eq = e.find('=');
