@@ -122,6 +122,7 @@ void BuildRunFiles(const ProgramConfigRecord& c, std::string_view bbs, const Run
   f.tagFile = FileIn(c.listsDir, RunDir::Lists, "RXMSG.TPK");
   f.privateList = FileIn(c.listsDir, RunDir::Lists, c.privateListName + ".LST");
   f.privateNum = FileIn(c.listsDir, RunDir::Lists, c.privateListName + ".NUM");
+  f.undoRecord = FileIn(c.mainDir, RunDir::Main, kUndoRecordName);
   k.shortName = MarkedName(name, '_');
   k.execAuto = MarkedFile(f.execAuto, '_');
   k.list = MarkedFile(f.list, '_');

@@ -17,6 +17,9 @@
 // from the capture, and the capture of the private-mail pass.
 inline constexpr const char* kPrivateMailFile = "MSG-PRIV.TMP";
 
+// In the main directory: what the last complete run replaced, for --undo.
+inline constexpr const char* kUndoRecordName = "HDR-SIFT.UND";
+
 // The directories a run writes in, which its journal names its files by.
 enum class RunDir : char {
   Main = 'm',     // TPK's main directory
@@ -50,6 +53,7 @@ struct RunFileNames {
   RunFile tagFile;      // RXMSG.TPK
   RunFile privateList;  // the private-mail list's .LST
   RunFile privateNum;   // and its .NUM
+  RunFile undoRecord;   // HDR-SIFT.UND: the record of the run for --undo
 };
 
 // The kept backups: each name with its last character replaced by '_'.

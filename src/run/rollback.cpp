@@ -530,6 +530,12 @@ bool Journal::ExistedAtStart(const RunFile& file) const {
   return false;
 }
 
+platform::FileIdentity Journal::IdentityAtStart(const RunFile& file) const {
+  for (const JournalEntry& e : entries_)
+    if (e.hostPath == file.host) return e.before;
+  return {};
+}
+
 RunFile Journal::CopyOf(const RunFile& file) const {
   for (const JournalEntry& e : entries_)
     if (e.hostPath == file.host && !e.copyPath.empty()) return {MarkedName(e.dos, CopyMark(e.role)), e.copyPath, e.dir};

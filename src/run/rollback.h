@@ -89,6 +89,8 @@ class Journal {
   // Whether the file existed when the run began (false for a file the run
   // does not cover).
   bool ExistedAtStart(const RunFile& file) const;
+  // What was at the file's name when the run began.
+  platform::FileIdentity IdentityAtStart(const RunFile& file) const;
   // A file's rollback copy, as the journal has it.
   RunFile CopyOf(const RunFile& file) const;
   // Puts every file of the run back as it was and ends the journal. A file

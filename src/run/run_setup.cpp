@@ -30,7 +30,7 @@ void TakeHostPaths(const std::vector<RunFileSpec>& specs, RunFileNames& files, K
       if (s.file.dos == f.dos && s.file.dir == f.dir) f.host = s.file.host;
   };
   for (RunFile* f : {&files.execAuto, &files.list, &files.capture, &files.num, &files.tagFile, &files.privateList,
-                     &files.privateNum, &backups.execAuto, &backups.list, &backups.capture, &backups.num,
+                     &files.privateNum, &files.undoRecord, &backups.execAuto, &backups.list, &backups.capture, &backups.num,
                      &backups.tagFile})
     take(*f);
 }
@@ -97,6 +97,11 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   const int tags = AddWithCompanions(specs, f.tagFile, k.tagFile, true);
   const int privateList = AddWithCompanions(specs, f.privateList, MarkedFile(f.privateList, '_'), true);
   const int privateNum = AddWithCompanions(specs, f.privateNum, MarkedFile(f.privateNum, '_'), true);
+  // The undo record is written in the run, so that it is as all or nothing
+  // as the files it names.
+  const int record = int(specs.size());
+  specs.push_back({f.undoRecord, R::File, -1, {}});
+  specs.push_back({{platform::TemporaryName(f.undoRecord.dos), {}, f.undoRecord.dir}, R::Temporary, record, {}});
   const RunFile mailFile = PrivateMailFile();
   const int mail = int(specs.size());
   specs.push_back({mailFile, R::Temporary, capture, {}});
@@ -113,6 +118,18 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   specs[size_t(privateList)].like = privateNum;
   specs[size_t(privateNum)].like = tags;
   return specs;
+}
+
+RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal, RunPlan& plan) {
+  const ProgramConfigRecord& config = context.config;
+  plan.first = RunPass{};
+  plan.first.selectedBbs = bbs;
+  BuildRunFiles(config, bbs, CaptureFileOf(config, bbs), plan.first.files, plan.first.backups);
+  plan.second = RunPass{};
+  plan.second.privateMailPass = true;
+  plan.second.selectedBbs = config.privateListName.substr(0, kSelectedBbsCapacity);
+  BuildRunFiles(config, plan.second.selectedBbs, PrivateMailFile(), plan.second.files, plan.second.backups);
+  return StartJournal(context, bbs, journal, {&plan.first, &plan.second});
 }
 
 RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, Reporter& report,

@@ -44,6 +44,12 @@ inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
 [[nodiscard]] RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, Reporter& report,
                                 RunPlan& plan, SetUpResult& result);
 
+// The files of a run on the list `bbs`, both passes', resolved in the tree
+// and given to `plan`, and the journal begun over them: the start of a run
+// without its checks, for the undo of a run.
+[[nodiscard]] RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal,
+                                       RunPlan& plan);
+
 // Every file a run on `subject` (a list, or the registration) may change,
 // with the kept backup that each change replaces, the temporary names its
 // new files are written under, and the files of the private-mail pass. The
