@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/runtime_error.h"
 #include "platform/video.h"
+#include "run/undo.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ RunError CompleteRun(Program& program) {
   const RunPass& pass = program.plan.first;
   if (!journal.ExistedAtStart(pass.files.tagFile))
     if (RunError e = DeleteFile(pass.backups.tagFile)) return e;
+  // What --undo needs to take the run back, made final with the run.
+  if (RunError e = WriteUndoRecord(program.plan, journal)) return e;
   return journal.Finish();
 }
 

@@ -61,6 +61,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   bool batchOnly = false;  // an option that only a batch run takes was given
   bool formatGiven = false;
   std::string batchOption;
+  std::string notForUndo;  // the last batch-only option that --undo does not take
   bool optionsEnd = false;
   bool configTaken = false;
   std::string stray;  // the first operand after the configuration file
@@ -89,6 +90,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.mode = CommandLine::Mode::Check;
       continue;
     }
+    if (arg == "--undo") {
+      line.mode = CommandLine::Mode::Undo;
+      continue;
+    }
     if (arg == "--demo") {
       line.demo = true;
       continue;
@@ -106,7 +111,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     if (arg == "--verbose") {
       line.verbose = true;
       batchOnly = true;
-      batchOption = "--verbose";
+      batchOption = notForUndo = "--verbose";
       continue;
     }
     // Its value is optional, so it is never taken from the next word.
@@ -164,7 +169,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
         good = Format(value, line.showFormat);
       } else {
         batchOnly = true;
-        batchOption = std::string(o.name);
+        batchOption = notForUndo = std::string(o.name);
         if (o.name == "--clean") good = Days(value, line.cleanDays);
         else if (o.name == "--tag") good = YesNo(value, line.answers.tagging);
         else if (o.name == "--settle") good = Seconds(value, line.settleSeconds, 0);
@@ -181,6 +186,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       return false;
     }
   }
+  // An undo may be tried first, and may wait for the tree like a batch run.
+  if (line.mode == CommandLine::Mode::Undo && !notForUndo.empty()) {
+    error = "option '" + notForUndo + "' belongs to a batch run, not to --undo";
+    return false;
+  }
+  if (line.mode == CommandLine::Mode::Undo) batchOnly = false;
   if (batchOnly && line.mode == CommandLine::Mode::Screen) {
     error = "option '" + batchOption + "' belongs to a batch run (--batch BBS)";
     return false;
@@ -196,7 +207,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     return false;
   }
   // A script's forgotten option name must not pass unseen.
-  if ((line.mode == CommandLine::Mode::Batch || line.mode == CommandLine::Mode::Check || reading) && !stray.empty()) {
+  if ((line.mode != CommandLine::Mode::Screen) && !stray.empty()) {
     error = "unexpected operand '" + stray + "' after the configuration file '" + line.configName + "'";
     return false;
   }
@@ -210,6 +221,7 @@ std::string UsageText() {
                 [--wait[=SECONDS]] [--settle SECONDS] [--log FILE|none]
                 [CONFIG]
        hdr-sift --check [CONFIG]
+       hdr-sift --undo [--dry-run] [--wait[=SECONDS]] [CONFIG]
        hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
        hdr-sift --help | --version
 
@@ -249,6 +261,10 @@ Options:
                          files a run would use, whether another run holds
                          the tree, and whether a run could start; no file
                          is changed
+  --undo                 take back the last complete run of the tree: each
+                         file it replaced gets its kept backup (_) back, the
+                         capture its name; refused when a file has changed
+                         since; with --dry-run only say what it would do
   --show BBS             print the list of BBS, one record a line: the mark,
                          the fields, the date as 2026-12-20, the title
   --show-tags            print RXMSG.TPK's entries the same way

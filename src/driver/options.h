@@ -4,6 +4,7 @@
 //   hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run]
 //            [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
 //   hdr-sift --check [CONFIG]
+//   hdr-sift --undo [--dry-run] [--wait[=SECONDS]] [CONFIG]
 //   hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
 //   hdr-sift --help | --version
 #pragma once
@@ -20,7 +21,7 @@ inline constexpr unsigned kDefaultSettleSeconds = 120;
 inline constexpr const char* kEveryBbs = "all";
 
 struct CommandLine {
-  enum class Mode { Screen, Batch, Help, Version, Check, Show, ShowTags };
+  enum class Mode { Screen, Batch, Help, Version, Check, Show, ShowTags, Undo };
   Mode mode = Mode::Screen;
   std::string configName;  // as given; empty when none was
   std::string batchBbs;

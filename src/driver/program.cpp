@@ -12,6 +12,7 @@
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
 #include "driver/show.h"
+#include "driver/undo_last_run.h"
 #include "platform/demo_tree.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
@@ -349,6 +350,12 @@ void RunProgram(int argc, char** argv) {
   }
   program.batch = line.mode == CommandLine::Mode::Batch;
   program.dryRun = line.dryRun;
+  if (line.mode == CommandLine::Mode::Undo) {
+    platform::CheckEnvironment();
+    SetProgramForSignals(&program);
+    platform::SetAbandonHandler(AbandonProgram);
+    platform::ProgramExit(UndoLastRun(program));
+  }
 
   platform::CheckEnvironment();
   SetProgramForSignals(&program);

@@ -24,6 +24,7 @@ const char* OutcomeText(RunOutcome outcome) {
     case RunOutcome::RunTimeError: return "run-time error";
     case RunOutcome::Interrupted: return "interrupted";
     case RunOutcome::DryRun: return "dry run";
+    case RunOutcome::Undone: return "undone";
   }
   return "?";
 }

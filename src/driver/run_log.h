@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-enum class RunOutcome { Complete, RolledBack, Refused, RunTimeError, Interrupted, DryRun };
+enum class RunOutcome { Complete, RolledBack, Refused, RunTimeError, Interrupted, DryRun, Undone };
 
 struct RunRecord {
   std::string mainDirectory;  // the tree's main directory, as a host path

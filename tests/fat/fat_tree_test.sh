@@ -91,12 +91,19 @@ check_disc() {
   return 1
 }
 
-# The tree as text: every entry by name and type, and each file's hash. A
-# file system that stops answering ends the test here.
+# The tree as text: every entry by name and type, and each file's hash; the
+# undo record's by its lines with the identities (device, inode, time) that
+# differ from disc to disc blanked out. A file system that stops answering
+# ends the test here.
 manifest() {
   (cd "$1" && {
     timeout -s KILL 20 find . -mindepth 1 ! -type f -printf '%P %y\n'
-    timeout -s KILL 20 find . -type f -exec sha256sum {} + | sed -E 's|^([0-9a-f]{64})  \./(.*)$|\2 f \1|'
+    timeout -s KILL 20 find . -type f ! -iname HDR-SIFT.UND -exec sha256sum {} + |
+      sed -E 's|^([0-9a-f]{64})  \./(.*)$|\2 f \1|'
+    timeout -s KILL 20 find . -type f -iname HDR-SIFT.UND -printf '%P\n' | while read -r record; do
+      echo "$record f $(awk -F'\t' -v OFS='\t' 'NF == 4 { if ($3 != "-") $3 = "id"; if ($4 != "-") $4 = "id" } 1' \
+        "$record" | sha256sum | cut -c1-64)"
+    done
   } | sort) || fail "could not read the tree in $1"
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "config/example_config.h"
@@ -29,6 +30,40 @@ std::string Tree::Read(const std::string& path) const { return ReadWholeFile(roo
 
 bool Tree::Exists(const std::string& path) const { return fs::exists(root / path); }
 
+namespace {
+
+// The undo record names files by device, inode and time, which differ from
+// tree to tree: compared as its lines with those columns blanked out.
+std::string ComparableUndoRecord(const std::string& bytes) {
+  std::string out;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
+    std::vector<std::string> fields;
+    size_t from = 0;
+    for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+      fields.push_back(line.substr(from, tab - from));
+    fields.push_back(line.substr(from));
+    if (fields.size() == 4)
+      for (size_t i = 2; i < 4; ++i)
+        if (fields[i] != "-") fields[i] = "<identity>";
+    for (size_t i = 0; i < fields.size(); ++i) out += (i ? "\t" : "") + fields[i];
+    out += "\n";
+  }
+  return out;
+}
+
+bool IsUndoRecord(const fs::path& path) {
+  std::string name = path.filename().string();
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return name == "HDR-SIFT.UND";
+}
+
+}  // namespace
+
 std::map<std::string, std::string> Tree::Files() const {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
@@ -37,6 +72,7 @@ std::map<std::string, std::string> Tree::Files() const {
     if (rel == "screens.txt" || rel == "keybuffer" || rel == "stderr.txt" || rel == "stdout.txt") continue;
     if (rel.rfind("state/", 0) == 0) continue;  // the run log, outside the TPK tree
     files[rel] = ReadWholeFile(e.path());
+    if (IsUndoRecord(e.path())) files[rel] = ComparableUndoRecord(files[rel]);
   }
   return files;
 }

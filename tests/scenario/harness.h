@@ -42,7 +42,7 @@ struct Tree {
   std::string Read(const std::string& path) const;
   bool Exists(const std::string& path) const;
   // Every file under the root but the transcript, key buffer and the run's
-// output, with its bytes.
+  // output, with its bytes (the undo record's identities blanked out).
   std::map<std::string, std::string> Files() const;
 };
 

@@ -185,7 +185,8 @@ inline size_t RecordSizeOf(const std::string& path) {
   return 0;
 }
 
-// Every file under the tree, and nothing else, with exactly these bytes.
+// Every file under the tree, and nothing else, with exactly these bytes
+// (the undo record aside, unless it is named).
 inline void ExpectFiles(const Tree& tree, const std::map<std::string, std::string>& expected) {
   const std::map<std::string, std::string> actual = tree.Files();
   for (const auto& [path, bytes] : expected) {
@@ -198,8 +199,9 @@ inline void ExpectFiles(const Tree& tree, const std::map<std::string, std::strin
     EXPECT_EQ(it->second, bytes) << path << "\n actual:  " << Show(it->second, rs) << "\n expected:"
                                  << Show(bytes, rs);
   }
+  // The undo record is the undo tests' to check; a complete run leaves one.
   for (const auto& [path, bytes] : actual)
-    if (!expected.count(path)) ADD_FAILURE() << "unexpected file " << path << ": " << Show(bytes, RecordSizeOf(path));
+    if (!expected.count(path) && path != "C/TPK/HDR-SIFT.UND") ADD_FAILURE() << "unexpected file " << path << ": " << Show(bytes, RecordSizeOf(path));
 }
 
 // The screen's rows 6-24 as given (without trailing blanks); unnamed rows blank.

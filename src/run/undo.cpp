@@ -1,0 +1,205 @@
+#include "run/undo.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "platform/dos_files.h"
+#include "platform/host_files.h"
+
+namespace {
+
+constexpr const char* kRecordHeading = "HDR-SIFT undo 1";
+
+// A file's identity as the record keeps it: device, inode, size and
+// modification time; "-" for no file.
+std::string IdentityText(const platform::FileIdentity& id) {
+  if (!id.exists) return "-";
+  return std::to_string(id.device) + "," + std::to_string(id.inode) + "," + std::to_string(id.size) + "," +
+         std::to_string(id.mtimeSeconds) + "," + std::to_string(id.mtimeNanoseconds);
+}
+
+bool ReadIdentity(const std::string& text, platform::FileIdentity& id) {
+  id = {};
+  if (text == "-") return true;
+  unsigned long long device = 0, inode = 0, size = 0;
+  long long seconds = 0, nanoseconds = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%llu,%llu,%llu,%lld,%lld%c", &device, &inode, &size, &seconds, &nanoseconds,
+                  &end) != 5)
+    return false;
+  id.exists = true;
+  id.device = device;
+  id.inode = inode;
+  id.size = size;
+  id.mtimeSeconds = seconds;
+  id.mtimeNanoseconds = nanoseconds;
+  return true;
+}
+
+// What is at the file's name now; no file is an identity too ("-"). A file
+// that cannot be looked at is the error of that file: the record must not
+// guess.
+RunError IdentityNow(const RunFile& file, platform::FileIdentity& id) {
+  id = {};
+  if (file.host.empty()) return {};
+  if (platform::Status s = platform::HostIdentity(file.host, id)) return FileError(s, file.dos);
+  return {};
+}
+
+struct ReplacedFile {
+  RunFile file;
+  RunFile backup;
+};
+
+// The files a run replaces, each with its kept backup: the list, its .NUM,
+// RXMSG.TPK and the capture, and the private-mail pass's list and .NUM
+// (the same files when the run was on the private-mail list itself).
+std::vector<ReplacedFile> ReplacedFiles(const RunPlan& plan) {
+  const RunPass& a = plan.first;
+  const RunPass& b = plan.second;
+  std::vector<ReplacedFile> all = {{a.files.list, a.backups.list},       {a.files.num, a.backups.num},
+                                   {a.files.tagFile, a.backups.tagFile}, {a.files.capture, a.backups.capture},
+                                   {b.files.list, b.backups.list},       {b.files.num, b.backups.num}};
+  std::vector<ReplacedFile> once;
+  for (const ReplacedFile& r : all) {
+    bool seen = false;
+    for (const ReplacedFile& o : once) seen = seen || (o.file.dos == r.file.dos && o.file.dir == r.file.dir);
+    if (!seen && !r.file.dos.empty()) once.push_back(r);
+  }
+  return once;
+}
+
+RunError Refused(const std::string& why) { return Refusal(kUndoRefused, why); }
+
+// The names of the record, looked up among the files of a run on `subject`
+// in this tree: a record's name is never taken as a path.
+RunError ResolvedPlan(const RunContext& context, const std::string& subject, RunPlan& plan) {
+  std::vector<RunFileSpec> specs = RunFileSpecsFor(context.config, subject);
+  if (RunError e = ResolveRunFiles(context.config, specs, context.tree)) return e;
+  BuildRunFiles(context.config, subject, CaptureFileOf(context.config, subject), plan.first.files,
+                plan.first.backups);
+  BuildRunFiles(context.config, context.config.privateListName.substr(0, kSelectedBbsCapacity), RunFile{},
+                plan.second.files, plan.second.backups);
+  auto resolve = [&](RunFile& f) {
+    for (const RunFileSpec& spec : specs)
+      if (spec.file.dos == f.dos && spec.file.dir == f.dir) f.host = spec.file.host;
+  };
+  for (RunPass* pass : {&plan.first, &plan.second})
+    for (RunFile* f : {&pass->files.list, &pass->files.num, &pass->files.tagFile, &pass->files.capture,
+                       &pass->backups.list, &pass->backups.num, &pass->backups.tagFile, &pass->backups.capture})
+      resolve(*f);
+  return {};
+}
+
+}  // namespace
+
+RunError WriteUndoRecord(const RunPlan& plan, const Journal& journal) {
+  std::string text = std::string(kRecordHeading) + "\nrun\t" + plan.first.selectedBbs + "\n";
+  for (const ReplacedFile& r : ReplacedFiles(plan)) {
+    if (r.file.host.empty()) continue;
+    const platform::FileIdentity before = journal.IdentityAtStart(r.file);
+    platform::FileIdentity fileNow, backupNow;
+    if (RunError e = IdentityNow(r.file, fileNow)) return e;
+    if (fileNow.SameAs(before)) continue;  // the run left it alone
+    if (RunError e = IdentityNow(r.backup, backupNow)) return e;
+    // The kept backup holds the file as it was: it is that very file, or
+    // the run wrote it (the private-mail pass copies RXMSG.TPK's first
+    // version back into it).
+    const bool replaced = before.exists && backupNow.exists &&
+                          ((backupNow.device == before.device && backupNow.inode == before.inode) ||
+                           !backupNow.SameAs(journal.IdentityAtStart(r.backup)));
+    const char* what = replaced ? "replaced" : !before.exists ? "made" : "unkept";
+    text += std::string(what) + "\t" + r.file.dos + "\t" + IdentityText(fileNow) + "\t" +
+            (replaced ? IdentityText(backupNow) : std::string("-")) + "\n";
+  }
+  text += "end\n";
+  const RunFile& record = plan.first.files.undoRecord;
+  platform::RecordFile out;
+  if (RunError e = CreateFile(out, 1, record)) return e;
+  size_t written = 0;
+  platform::Status s = platform::WriteBytes(out.file, text.data(), text.size(), written);
+  platform::Status closed = platform::RecordClose(out);
+  if (!s && written != text.size()) s = platform::kWriteError;
+  if (s || closed) return FileError(s ? s : closed, record.dos);
+  return {};
+}
+
+RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<UndoStep>& steps) {
+  steps.clear();
+  subject.clear();
+  const std::string recordName = context.config.mainDir + kUndoRecordName;
+  platform::HostName host = platform::FileName(recordName).Resolve();
+  std::string bytes;
+  platform::Status s = host.status ? host.status : platform::HostReadAll(host.path, bytes);
+  if (platform::Absent(s)) return Refused("nothing to undo: no complete run has left its record (" + recordName + ")");
+  if (s) return FileError(s, recordName);
+
+  std::istringstream in(bytes);
+  std::string line;
+  if (!std::getline(in, line) || line != kRecordHeading) return Refused("cannot undo: " + recordName + " is not a record of this program");
+  if (!std::getline(in, line) || line.rfind("run\t", 0) != 0) return Refused("cannot undo: " + recordName + " names no run");
+  subject = line.substr(4);
+  if (subject.empty() || subject.size() > kSelectedBbsCapacity || subject.find_first_of("/\\:.") != std::string::npos)
+    return Refused("cannot undo: " + recordName + " names no list of this tree");
+  RunPlan plan;
+  if (RunError e = ResolvedPlan(context, subject, plan)) return e;
+  const std::vector<ReplacedFile> files = ReplacedFiles(plan);
+
+  bool ended = false;
+  while (std::getline(in, line)) {
+    if (line == "end") {
+      ended = true;
+      break;
+    }
+    std::vector<std::string> fields;
+    std::istringstream cut(line);
+    for (std::string field; std::getline(cut, field, '\t');) fields.push_back(field);
+    platform::FileIdentity fileThen, backupThen;
+    if (fields.size() != 4 || !ReadIdentity(fields[2], fileThen) || !ReadIdentity(fields[3], backupThen))
+      return Refused("cannot undo: a line of " + recordName + " cannot be read");
+    const ReplacedFile* named = nullptr;
+    for (const ReplacedFile& r : files)
+      if (r.file.dos == fields[1] && !r.file.host.empty()) named = &r;
+    if (!named) return Refused("cannot undo: " + recordName + " names " + fields[1] + ", which is not a file of a run here");
+    if (fields[0] == "unkept")
+      return Refused("cannot undo: the run replaced " + named->file.dos + " without keeping a backup of it");
+    const bool replaced = fields[0] == "replaced";
+    if (!replaced && fields[0] != "made") return Refused("cannot undo: a line of " + recordName + " cannot be read");
+    platform::FileIdentity fileNow, backupNow;
+    if (RunError e = IdentityNow(named->file, fileNow)) return e;
+    if (replaced)
+      if (RunError e = IdentityNow(named->backup, backupNow)) return e;
+    if (!fileNow.SameAs(fileThen))
+      return Refused("cannot undo: " + named->file.dos + " has changed since the run on " + subject + " (a later edit, a new capture or " +
+                     "another program): nothing is undone");
+    if (replaced && !backupNow.SameAs(backupThen))
+      return Refused("cannot undo: " + named->backup.dos + " has changed since the run on " + subject + ": nothing is undone");
+    steps.push_back({named->file, replaced ? named->backup : RunFile{}});
+  }
+  if (!ended) return Refused("cannot undo: " + recordName + " is cut short");
+  if (steps.empty()) return Refused("nothing to undo: the run on " + subject + " changed no file");
+  return {};
+}
+
+RunError TakeUndo(const RunContext& context, const std::string& subject, const std::vector<UndoStep>& steps,
+                  Journal& journal) {
+  RunPlan plan;
+  if (RunError e = StartJournalFor(context, subject, journal, plan)) return e;
+  // The journal's set-up resolved the names again; its spellings are the ones
+  // its rollback copies are of.
+  auto journalled = [&](RunFile f) {
+    if (f.dos.empty()) return f;
+    for (const RunPass* pass : {&plan.first, &plan.second})
+      for (const RunFile* named : {&pass->files.list, &pass->files.num, &pass->files.tagFile, &pass->files.capture,
+                                   &pass->backups.list, &pass->backups.num, &pass->backups.tagFile,
+                                   &pass->backups.capture})
+        if (named->dos == f.dos && named->dir == f.dir && !named->host.empty()) f.host = named->host;
+    return f;
+  };
+  for (const UndoStep& step : steps) {
+    const RunFile file = journalled(step.file);
+    if (RunError e = step.backup.dos.empty() ? DeleteFile(file) : ReplaceFile(journalled(step.backup), file)) return e;
+  }
+  if (RunError e = DeleteFile(plan.first.files.undoRecord)) return e;
+  return journal.Finish();
+}
