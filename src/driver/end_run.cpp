@@ -243,7 +243,8 @@ int AbandonProgram(int code, int signal, std::string& note) {
     note = stopped + "; not every file could be put back (" + ErrorMessage(failure.status) + failure.name +
            "): the next start of hdr-sift puts back the rest";
   else if (began)
-    note = stopped + "; every file was put back as it was before the run";
+    note = stopped + "; every file was put back as it was before the " +
+           (program.line.mode == CommandLine::Mode::Undo ? "undo" : "run");
   else
     note = stopped + "; no file had been changed";
   return code;

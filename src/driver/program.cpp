@@ -21,6 +21,7 @@
 #include "platform/host_files.h"
 #include "platform/runtime_error.h"
 #include "platform/seal.h"
+#include "platform/signals.h"
 #include "platform/tree_lock.h"
 #include "platform/user_places.h"
 #include "run/pipeline.h"
@@ -354,6 +355,7 @@ void RunProgram(int argc, char** argv) {
     platform::CheckEnvironment();
     SetProgramForSignals(&program);
     platform::SetAbandonHandler(AbandonProgram);
+    platform::InstallStopSignals();  // a signal puts the undo back as it would a run
     platform::ProgramExit(UndoLastRun(program));
   }
 
