@@ -39,7 +39,7 @@ expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1.gz \
                 share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG \
                 share/doc/hdr-sift/changelog.gz share/doc/hdr-sift/copyright \
                 share/doc/hdr-sift/examples/hdr-sift.service share/doc/hdr-sift/examples/hdr-sift.timer
-              (cd "$source/examples" && find demo -type f | sed 's|^|share/hdr-sift/|'); } | sort)
+              (cd "$source/examples" && find demo bbs -type f | sed 's|^|share/hdr-sift/|'); } | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] ||
   fail "installed files differ from the expected list:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
@@ -50,6 +50,8 @@ cmp "$docdir/README.md" "$source/README.md" || fail "README.md differs"
 cmp "$docdir/HDR-SIFT.CFG" "$source/examples/demo/HDR-SIFT.CFG" || fail "HDR-SIFT.CFG differs"
 demodir=$prefix/share/hdr-sift/demo
 diff -r "$demodir" "$source/examples/demo" >&2 || fail "the installed demo differs from examples/demo"
+diff -r "$prefix/share/hdr-sift/bbs" "$source/examples/bbs" >&2 ||
+  fail "the installed BBS configurations differ from examples/bbs"
 
 if [ "$mode" = strip ]; then
   readelf -SW "$program" | grep -q '\.symtab' && fail "cmake --install --strip left the symbol table in $program"
