@@ -177,7 +177,7 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
   const std::string& configName = context.configFile.name;
   const CaptureReading reading = ReadCaptureWith(context.config, lines);
   if (reading.patternFound) {
-    report.Line(label, capture.dos + ": " + std::to_string(reading.headerLines) + " header lines" +
+    report.Line(label, capture.dos + ": " + std::to_string(reading.headerLines) + " header line(s)" +
                            (&context == &general ? "" : " (read with " + configName + ")"));
     return;
   }

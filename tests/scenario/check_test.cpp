@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"AGoodTree", nullptr, 0, "ok: a run can start",
                   "lists:            C:\\TPK\\LISTS\\ = ROOT/C/TPK/LISTS: there, writable"},
         CheckCase{"TheWaitingCaptures", nullptr, 0, "ok: a run can start",
-                  "capture VK2RC:    C:\\TPK\\CAPTURE\\VK2RC: 6 header lines"},
+                  "capture VK2RC:    C:\\TPK\\CAPTURE\\VK2RC: 6 header line(s)"},
         CheckCase{"NoConfiguration", [](const Tree& t, RunOptions&) { fs::remove(t.Cwd() / "HDR-SIFT.CFG"); }, 1,
                   "problem: no configuration file: looked for HDR-SIFT.CFG in ROOT/cwd and in ROOT/C/.config/hdr-sift",
                   "configuration:    none"},
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::copy(fs::path(HDRSIFT_BBS_DIR) / "LINFBB.CFG", t.Cwd() / "VK3BBS.CFG");
                   },
                   0, "ok: a run can start",
-                  "capture VK3BBS:   C:\\TPK\\CAPTURE\\VK3BBS: 4 header lines (read with VK3BBS.CFG)"},
+                  "capture VK3BBS:   C:\\TPK\\CAPTURE\\VK3BBS: 4 header line(s) (read with VK3BBS.CFG)"},
         CheckCase{"ACaptureNoConfigurationReads",
                   [](const Tree& t, RunOptions&) { t.Write("C/TPK/CAPTURE/VK3BBS", "VK3BBS> L\rNo messages\r"); },
                   1,
