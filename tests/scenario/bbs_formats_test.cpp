@@ -174,6 +174,27 @@ TEST_P(ShippedConfigTest, EveryRecordHoldsTheMessageItCameFromAndASecondRunAddsN
     EXPECT_EQ(tree.Read(list), lists.at(list)) << list;
 }
 
+// A capture under the configuration of another BBS software is refused as
+// a run refuses any capture without its pattern line, and is never misread.
+TEST(BbsFormats, AnotherSoftwaresConfigurationRefusesTheCapture) {
+  const std::vector<std::pair<BbsSoftware, std::string>> formats = {
+      {BbsSoftware::Fbb700, "FBB700.CFG"}, {BbsSoftware::LinFbb, "LINFBB.CFG"}, {BbsSoftware::LinBpq, "LINBPQ.CFG"}};
+  for (const auto& [software, own] : formats)
+    for (const auto& [other, file] : formats) {
+      if (file == own) continue;
+      SCOPED_TRACE(own + " listing under " + file);
+      Tree tree;
+      MakeInstallation(tree, {"VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2RC"});
+      InstallShipped(tree, file);
+      tree.Write("C/TPK/CAPTURE/VK2BBS", support::ListingCapture(software, kMessages));
+      const auto before = tree.Files();
+      RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2BBS", "VK2BBS.CFG"}, kRunDate));
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_NE(r.errorOutput.find("not a capture of the BBS's list"), std::string::npos) << r.errorOutput;
+      run::ExpectFiles(tree, before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BbsFormats, ShippedConfigTest,
     ::testing::Values(FormatCase{"Fbb700", BbsSoftware::Fbb700, "FBB700.CFG", true},
