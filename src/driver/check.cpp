@@ -1,6 +1,5 @@
 #include "driver/check.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,8 +193,8 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
   }
   report.Line(label, capture.dos + ": no line matches the pattern of " + configName);
   report.Problem(invalid + "no line of " + capture.dos + " is the pattern line \"" + context.config.firstLinePattern +
-                 "\" of " + configName + ": capture the listing from the BBS's heading line on (from its prompt, "
-                 "for a BBS that prints none)");
+                 "\" of " + configName + ": capture the listing from the BBS's heading line on (its prompt, for "
+                 "a BBS that prints none), or write that line into the configuration");
 }
 
 // Every waiting capture of the BBSs a run could choose, each with the
@@ -210,18 +209,18 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
       CheckCapture(report, general, general, bbs, shipped);
       continue;
     }
-    auto context = std::make_unique<RunContext>();
-    context->configFile.name = own;
-    context->configFile.given = true;
-    context->configFile.bbsSpecific = true;
-    context->configFile.bbs = bbs;
+    RunContext context;
+    context.configFile.name = own;
+    context.configFile.given = true;
+    context.configFile.bbsSpecific = true;
+    context.configFile.bbs = bbs;
     SilentReporter quiet;
-    if (RunError e = LoadContext(*context, quiet)) {
+    if (RunError e = LoadContext(context, quiet)) {
       report.Line("capture " + bbs, own + " cannot be read");
       report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorLine(e.status, e.name + e.note));
       continue;
     }
-    CheckCapture(report, general, *context, bbs, shipped);
+    CheckCapture(report, general, context, bbs, shipped);
   }
 }
 

@@ -48,7 +48,7 @@ struct CheckCase {
   friend std::ostream& operator<<(std::ostream& o, const CheckCase& c) { return o << c.name; }
   std::function<void(const Tree&, RunOptions&)> setup;
   int exitCode;
-  std::string lastLine;
+  std::string lastLine;   // or empty: the exit status says enough
   std::string alsoShown;  // a line of the report, or empty
 };
 
@@ -69,7 +69,9 @@ TEST_P(CheckTest, SaysWhetherARunCouldStartAndChangesNothing) {
   RunResult r = RunProgram(tree, "", o);
   if (fd >= 0) close(fd);
   EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-  EXPECT_EQ(LastLine(r.output), WithRoot(c.lastLine, tree)) << r.output;
+  if (!c.lastLine.empty()) {
+    EXPECT_EQ(LastLine(r.output), WithRoot(c.lastLine, tree)) << r.output;
+  }
   if (!c.alsoShown.empty()) {
     EXPECT_NE(r.output.find(WithRoot(c.alsoShown, tree) + "\n"), std::string::npos) << r.output;
   }
@@ -125,6 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "advice:           copy BBSDIR/LINBPQ.CFG to ROOT/cwd/VK3BBS.CFG, with the pattern line \"de "
                   "VK3BBS>\" in place of \"de CALL>\"; hdr-sift VK3BBS.CFG then reads it, and --batch all uses it "
                   "for VK3BBS by itself"},
+        CheckCase{"ATreeElsewhereNeedsItsDirectoryLinesInTheCopy",
+                  [](const Tree& t, RunOptions& o) {
+                    std::string text = ExampleConfigText();
+                    for (size_t at; (at = text.find("C:\\TPK\\")) != std::string::npos;) text[at] = 'D';
+                    t.Write("cwd/HDR-SIFT.CFG", text);
+                    o.environment["HDRSIFT_DRIVE_D"] = t.C().string();
+                    CaptureFor(t, support::BbsSoftware::LinFbb);
+                  },
+                  1, "",
+                  "advice:           copy BBSDIR/LINFBB.CFG to ROOT/cwd/VK3BBS.CFG, with the directory lines of "
+                  "HDR-SIFT.CFG; hdr-sift VK3BBS.CFG then reads it, and --batch all uses it for VK3BBS by itself"},
         CheckCase{"TheAdviceTaken",
                   [](const Tree& t, RunOptions&) {
                     CaptureFor(t, support::BbsSoftware::LinFbb);
@@ -137,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "problem: a run of VK3BBS ends with \"Invalid capture file\": no line of C:\\TPK\\CAPTURE\\VK3BBS "
                   "is the pattern line \"Msg#   TSLD  Dim  To    @ BBS   From   D\" of HDR-SIFT.CFG: capture the "
-                  "listing from the BBS's heading line on (from its prompt, for a BBS that prints none)",
+                  "listing from the BBS's heading line on (its prompt, for a BBS that prints none), or write that line into "
+                  "the configuration",
                   "capture VK3BBS:   C:\\TPK\\CAPTURE\\VK3BBS: no line matches the pattern of HDR-SIFT.CFG"},
         CheckCase{"AJournalWaits",
                   [](const Tree& t, RunOptions&) { t.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 2\n"); }, 0,
