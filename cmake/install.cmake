@@ -3,8 +3,9 @@
 #   cmake --install BUILD --prefix DIR [--strip]
 #     DIR/bin/hdr-sift, DIR/share/man/man1/hdr-sift.1, and in
 #     DIR/share/doc/hdr-sift/ the README, the example configuration and
-#     the systemd user units (examples/), and DIR/share/hdr-sift/demo/ the
-#     demo installation that --demo copies.
+#     the systemd user units (examples/), DIR/share/hdr-sift/demo/ the
+#     demo installation that --demo copies, and DIR/share/hdr-sift/bbs/ the
+#     configurations for the BBS software in wide use, which --check names.
 #   cpack -G DEB   (in BUILD)
 #     hdr-sift_VERSION_ARCH.deb, installing under /usr.
 #
@@ -35,6 +36,7 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_docs.cmake)
 # The demo is the program's own data (hdr-sift --demo copies it), not
 # documentation, which a system may leave out.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/hdr-sift)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/bbs DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/hdr-sift)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.service ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.timer
   DESTINATION ${HDRSIFT_INSTALL_DOCDIR}/examples)
 

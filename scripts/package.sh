@@ -51,7 +51,7 @@ expected=$( { printf '%s\n' usr/bin/hdr-sift usr/share/man/man1/hdr-sift.1.gz \
                 usr/share/doc/hdr-sift/README.md usr/share/doc/hdr-sift/HDR-SIFT.CFG \
                 usr/share/doc/hdr-sift/changelog.gz usr/share/doc/hdr-sift/copyright \
                 usr/share/doc/hdr-sift/examples/hdr-sift.service usr/share/doc/hdr-sift/examples/hdr-sift.timer
-              (cd "$top/examples" && find demo -type f | sed 's|^|usr/share/hdr-sift/|'); } | sort)
+              (cd "$top/examples" && find demo bbs -type f | sed 's|^|usr/share/hdr-sift/|'); } | sort)
 contents=$(dpkg-deb --contents "$deb")
 actual=$(awk '$1 ~ /^-/ { sub(/^\.\//, "", $NF); print $NF }' <<<"$contents" | sort)
 [ "$actual" = "$expected" ] ||

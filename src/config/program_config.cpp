@@ -23,10 +23,10 @@ std::string Cut(std::string_view text, size_t capacity) {
 // The number lines carry the field's label after the number ("1  Msg#"), so
 // everything behind the last digit is dropped before the number is read.
 // Only the low byte is kept, as the field table holds bytes; 0 is no column.
-RunError FieldNumber(const ConfigFileChoice& file, std::string_view line, uint8_t& value) {
+RunError FieldNumber(const std::string& fileName, std::string_view line, uint8_t& value) {
   while (!line.empty() && (line.back() < '0' || line.back() > '9')) line.remove_suffix(1);
   value = uint8_t(TextToNumber(line).value);
-  if (value == 0) return FileError(platform::kOk, "Numbers " + file.name);
+  if (value == 0) return FileError(platform::kOk, "Numbers " + fileName);
   return {};
 }
 
@@ -39,11 +39,11 @@ void StoreFieldNumber(ProgramConfigRecord& config, int numberIndex, uint8_t valu
 // An empty line is an empty parameter line, not a comment: only "#" starts
 // a comment, so the count of parameter lines never depends on blank lines
 // disappearing.
-RunError StoreParameterLine(const ConfigFileChoice& file, ProgramConfigRecord& config, int n,
+RunError StoreParameterLine(const std::string& fileName, ProgramConfigRecord& config, int n,
                             const std::string& line) {
   switch (n) {
     case 0:
-      if (UpperCase(Cut(line, 6)) != "CONFIG") return FileError(platform::kOk, file.name);
+      if (UpperCase(Cut(line, 6)) != "CONFIG") return FileError(platform::kOk, fileName);
       config.terminalConfigName = Cut(line, 12);
       break;
     case 1: config.mainDir = Cut(UpperCase(line), 40); break;
@@ -56,12 +56,26 @@ RunError StoreParameterLine(const ConfigFileChoice& file, ProgramConfigRecord& c
     default:
       if (n >= kFirstNumberLine && n <= kLastNumberLine) {
         uint8_t value = 0;
-        if (RunError e = FieldNumber(file, line, value)) return e;
+        if (RunError e = FieldNumber(fileName, line, value)) return e;
         StoreFieldNumber(config, n - kFirstNumberLine + 1, value);
       }
       break;  // lines after the sixteen numbers mean nothing
   }
   return {};
+}
+
+// Every parameter line of an open configuration file, and its close.
+RunError ReadParameterLines(platform::TextFile& file, const std::string& fileName, ProgramConfigRecord& config) {
+  int n = 0;
+  std::string line;
+  while (!platform::TextAtEnd(file)) {
+    if (platform::Status status = platform::TextReadLine(file, line, kConfigLineCapacity))
+      return FileError(status, fileName);
+    if (!line.empty() && line[0] == '#') continue;
+    if (RunError e = StoreParameterLine(fileName, config, n, line)) return e;
+    ++n;
+  }
+  return Unchecked(platform::TextClose(file), "LoadProgramConfig");
 }
 
 RunError ReportMissingConfig(ConfigFileChoice& file, Reporter& report) {
@@ -123,19 +137,19 @@ RunError LoadProgramConfig(ConfigFileChoice& choice, ProgramConfigRecord& config
   if (platform::Absent(opened)) return ReportMissingConfig(choice, report);
   // A file that is there but cannot be read is not a missing one.
   if (opened) return FileError(opened, choice.name);
-  int n = 0;
-  std::string line;
-  while (!platform::TextAtEnd(file)) {
-    if (platform::Status status = platform::TextReadLine(file, line, kConfigLineCapacity))
-      return FileError(status, choice.name);
-    if (!line.empty() && line[0] == '#') continue;
-    if (RunError e = StoreParameterLine(choice, config, n, line)) return e;
-    ++n;
-  }
-  if (RunError e = Unchecked(platform::TextClose(file), "LoadProgramConfig")) return e;
+  if (RunError e = ReadParameterLines(file, choice.name, config)) return e;
   if (RunError e = RefuseControlCharacters(choice, config)) return e;
   if (RunError e = CheckFreeSpace(config)) return e;
   SplitMonthNames(config);
+  return {};
+}
+
+RunError ReadConfigLayout(const std::string& name, ProgramConfigRecord& config) {
+  platform::TextFile file;
+  if (platform::Status opened = platform::TextOpenRead(file, name)) return FileError(opened, name);
+  if (RunError e = ReadParameterLines(file, name, config)) return e;
+  SplitMonthNames(config);
+  DeriveDateFormat(config);
   return {};
 }
 

@@ -53,3 +53,7 @@ class Reporter;
 // there and writes the example file when there is none.
 [[nodiscard]] RunError LoadProgramConfig(ConfigFileChoice& file, ProgramConfigRecord& config, Reporter& report);
 void DeriveDateFormat(ProgramConfigRecord& config);
+// Reads a configuration file's values, as LoadProgramConfig does, with its
+// date format derived, for a look at the layout it gives: nothing is written
+// when it is missing (that is an error) and no free space is measured.
+[[nodiscard]] RunError ReadConfigLayout(const std::string& name, ProgramConfigRecord& config);

@@ -75,6 +75,9 @@ class Text final : public Reporter {
       for (const std::string& line : lines) std::fprintf(stdout, "%s%s\n", prefix_.c_str(), line.c_str());
     std::fflush(stdout);
     failed_ = false;
+    // The next run of --batch all counts its own lines afresh: the labels
+    // it shows are not the ones this run showed.
+    log_.Clear();
   }
 
   void RunStarts() override {}

@@ -1,12 +1,19 @@
 #include "driver/check.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/reporter.h"
+#include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
 #include "driver/program.h"
+#include "lists/capture_format.h"
+#include "lists/header_convert.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/program_data.h"
+#include "platform/text_file.h"
 #include "platform/user_places.h"
 #include "run/rollback.h"
 
@@ -90,6 +97,133 @@ void CheckDirectory(Report& report, const std::string& what, const std::string& 
   }
 }
 
+std::string HostPathOf(const std::string& name) {
+  return platform::HostAbsolute(platform::FileName(name).Resolve().path);
+}
+
+// The capture's lines as a run reads them.
+platform::Status ReadCaptureLines(const RunFile& capture, std::vector<std::string>& lines) {
+  platform::TextFile file;
+  if (platform::Status s = platform::TextOpenRead(file, capture.Name())) return s;
+  std::string line;
+  platform::Status status = platform::kOk;
+  while (status == platform::kOk && !platform::TextAtEnd(file)) {
+    status = platform::TextReadLine(file, line, kCaptureLineCapacity);
+    if (status == platform::kOk) lines.push_back(line);
+  }
+  platform::Status closed = platform::TextClose(file);
+  return status ? status : closed;
+}
+
+// The shipped configuration's directory lines are the example's; a tree
+// set up elsewhere needs its own in the copy.
+bool SameDirectories(const ProgramConfigRecord& a, const ProgramConfigRecord& b) {
+  return a.terminalConfigName == b.terminalConfigName && a.mainDir == b.mainDir && a.listsDir == b.listsDir &&
+         a.captureDir == b.captureDir && a.privateListName == b.privateListName;
+}
+
+// What to do so that a run of `bbs` reads its capture: the shipped file
+// copied to the BBS's own configuration, with the edits the copy needs.
+std::string ShippedAdvice(const CaptureFormat& format, const std::string& shippedDir, const RunContext& general,
+                          const RunContext& context, const std::string& bbs) {
+  const ShippedConfig& shipped = *format.config;
+  const std::string target = BbsConfigName(general.configFile, bbs);
+  std::string text = "copy " + shippedDir + "/" + shipped.fileName + " to " + HostPathOf(target);
+  std::vector<std::string> edits;
+  if (!SameDirectories(shipped.layout, context.config))
+    edits.push_back("the directory lines of " + context.configFile.name);
+  if (HasCallPlaceholder(shipped.layout))
+    edits.push_back("the pattern line \"" + format.reading.patternLine + "\" in place of \"" +
+                    shipped.layout.firstLinePattern + "\"");
+  for (size_t i = 0; i < edits.size(); ++i) text += (i == 0 ? ", with " : " and ") + edits[i];
+  return text + "; hdr-sift " + target + " then reads it, and --batch all uses it for " + bbs + " by itself";
+}
+
+// The shipped configurations, read once, the first time a capture needs them.
+class Shipped {
+ public:
+  const std::vector<ShippedConfig>& Configs() {
+    if (!read_) {
+      dir_ = platform::FindProgramData("bbs", HDRSIFT_SOURCE_BBS);
+      if (!dir_.empty()) configs_ = ReadShippedConfigs(dir_);
+      read_ = true;
+    }
+    return configs_;
+  }
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  bool read_ = false;
+  std::string dir_;
+  std::vector<ShippedConfig> configs_;
+};
+
+// One waiting capture: read with the configuration its run would use, and
+// when that finds no pattern line, with the shipped ones.
+void CheckCapture(Report& report, const RunContext& general, const RunContext& context, const std::string& bbs,
+                  Shipped& shipped) {
+  const RunFile capture = CaptureFileOf(context.config, bbs);
+  platform::Status there = platform::NameStatus(capture.Name());
+  if (platform::Absent(there)) return;  // nothing waits for this BBS
+  const std::string label = "capture " + bbs;
+  std::vector<std::string> lines;
+  if (there == platform::kOk) there = ReadCaptureLines(capture, lines);
+  if (there != platform::kOk) {
+    report.Line(label, capture.dos + ": cannot be read");
+    report.Problem("the capture " + ErrorLine(there, capture.dos));
+    return;
+  }
+  const std::string& configName = context.configFile.name;
+  const CaptureReading reading = ReadCaptureWith(context.config, lines);
+  if (reading.patternFound) {
+    report.Line(label, capture.dos + ": " + std::to_string(reading.headerLines) + " header line(s)" +
+                           (&context == &general ? "" : " (read with " + configName + ")"));
+    return;
+  }
+  const std::string invalid = "a run of " + bbs + " ends with \"Invalid capture file\": ";
+  if (std::optional<CaptureFormat> format = RecogniseCapture(shipped.Configs(), lines)) {
+    const std::string software = format->config->software;
+    const std::string advice = ShippedAdvice(*format, shipped.Dir(), general, context, bbs);
+    report.Line(label, capture.dos + ": no line matches the pattern of " + configName + "; it is a " + software +
+                           " listing");
+    report.Line("advice", advice);
+    report.Problem(invalid + capture.dos + " is a " + software + " listing, which " + configName +
+                   " does not read: use " + shipped.Dir() + "/" + format->config->fileName + " as the advice says");
+    return;
+  }
+  report.Line(label, capture.dos + ": no line matches the pattern of " + configName);
+  report.Problem(invalid + "no line of " + capture.dos + " is the pattern line \"" + context.config.firstLinePattern +
+                 "\" of " + configName + ": capture the listing from the BBS's heading line on (its prompt, for "
+                 "a BBS that prints none), or write that line into the configuration");
+}
+
+// Every waiting capture of the BBSs a run could choose, each with the
+// configuration that --batch all would use for it.
+void CheckCaptures(Report& report, const RunContext& general, const std::vector<std::string>& names) {
+  const ConfigFileChoice& file = general.configFile;
+  Shipped shipped;
+  for (const std::string& bbs : names) {
+    if (file.bbsSpecific && bbs != file.bbs && bbs != general.config.privateListName) continue;
+    const std::string own = BbsConfigName(file, bbs);
+    if (file.bbsSpecific || !platform::NameThere(own)) {
+      CheckCapture(report, general, general, bbs, shipped);
+      continue;
+    }
+    RunContext context;
+    context.configFile.name = own;
+    context.configFile.given = true;
+    context.configFile.bbsSpecific = true;
+    context.configFile.bbs = bbs;
+    SilentReporter quiet;
+    if (RunError e = LoadContext(context, quiet)) {
+      report.Line("capture " + bbs, own + " cannot be read");
+      report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorLine(e.status, e.name + e.note));
+      continue;
+    }
+    CheckCapture(report, general, context, bbs, shipped);
+  }
+}
+
 }  // namespace
 
 int CheckTree(const CommandLine& line, std::string& text) {
@@ -146,6 +280,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
     report.Line("BBS", list);
+    CheckCaptures(report, context, names);
   }
 
   context.tree = FindTreeDirectories(config);

@@ -13,14 +13,6 @@
 
 namespace {
 
-// A BBS's own configuration file lies beside the general one: in the
-// same host directory, or in the current directory for a DOS name.
-std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs) {
-  const std::string name = bbs + ".CFG";
-  if (general.name.find('/') == std::string::npos) return name;
-  return platform::HostDirectoryOf(general.name) + "/" + name;
-}
-
 std::string WithHostPath(const std::string& dosName) {
   platform::HostName host = platform::ResolveDosName(dosName);
   if (host.status) return dosName;
@@ -78,6 +70,14 @@ int RunOneBbs(Program& program, const Candidate& c) {
 }
 
 }  // namespace
+
+// Beside the general one: in the same host directory, or in the current
+// directory for a DOS name.
+std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs) {
+  const std::string name = bbs + ".CFG";
+  if (general.name.find('/') == std::string::npos) return name;
+  return platform::HostDirectoryOf(general.name) + "/" + name;
+}
 
 std::string NothingToDoText(const RunFile& capture) {
   return "no capture file " + WithHostPath(capture.dos) + " and no cleaning: nothing to do";

@@ -7,7 +7,12 @@
 #include "base/run_error.h"
 #include "config/run_files.h"
 
+struct ConfigFileChoice;
 struct Program;
+
+// The name of a BBS's own configuration file, which --batch all uses for it
+// in place of the general configuration when it is there.
+std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs);
 
 // The runs of every BBS with a capture file waiting, in the menu's order;
 // each run's end is made here, and the program's exit status is the highest

@@ -258,7 +258,9 @@ Options:
   --log FILE|none        append the run's line to FILE rather than to
                          $XDG_STATE_HOME/hdr-sift/runs.log, or to no log
   --check                say which configuration, drives, directories and
-                         files a run would use, whether another run holds
+                         files a run would use, which shipped BBS
+                         configuration reads a capture that the
+                         configuration does not, whether another run holds
                          the tree, and whether a run could start; no file
                          is changed
   --undo                 take back the last complete run of the tree: each

@@ -1,5 +1,7 @@
 #include "lists/header_convert.h"
 
+#include <cctype>
+
 #include "base/text.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
@@ -55,6 +57,18 @@ void InsertAtColumn(std::string& record, std::string_view text, size_t column) {
 std::string CutField(const ProgramConfigRecord& config, std::string_view line, Field field) {
   const FieldSpec& f = config.FieldOf(field);
   return Slice(line, f.position, f.length);
+}
+
+bool DateFieldReads(const ProgramConfigRecord& config, std::string_view line) {
+  std::string monthText;
+  const std::string mmdd = MonthDay(config, CutField(config, line, Field::Date).substr(0, 10), monthText);
+  auto twoDigits = [&](size_t at, int highest) {
+    if (mmdd.size() < at + 2 || !std::isdigit((unsigned char)mmdd[at]) || !std::isdigit((unsigned char)mmdd[at + 1]))
+      return false;
+    int value = (mmdd[at] - '0') * 10 + (mmdd[at + 1] - '0');
+    return value >= 1 && value <= highest;
+  };
+  return twoDigits(0, 12) && twoDigits(2, 31);
 }
 
 bool PrivateMailMode(const ProgramConfigRecord& config, const RunPass& pass) {

@@ -21,6 +21,9 @@ bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, in
 // left out (private mail at a BBS, another's mail in the private list, an
 // excluded header).
 [[nodiscard]] RunError ConvertHeaderLine(const RunContext& context, RunPass& pass);
+// The line's date field, read in the layout's date format, gives a month
+// 01-12 and a day 01-31: a sign that the line is a header of that layout.
+bool DateFieldReads(const ProgramConfigRecord& config, std::string_view line);
 // The captured line's first 40 characters equal the first-line pattern.
 bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line);
 // The pass works on the private-mail list.

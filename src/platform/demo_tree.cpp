@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/program_data.h"
+
 namespace platform {
 namespace {
 
@@ -16,12 +18,6 @@ namespace fs = std::filesystem;
 
 // The date the demo's captures and lists were made for.
 constexpr const char* kDemoDate = "2026-12-20";
-
-std::string ExecutableDirectory() {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : self.parent_path().string();
-}
 
 bool IsDemo(const fs::path& dir) {
   std::error_code ec;
@@ -32,8 +28,7 @@ bool IsDemo(const fs::path& dir) {
 
 bool PrepareDemoTree(const std::string& buildTreeDemo, std::string& copy, std::string& error) {
   std::vector<fs::path> places;
-  if (std::string exe = ExecutableDirectory(); !exe.empty()) places.push_back(fs::path(exe) / "../share/hdr-sift/demo");
-  if (!buildTreeDemo.empty()) places.push_back(buildTreeDemo);
+  for (const std::string& place : ProgramDataPlaces("demo", buildTreeDemo)) places.push_back(place);
   fs::path demo;
   for (const fs::path& p : places)
     if (IsDemo(p)) {

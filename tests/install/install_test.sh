@@ -39,7 +39,7 @@ expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1.gz \
                 share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG \
                 share/doc/hdr-sift/changelog.gz share/doc/hdr-sift/copyright \
                 share/doc/hdr-sift/examples/hdr-sift.service share/doc/hdr-sift/examples/hdr-sift.timer
-              (cd "$source/examples" && find demo -type f | sed 's|^|share/hdr-sift/|'); } | sort)
+              (cd "$source/examples" && find demo bbs -type f | sed 's|^|share/hdr-sift/|'); } | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] ||
   fail "installed files differ from the expected list:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
@@ -50,6 +50,8 @@ cmp "$docdir/README.md" "$source/README.md" || fail "README.md differs"
 cmp "$docdir/HDR-SIFT.CFG" "$source/examples/demo/HDR-SIFT.CFG" || fail "HDR-SIFT.CFG differs"
 demodir=$prefix/share/hdr-sift/demo
 diff -r "$demodir" "$source/examples/demo" >&2 || fail "the installed demo differs from examples/demo"
+diff -r "$prefix/share/hdr-sift/bbs" "$source/examples/bbs" >&2 ||
+  fail "the installed BBS configurations differ from examples/bbs"
 
 if [ "$mode" = strip ]; then
   readelf -SW "$program" | grep -q '\.symtab' && fail "cmake --install --strip left the symbol table in $program"
@@ -66,6 +68,19 @@ status=0
 grep -q "has been changed" "$tmp/screens" && fail "the installed program finds its seal broken"
 grep -q "ADD_EXEC" "$tmp/screens" || fail "the installed program did not show the menu"
 diff -r "$copy" "$demodir" >&2 || fail "showing the menu changed the demo tree"
+
+# --check finds the installed BBS configurations beside the program: a
+# LinFBB listing under the demo's FBB 7.00 configuration names LINFBB.CFG
+# there.
+printf '%s\r' 'VK2XYZ de VK3BBS BBS>' 'Msg#   TSLD  Size To    @Route  From   Date/Time Subject' \
+  '41523  BN    2140 NEWS  @WW     VK3DEF 1219/0912 WIA News' >"$copy/TPK/CAPTURE/VK3BBS"
+status=0
+(cd "$copy" && env -i HDRSIFT_DRIVE_C="$copy" "$program" --check) >"$tmp/check" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "--check on a LinFBB capture exited with $status: $(cat "$tmp/check")"
+shipped=$(realpath "$prefix/share/hdr-sift/bbs")/LINFBB.CFG
+grep -qF "use $shipped as the advice says" "$tmp/check" ||
+  fail "--check does not name $shipped: $(cat "$tmp/check")"
+
 # --demo copies the installed demo and leaves it as it is.
 status=0
 (cd "$tmp" && env -i TMPDIR="$tmp" HDRSIFT_KEYS='{AltX}' "$program" --demo) 2>"$tmp/demo.err" || status=$?

@@ -44,9 +44,12 @@ TEST(EveryBbs, TheSameFilesAsARunForEachInTurn) {
     SCOPED_TRACE(options.size() == 1 ? "without cleaning" : "with cleaning");
     Tree each;
     CopyDemo(each);
+    std::vector<std::string> eachLines;  // the lines of each run, under its BBS's name
     for (const char* bbs : {"VK2BBS", "VK2RC"}) {
       RunResult r = RunProgram(each, "", Batch(With({"--batch", bbs}, options)));
       ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+      for (const std::string& line : LinesOf(r.output))
+        if (!line.empty()) eachLines.push_back(bbs + (": " + line));
     }
     Tree all;
     CopyDemo(all);
@@ -58,6 +61,7 @@ TEST(EveryBbs, TheSameFilesAsARunForEachInTurn) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "VK2BBS: Automatically tag bulletins? [Y]es/[N]o [Q]uit Y");
     EXPECT_EQ(lines.back(), "VK2RC: 9 tagged message(s) for download. RXMSG.TPK updated.");
+    EXPECT_EQ(lines, eachLines);  // the counts of the second run too
     for (const std::string& line : lines)
       EXPECT_TRUE(line.rfind("VK2BBS: ", 0) == 0 || line.rfind("VK2RC: ", 0) == 0) << line;
     EXPECT_EQ(r.keyBuffer, kTpkKeys);  // the home BBS's run is among them
