@@ -174,6 +174,13 @@ Status SeekTo(DosFile& f, uint64_t offset) {
   return kOk;
 }
 
+Status TruncateTo(DosFile& f, uint64_t size) {
+  if (Status stepped = FileStep()) return stepped;
+  if (size > uint64_t(std::numeric_limits<off_t>::max())) return kGeneralFailure;
+  if (ftruncate(f.fd, off_t(size)) != 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
 Status SizeOf(DosFile& f, uint64_t& size) {
   if (Status stepped = FileStep()) return stepped;
   struct stat st;

@@ -46,6 +46,8 @@ Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got);
 // Writes n bytes; a full disk gives 101 with `written` below n.
 Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written);
 Status SeekTo(DosFile& f, uint64_t offset);
+// Cuts the file to `size` bytes; the offset is left where it was.
+Status TruncateTo(DosFile& f, uint64_t size);
 Status SizeOf(DosFile& f, uint64_t& size);
 // Closes the file; a created file takes its own name here.
 Status CloseFile(DosFile& f);
