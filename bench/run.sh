@@ -118,7 +118,7 @@ run_program() {
     cd "$tree"
     exec env -u HDRSIFT_SCREENS \
       HDRSIFT_KEYS="$keys" HDRSIFT_DRIVE_C="$tree" HDRSIFT_DATE=2026-12-20 \
-      HDRSIFT_HEAP=879000000 HDRSIFT_KEYBUFFER="$dir/keybuffer" \
+      HDRSIFT_HEAP=879000000 HDRSIFT_KEYBUFFER="$dir/keybuffer" XDG_STATE_HOME="$dir/state" \
       "$tools/time_run" --timeout "$limit" --out "$dir/stdout.txt" --err "$dir/stderr.txt" -- "$program"
   ) || rc=$?
 

@@ -214,6 +214,10 @@ RunError StreamOldList(const RunContext& context, RunPass& pass, Reporter& repor
   return {};
 }
 
+// Records of the zone's first number set aside, at most; a list with more
+// of one number is held.
+constexpr size_t kLongestHeadGroup = 4096;
+
 // What the streamed merge has changed since the zone began, to be put back
 // when the zone turns out not to be in number order.
 struct ZoneStart {
@@ -345,7 +349,23 @@ RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written
   std::vector<int32_t> blocked;
   size_t next = 0;
   bool anyHeld = false, wroteLive = false;
-  int32_t lastHeld = 0, lastWritten = 0;
+  int32_t headNumber = 0, lastHeld = 0, lastWritten = 0;
+  // The held merge puts each record of the first held number before those
+  // of that number already held: that group comes out in reverse.
+  std::vector<HeaderRecord> headGroup;
+  auto writeHeadGroup = [&]() -> RunError {
+    for (auto r = headGroup.rbegin(); r != headGroup.rend(); ++r) {
+      if (platform::Status s = platform::RecordWrite(records.newList, r->data()))
+        return FileError(s, pass.files.list.dos);
+      NoteWrittenRecord(records.written, *r, RecordNumber(*r));
+      if (uint8_t((*r)[0]) != kNewMailMark) {
+        wroteLive = true;
+        lastWritten = headNumber;
+      }
+    }
+    headGroup.clear();
+    return {};
+  };
   CopyRun run;
   for (;;) {
     const char* data = nullptr;
@@ -364,12 +384,18 @@ RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written
         pass.CountRemoved(number);
         continue;
       }
-      // A record to copy below the range, or a held number that does not
-      // rise: the zone is not in number order, and the held merge's rule
-      // decides where each record goes.
-      if (fate == Fate::Copied || (anyHeld && number <= lastHeld)) return HoldZone(context, pass, start, arrival);
+      // A record to copy below the range, a held number that falls, or a
+      // group of the first number too long to keep aside: the held merge's
+      // rule decides where each record goes.
+      if (fate == Fate::Copied || (anyHeld && number < lastHeld) || headGroup.size() >= kLongestHeadGroup)
+        return HoldZone(context, pass, start, arrival);
+      if (!anyHeld) headNumber = number;
       anyHeld = true;
       lastHeld = number;
+      if (number != headNumber && !headGroup.empty()) {
+        if (RunError e = Flush(pass, run)) return e;
+        if (RunError e = writeHeadGroup()) return e;
+      }
       for (; next < fresh.size() && fresh[next].number < number; ++next) {
         if (RunError e = Flush(pass, run)) return e;
         if (RunError e = WriteNewHeader(pass, fresh[next], wroteLive, lastWritten)) return e;
@@ -378,6 +404,11 @@ RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written
       if (uint8_t(r[0]) == kKilledMark) {
         if (RunError e = Flush(pass, run)) return e;
         pass.CountRemoved(number);
+        continue;
+      }
+      if (number == headNumber) {
+        headGroup.emplace_back();
+        std::memcpy(headGroup.back().data(), r, kRecordBytes);
         continue;
       }
       run.Add(r);
@@ -392,6 +423,7 @@ RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written
     if (RunError e = Flush(pass, run)) return e;
     platform::RecordSkip(records.oldBackup, n);
   }
+  if (RunError e = writeHeadGroup()) return e;
   for (; next < fresh.size(); ++next)
     if (RunError e = WriteNewHeader(pass, fresh[next], wroteLive, lastWritten)) return e;
   if (wroteLive) pass.lastLiveNumber = lastWritten;

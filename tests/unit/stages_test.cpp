@@ -341,28 +341,34 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
   }
 }
 
-// An old list out of number order, or with a number twice, where the
-// capture's range begins is held as nodes from there on, and the new
-// headers are inserted after its records by the list's order rule, as if
-// nothing had been streamed.
+// An old list out of number order where the capture's range begins is held
+// as nodes from there on, and the new headers are inserted after its records
+// by the list's order rule, as if nothing had been streamed. A number twice
+// keeps that rule while streamed: the records of the range's first number
+// come out last first, the others in their order.
 TEST_F(MergeTest, AnOldListOutOfOrderIsHeldFromTheCapturesRange) {
   struct Case {
     const char* what;
     std::vector<Rec> old;
-    std::string copied;  // written straight to the new list
+    bool streamed;       // the range was merged in one pass, none of it held
+    std::string list;    // written to the new list by the stages
     std::string held;    // the nodes the pipeline writes after it
     uint32_t copiedCount;
     uint32_t added;      // 200 is not added where the old list holds it
   } cases[] = {
       {"a record below the range after it",
        {{kPlainMark, "100"}, {kPlainMark, "200"}, {kTaggedMark, "150"}, {kPlainMark, "210"}},
-       ".100 T150", ".200 .205 .210", 2, 1},
+       false, ".100 T150", ".200 .205 .210", 2, 1},
       {"a number falling within the range",
        {{kPlainMark, "100"}, {kPlainMark, "220"}, {kPlainMark, "210"}, {kKilledMark, "230"}},
-       ".100", ".200 .205 .210 .220 K230", 1, 2},
-      {"a number twice: the later one goes first, the head's rule",
-       {{kPlainMark, "100"}, {kPlainMark, "200", "051220", "ALL", "First"}, {kTaggedMark, "200"}},
-       ".100", "T200 .200 .205", 1, 1},
+       false, ".100", ".200 .205 .210 .220 K230", 1, 2},
+      {"the range's first number twice: the later one goes first, the head's rule",
+       {{kPlainMark, "100"}, {kPlainMark, "200", "051220", "ALL", "First"}, {kKilledMark, "200"},
+        {kTaggedMark, "200"}, {kPlainMark, "210"}},
+       true, ".100 T200 .200 .205 .210", "", 1, 1},
+      {"a later number twice keeps its order",
+       {{kPlainMark, "100"}, {kPlainMark, "200"}, {kPlainMark, "210"}, {kTaggedMark, "210"}},
+       true, ".100 .200 .205 .210 T210", "", 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,15 +380,21 @@ TEST_F(MergeTest, AnOldListOutOfOrderIsHeldFromTheCapturesRange) {
     ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
     EXPECT_TRUE(pass.records.streamedZone);
     ASSERT_EQ(Show(ReadCaptureFile(context, pass, report)), "None");
-    bool written = true;
+    bool written = !c.streamed;
     ASSERT_EQ(Show(MergeNewHeaders(context, pass, written)), "None");
-    EXPECT_FALSE(written);
-    EXPECT_EQ(Held(), c.held);
+    EXPECT_EQ(written, c.streamed);
+    if (!c.streamed) {
+      EXPECT_EQ(Held(), c.held);
+    }
     EXPECT_EQ(pass.newHeaderCount, c.added);
     EXPECT_EQ(pass.copiedRecordCount, c.copiedCount);
     EXPECT_EQ(pass.records.oldBackup.file.fd, -1);
     CloseFiles();
-    EXPECT_EQ(DescribeList(drive.Read(Lists("VK2BBS.LST"))), c.copied);
+    const std::string list = drive.Read(Lists("VK2BBS.LST"));
+    EXPECT_EQ(DescribeList(list), c.list);
+    if (c.streamed && c.old[1].title == "First") {
+      EXPECT_EQ(list.substr(2 * 80 + 45, 5), "First");
+    }
   }
 }
 
