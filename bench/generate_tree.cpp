@@ -1,7 +1,7 @@
 // generate_tree: writes a TPK installation of any size for timing whole runs.
 //
 //   generate_tree DIR RECORDS CAPTURE_LINES [--seed N] [--shape top|below|spread]
-//                 [--nomsg N] [--unordered]
+//                 [--nomsg N] [--unordered] [--repeats]
 //
 // DIR/HDR-SIFT.CFG            the example configuration text (FBB 7.00 columns)
 // DIR/TPK/CONFIG.TPK          MYCALL VK2XYZ, home BBS VK2BBS, NOMSG and BR RXMSG lines
@@ -31,6 +31,8 @@
 // --unordered a list out of number order in places: every 997th record
 //             changes place with the one before it, and every 1999th takes
 //             the number of the one before it
+// --repeats   a list in order that repeats numbers: the second record and
+//             every 1999th take the number of the one before
 //
 // The list looks like one that is cleaned with 14 days on every run: plain
 // headers (status 00h) date from the last 14 days (about one in a hundred is
@@ -345,6 +347,7 @@ struct Plan {
   enum class Shape { Top, Below, Spread } shape = Shape::Top;
   int nomsg = 0;                // more NOMSG values
   bool unordered = false;
+  bool repeatNumbers = false;
 };
 
 // The numbers come ascending, the list's first and the new ones last, as the
@@ -687,7 +690,7 @@ int64_t ParseCount(const char* text, const char* what) {
 void Usage() {
   std::fprintf(stderr,
                "usage: generate_tree DIR RECORDS CAPTURE_LINES [--seed N] [--shape top|below|spread]\n"
-               "                     [--nomsg N] [--unordered]\n");
+               "                     [--nomsg N] [--unordered] [--repeats]\n");
   std::exit(2);
 }
 
@@ -712,6 +715,8 @@ int main(int argc, char** argv) {
       plan.nomsg = int(std::min<int64_t>(ParseCount(argv[++i], "the NOMSG count"), 200));
     } else if (arg == "--unordered") {
       plan.unordered = true;
+    } else if (arg == "--repeats") {
+      plan.repeatNumbers = true;
     } else if (arg == "-h" || arg == "--help") {
       Usage();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -767,6 +772,7 @@ int main(int argc, char** argv) {
       RenderRecord(m, buffer + used);
       used += 80;
       if (plan.unordered && used >= 160) Disorder(i, buffer + used - 160);
+      if (plan.repeatNumbers && used >= 160 && (i == 1 || i % 1999 == 1998)) std::memcpy(buffer + used - 79, buffer + used - 159, 6);
       if (m.listStatus == 0x04) {
         AppendTagEntry(tags, m.number, uint32_t(i + 1));
         ++tagged;

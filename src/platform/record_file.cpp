@@ -17,6 +17,17 @@ void Prepare(RecordFile& r, size_t recordSize) {
   r.buffer.reset(new char[r.bufferSize]);
 }
 
+// A list of many megabytes is sent to the disc while the rest is still
+// being made: the run's flush of it at the end then waits for little.
+constexpr uint64_t kWritebackBytes = 8 << 20;
+
+void NoteWrittenUpTo(RecordFile& r, uint64_t end) {
+  if (end < r.writebackFrom) r.writebackFrom = end;  // cut back
+  if (end - r.writebackFrom < kWritebackBytes) return;
+  StartWriteback(r.file, r.writebackFrom, end - r.writebackFrom);
+  r.writebackFrom = end;
+}
+
 Status FlushWrites(RecordFile& r) {
   if (!r.dirty) return kOk;
   size_t pending = r.bufferLen;
@@ -26,7 +37,9 @@ Status FlushWrites(RecordFile& r) {
   r.bufferLen = 0;
   r.bufferPos = 0;
   if (s) return s;
-  return written < pending ? kWriteError : kOk;
+  if (written < pending) return kWriteError;
+  NoteWrittenUpTo(r, r.position);
+  return kOk;
 }
 
 // Drops read-ahead so that the descriptor's offset is r.position again.
@@ -124,7 +137,8 @@ Status RecordWriteMany(RecordFile& r, const void* data, size_t records) {
   if (!r.dirty && r.bufferLen) {
     if (Status s = Resync(r)) return s;
   }
-  if (r.bufferLen + bytes > r.bufferSize) {
+  // What is in the buffer goes first, always before a long run.
+  if (r.bufferLen + bytes > r.bufferSize || bytes > r.bufferSize / 2) {
     if (Status s = FlushWrites(r)) return s;
   }
   if (bytes > r.bufferSize / 2) {
@@ -139,6 +153,7 @@ Status RecordWriteMany(RecordFile& r, const void* data, size_t records) {
   }
   r.position += bytes;
   r.byteSize = std::max(r.byteSize, r.position);
+  if (!r.dirty) NoteWrittenUpTo(r, r.position);
   return kOk;
 }
 

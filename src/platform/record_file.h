@@ -23,6 +23,7 @@ struct RecordFile {
   size_t bufferPos = 0;
   size_t bufferLen = 0;
   bool dirty = false;        // buffer holds unwritten records
+  uint64_t writebackFrom = 0;  // written bytes before this are on their way to the disc
 };
 
 // Opens an existing file (Reset); access as the caller needs it.

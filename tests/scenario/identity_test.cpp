@@ -42,6 +42,9 @@ const IdentityCase kCases[] = {
     {"TopUnordered", "20000 4000 --unordered --seed 5", "14{Down}{Enter}Y{Enter}"},
     {"SpreadUnordered", "12000 2000 --shape spread --unordered", "30{Down}{Enter}Y{Enter}"},
     {"BelowUnordered", "6000 1000 --shape below --unordered --nomsg 2", "14{Down}{Enter}Y{Enter}"},
+    // In order, with numbers twice: the first of the range's among them.
+    {"BelowRepeats", "20000 2000 --shape below --repeats", "{Down}{Enter}Y{Enter}"},
+    {"SpreadRepeats", "20000 4000 --shape spread --repeats --seed 9", "14{Down}{Enter}Y{Enter}"},
 };
 
 using Sums = std::map<std::string, std::string>;  // "case path" -> sha256
