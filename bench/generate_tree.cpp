@@ -1,6 +1,7 @@
 // generate_tree: writes a TPK installation of any size for timing whole runs.
 //
-//   generate_tree DIR RECORDS CAPTURE_LINES [--seed N]
+//   generate_tree DIR RECORDS CAPTURE_LINES [--seed N] [--shape top|below|spread]
+//                 [--nomsg N] [--unordered] [--repeats]
 //
 // DIR/HDR-SIFT.CFG            the example configuration text (FBB 7.00 columns)
 // DIR/TPK/CONFIG.TPK          MYCALL VK2XYZ, home BBS VK2BBS, NOMSG and BR RXMSG lines
@@ -14,9 +15,24 @@
 //                             paging prompts, then a second short listing that
 //                             repeats the newest lines
 //
-// The listing covers the top of the list's number range: about half of its
-// numbers are already in the list, the other half are new above the list's
-// highest number. A few new private messages (PN) for VK2XYZ are among them.
+// The shape of the capture (--shape):
+//   top     (the default) the listing covers the top of the list's number
+//           range: about half of its numbers are already in the list, the
+//           other half are new above the list's highest number;
+//   below   every captured number is new and below the list's lowest, as a
+//           listing of a BBS whose numbers started again lower;
+//   spread  half the lines are known messages from all over the list, half
+//           new messages in the gaps between them, listed newest number first.
+// A few new private messages (PN) for VK2XYZ are among the new ones.
+//
+// --nomsg N   N more "# NOMSG" values in CONFIG.TPK: calls that also send
+//             messages in the list, so that cleaning removes some of its
+//             headers too
+// --unordered a list out of number order in places: every 997th record
+//             changes place with the one before it, and every 1999th takes
+//             the number of the one before it
+// --repeats   a list in order that repeats numbers: the second record and
+//             every 1999th take the number of the one before
 //
 // The list looks like one that is cleaned with 14 days on every run: plain
 // headers (status 00h) date from the last 14 days (about one in a hundred is
@@ -328,7 +344,26 @@ struct Plan {
   int64_t repeats = 0;          // lines listed a second time
   std::vector<int32_t> numbers; // list numbers, then the new numbers
   double oldStep = 0, middleStep = 0;
+  enum class Shape { Top, Below, Spread } shape = Shape::Top;
+  int nomsg = 0;                // more NOMSG values
+  bool unordered = false;
+  bool repeatNumbers = false;
 };
+
+// The numbers come ascending, the list's first and the new ones last, as the
+// top shape has them. The other shapes take the new messages' numbers from
+// the bottom of the range or from places spread evenly through it; the list
+// keeps the rest, in order.
+void PlaceNewNumbers(Plan& plan) {
+  if (plan.shape == Plan::Shape::Top || plan.newCount == 0) return;
+  const std::vector<int32_t> all = plan.numbers;
+  const size_t total = all.size(), fresh = size_t(plan.newCount);
+  std::vector<bool> isNew(total, false);
+  for (size_t j = 0; j < fresh; ++j)
+    isNew[plan.shape == Plan::Shape::Below ? j : size_t((double(j) + 0.5) * double(total) / double(fresh))] = true;
+  size_t list = 0, added = size_t(plan.records);
+  for (size_t k = 0; k < total; ++k) plan.numbers[isNew[k] ? added++ : list++] = all[k];
+}
 
 // Message numbers are six digits, so the list and the new messages share
 // 1 .. 999,999. Gaps between numbers stand for messages that are not in the
@@ -389,6 +424,7 @@ void PlanNumbers(Plan& plan) {
   }
   plan.numbers.resize(size_t(total));
   for (int64_t i = 0; i < total; ++i) plan.numbers[size_t(i)] = int32_t(base + offsets[size_t(i)]);
+  PlaceNewNumbers(plan);
 }
 
 // Minutes before the capture at which list record i was written. Old marked
@@ -518,6 +554,19 @@ void AppendCaptureLine(const Message& m, std::string& out) {
 
 // ---------------------------------------------------------------- files
 
+// The --unordered list: record i (the last of the pair) changes place with
+// the one before it, or takes its number.
+void Disorder(int64_t i, char* pair) {
+  if (i % 997 == 996) {
+    char keep[80];
+    std::memcpy(keep, pair, 80);
+    std::memcpy(pair, pair + 80, 80);
+    std::memcpy(pair + 80, keep, 80);
+  } else if (i % 1999 == 1998) {
+    std::memcpy(pair + 81, pair + 1, 6);
+  }
+}
+
 void WriteFile(const fs::path& path, const void* data, size_t size) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
@@ -553,8 +602,12 @@ std::string NumFile(int32_t highest, int64_t count) {
 const char* const kFirstLine =
     "Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)";
 
-std::string TerminalConfigText() {
-  return CrLfLines({
+std::string TerminalConfigText(int moreNomsg) {
+  std::string more;
+  // Calls from the pool past its fixed ones, so that they send messages of
+  // the list but are neither MYCALL nor a tagging value.
+  for (int k = 0; k < moreNomsg; ++k) more += "# NOMSG " + Calls()[size_t(18 + 7 * k) % Calls().size()] + "\r\n";
+  std::string text = CrLfLines({
       "# CONFIG.TPK - TPK set-up for station VK2XYZ",
       "#",
       "MYCALL VK2XYZ",
@@ -577,6 +630,9 @@ std::string TerminalConfigText() {
       "# NOMSG SALE",
       "# NOMSG 4SALE",
       "# NOMSG TEST",
+  });
+  text += more;
+  text += CrLfLines({
       "#",
       "# Bulletins tagged for download",
       "BR RXMSG TO NEWS",
@@ -587,6 +643,7 @@ std::string TerminalConfigText() {
       "BEACON 30 ID",
       "BTEXT VK2XYZ TPK station, mail via VK2BBS",
   });
+  return text;
 }
 
 void AppendTagEntry(std::string& out, int32_t number, uint32_t recordNumber) {
@@ -631,7 +688,9 @@ int64_t ParseCount(const char* text, const char* what) {
 }
 
 void Usage() {
-  std::fprintf(stderr, "usage: generate_tree DIR RECORDS CAPTURE_LINES [--seed N]\n");
+  std::fprintf(stderr,
+               "usage: generate_tree DIR RECORDS CAPTURE_LINES [--seed N] [--shape top|below|spread]\n"
+               "                     [--nomsg N] [--unordered] [--repeats]\n");
   std::exit(2);
 }
 
@@ -646,6 +705,18 @@ int main(int argc, char** argv) {
       plan.seed = uint64_t(ParseCount(argv[++i], "the seed"));
     } else if (arg.rfind("--seed=", 0) == 0) {
       plan.seed = uint64_t(ParseCount(argv[i] + 7, "the seed"));
+    } else if (arg == "--shape" && i + 1 < argc) {
+      std::string_view shape = argv[++i];
+      if (shape == "top") plan.shape = Plan::Shape::Top;
+      else if (shape == "below") plan.shape = Plan::Shape::Below;
+      else if (shape == "spread") plan.shape = Plan::Shape::Spread;
+      else Usage();
+    } else if (arg == "--nomsg" && i + 1 < argc) {
+      plan.nomsg = int(std::min<int64_t>(ParseCount(argv[++i], "the NOMSG count"), 200));
+    } else if (arg == "--unordered") {
+      plan.unordered = true;
+    } else if (arg == "--repeats") {
+      plan.repeatNumbers = true;
     } else if (arg == "-h" || arg == "--help") {
       Usage();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -667,9 +738,9 @@ int main(int argc, char** argv) {
   // ones; of the distinct messages half are known, half new.
   plan.repeats = plan.captureLines >= 2 ? std::max<int64_t>(1, plan.captureLines / 50) : 0;
   plan.distinct = plan.captureLines - plan.repeats;
-  plan.wantKnown = std::min<int64_t>(plan.distinct / 2, plan.records * 9 / 10);
+  plan.wantKnown = plan.shape == Plan::Shape::Below ? 0 : std::min<int64_t>(plan.distinct / 2, plan.records * 9 / 10);
   plan.newCount = plan.distinct - plan.wantKnown;
-  plan.overlapZone = std::min<int64_t>(plan.records, plan.wantKnown + plan.wantKnown / 8);
+  plan.overlapZone = plan.shape == Plan::Shape::Top ? std::min<int64_t>(plan.records, plan.wantKnown + plan.wantKnown / 8) : 0;
   plan.oldZone = std::min<int64_t>(plan.records - plan.overlapZone, plan.records * 15 / 100);
   PlanNumbers(plan);
 
@@ -683,7 +754,7 @@ int main(int argc, char** argv) {
   }
 
   WriteText(dir / "HDR-SIFT.CFG", ExampleConfigText());
-  WriteText(tpk / "CONFIG.TPK", TerminalConfigText());
+  WriteText(tpk / "CONFIG.TPK", TerminalConfigText(plan.nomsg));
 
   // The list, its tag entries and its number file.
   std::string tags;
@@ -700,6 +771,8 @@ int main(int argc, char** argv) {
       Message m = ListMessage(plan, i);
       RenderRecord(m, buffer + used);
       used += 80;
+      if (plan.unordered && used >= 160) Disorder(i, buffer + used - 160);
+      if (plan.repeatNumbers && used >= 160 && (i == 1 || i % 1999 == 1998)) std::memcpy(buffer + used - 79, buffer + used - 159, 6);
       if (m.listStatus == 0x04) {
         AppendTagEntry(tags, m.number, uint32_t(i + 1));
         ++tagged;
@@ -738,7 +811,9 @@ int main(int argc, char** argv) {
     listing.push_back(NewMessage(plan, j, isPrivate));
   }
   int64_t known = 0, readPrivate = 0;
-  for (int64_t i = plan.records - 1; i >= 0 && known + readPrivate < plan.wantKnown; --i) {
+  const int64_t stride =
+      plan.shape == Plan::Shape::Spread && plan.wantKnown > 0 ? std::max<int64_t>(1, plan.records / plan.wantKnown) : 1;
+  for (int64_t i = plan.records - 1; i >= 0 && known + readPrivate < plan.wantKnown; i -= stride) {
     Message m = ListMessage(plan, i);
     if (m.listStatus == 'K') continue;  // killed on the BBS too: not listed
     listing.push_back(m);
@@ -752,6 +827,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // A listing is newest number first; the top shape's already is.
+  if (plan.shape != Plan::Shape::Top)
+    std::stable_sort(listing.begin(), listing.end(),
+                     [](const Message& x, const Message& y) { return x.number > y.number; });
 
   std::string text;
   text.reserve(size_t(plan.captureLines + 64) * 84);

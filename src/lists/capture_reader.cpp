@@ -32,7 +32,8 @@ RunError ReadCaptureFile(const RunContext& context, RunPass& pass, Reporter& rep
   report.CountStarts(Count::Capture);
   uint32_t count = 0;
   bool firstLineSeen = false;
-  const bool oldList = pass.oldListStatus == 0;
+  // A list left in the file for the streamed merge stays open where it is.
+  const bool oldList = pass.oldListStatus == 0 && !pass.records.streamedZone;
   if (oldList)
     if (RunError e = Unchecked(platform::RecordSeek(pass.records.oldBackup, 0), "old list seek")) return e;
   platform::TextFile capture;

@@ -109,11 +109,13 @@ void ClearHeaderList(HeaderListState& list) {
   list = HeaderListState{};
 }
 
-NumberReading RecordNumber(const HeaderRecord& record) {
-  const char* blank = std::find(record.begin(), record.end(), ' ');
-  size_t at = size_t(blank - record.begin());
+NumberReading RecordNumber(const HeaderRecord& record) { return RecordNumber(record.data()); }
+
+NumberReading RecordNumber(const char* record) {
+  const char* blank = std::find(record, record + kRecordBytes, ' ');
+  size_t at = size_t(blank - record);
   if (at <= 1 || at == kRecordBytes) return {};  // blank in column 1 or 2, or none at all
-  return TextToNumber(std::string_view(record.data() + 1, at - 1));
+  return TextToNumber(std::string_view(record + 1, at - 1));
 }
 
 // An invalid number text reads as 0, so such a record stays among the ones

@@ -63,6 +63,12 @@ struct WrittenListState {
 };
 
 struct ListRecordState {
+  // An old list in number order is not held: from record zoneStart on (the
+  // first numbered at or above lowestNewNumber) it stays in the file, and
+  // MergeNewHeaders streams it past the sorted new headers when the list is
+  // written. Off for the private-mail list and a list with a short record.
+  bool streamedZone = false;
+  uint64_t zoneStart = 0;
   HeaderRecord currentRecord{};
   uint8_t recordStatus = 0;
   NumberReading currentNumber;     // the number ReadListRecord read
@@ -96,3 +102,18 @@ void ClearHeaderList(HeaderListState& list);
 void NoteWrittenRecord(WrittenListState& written, const HeaderRecord& record, NumberReading number);
 // The number a record carries in columns 2 up to the first blank.
 NumberReading RecordNumber(const HeaderRecord& record);
+NumberReading RecordNumber(const char* record);
+// The same reading, taken at once for the usual six digits and a blank.
+inline NumberReading FastRecordNumber(const char* record) {
+  if (record[0] != ' ' && record[7] == ' ') {
+    int32_t value = 0;
+    int k = 1;
+    for (; k <= 6; ++k) {
+      unsigned digit = unsigned(static_cast<unsigned char>(record[k])) - '0';
+      if (digit > 9) break;
+      value = value * 10 + int32_t(digit);
+    }
+    if (k == 7) return {value, true};
+  }
+  return RecordNumber(record);
+}

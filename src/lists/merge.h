@@ -1,6 +1,8 @@
 // The pass over a BBS's existing list: drop killed, aged and excluded
-// headers, copy the older records straight to the new list, and hold the
-// ones the capture overlaps so that the captured headers merge around them.
+// headers, copy the older records straight to the new list, and merge the
+// ones the capture overlaps with the captured headers, so that no captured
+// header replaces one. An old list in number order is streamed past the
+// sorted new headers; one out of order is held in memory.
 #pragma once
 
 #include "base/run_error.h"
@@ -10,3 +12,10 @@ class Reporter;
 struct RunPass;
 
 [[nodiscard]] RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report);
+// When MergeOldList left the rest of an old list in the file (streamedZone),
+// streams it past the sorted new headers into the new list and closes the
+// old list; `written` is then true. A rest that is not in number order is
+// held instead, as MergeOldList would have held it, with the new headers
+// inserted after it, and `written` stays false: the held nodes are written
+// as they always are.
+[[nodiscard]] RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written);

@@ -174,6 +174,17 @@ Status SeekTo(DosFile& f, uint64_t offset) {
   return kOk;
 }
 
+void StartWriteback(DosFile& f, uint64_t offset, uint64_t length) {
+  if (f.fd >= 0 && length > 0) (void)sync_file_range(f.fd, off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
+}
+
+Status TruncateTo(DosFile& f, uint64_t size) {
+  if (Status stepped = FileStep()) return stepped;
+  if (size > uint64_t(std::numeric_limits<off_t>::max())) return kGeneralFailure;
+  if (ftruncate(f.fd, off_t(size)) != 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
 Status SizeOf(DosFile& f, uint64_t& size) {
   if (Status stepped = FileStep()) return stepped;
   struct stat st;

@@ -46,6 +46,12 @@ Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got);
 // Writes n bytes; a full disk gives 101 with `written` below n.
 Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written);
 Status SeekTo(DosFile& f, uint64_t offset);
+// Starts writing a range of the file to the disc without waiting for it, so
+// that the flush that makes the file durable finds little left to do. Only a
+// hint: it changes no file, and a system that cannot is not an error.
+void StartWriteback(DosFile& f, uint64_t offset, uint64_t length);
+// Cuts the file to `size` bytes; the offset is left where it was.
+Status TruncateTo(DosFile& f, uint64_t size);
 Status SizeOf(DosFile& f, uint64_t& size);
 // Closes the file; a created file takes its own name here.
 Status CloseFile(DosFile& f);

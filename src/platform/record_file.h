@@ -23,6 +23,7 @@ struct RecordFile {
   size_t bufferPos = 0;
   size_t bufferLen = 0;
   bool dirty = false;        // buffer holds unwritten records
+  uint64_t writebackFrom = 0;  // written bytes before this are on their way to the disc
 };
 
 // Opens an existing file (Reset); access as the caller needs it.
@@ -31,7 +32,18 @@ Status RecordOpen(RecordFile& r, const FileName& name, size_t recordSize,
 // Creates or empties a file (Rewrite).
 Status RecordCreate(RecordFile& r, const FileName& name, size_t recordSize, const FileName* like = nullptr);
 Status RecordRead(RecordFile& r, void* record);
+// The whole records read ahead, at least one: `data` points into the
+// buffer, valid until the next call on the file. RecordSkip then moves past
+// those taken. At the end of the file `records` is 0; a short final record
+// fails as RecordRead does.
+Status RecordPeek(RecordFile& r, const char*& data, size_t& records);
+void RecordSkip(RecordFile& r, size_t records);
 Status RecordWrite(RecordFile& r, const void* record);
+// Writes `records` records at once; a long run goes to the file without
+// passing through the buffer.
+Status RecordWriteMany(RecordFile& r, const void* data, size_t records);
+// Cuts the file to its first `records` records and writes on from there.
+Status RecordTruncate(RecordFile& r, uint64_t records);
 // Moves to record `index`, counted from 0.
 Status RecordSeek(RecordFile& r, uint64_t index);
 bool RecordAtEnd(const RecordFile& r);

@@ -46,7 +46,10 @@ RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal
   return {};
 }
 
-RunError WriteHeaderList(RunPass& pass) {
+RunError WriteHeaderList(const RunContext& context, RunPass& pass) {
+  bool written = false;
+  if (RunError e = MergeNewHeaders(context, pass, written)) return e;
+  if (written) return {};
   for (const HeaderNode& node : OrderedHeaders(pass.headers)) {
     uint8_t status = uint8_t(node.record[0]);
     if (status == kKilledMark) {
@@ -137,12 +140,12 @@ RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, 
   if (RunError e = MergeOldList(context, pass, report)) return e;
   if (!pass.noCapture) {
     if (RunError e = ReadCaptureFile(context, pass, report)) return e;
-  } else if (pass.oldListStatus == 0) {
+  } else if (pass.oldListStatus == 0 && !pass.records.streamedZone) {
     if (RunError e = Unchecked(platform::RecordClose(pass.records.oldBackup), "old list close")) return e;
   }
   // Without a capture the held records are old ones numbered 1000001 and
   // up; they belong in the new list all the same.
-  if (RunError e = WriteHeaderList(pass)) return e;
+  if (RunError e = WriteHeaderList(context, pass)) return e;
   if (RunError e = CloseNewList(pass)) return e;
   ShowResults(pass, report);
   if (pass.newHeaderCount > 0 || pass.cleaning.on)

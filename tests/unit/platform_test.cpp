@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/dos_files.h"
@@ -247,6 +248,52 @@ TEST(RecordFile, WritesSeekAndReadBack) {
   EXPECT_EQ(std::string(rec, 4), "bbbb");
   ASSERT_EQ(platform::RecordClose(f), 0);
   EXPECT_EQ(drive.Read("N.NUM"), "aaaabbbbcccc");
+}
+
+// Records written one by one, in runs of every length (past the buffer's
+// half and its whole), after a cut and read back in place: the file holds
+// them in the order they were written.
+TEST(RecordFile, RunsSingleRecordsAndACutKeepTheirOrder) {
+  unit::TempDrive drive;
+  platform::RecordFile f;
+  ASSERT_EQ(platform::RecordCreate(f, "C:\\R.LST", 80), 0);
+  std::string expected;
+  uint32_t next = 0;
+  auto record = [&next]() {
+    char text[81];
+    std::snprintf(text, sizeof text, "%-80u", next++);
+    return std::string(text, 80);
+  };
+  for (size_t run : {size_t(1), size_t(7000), size_t(3), size_t(20000), size_t(1), size_t(100)}) {
+    std::string bytes;
+    for (size_t i = 0; i < run; ++i) bytes += record();
+    if (run == 1) {
+      ASSERT_EQ(platform::RecordWrite(f, bytes.data()), 0);
+    } else {
+      ASSERT_EQ(platform::RecordWriteMany(f, bytes.data(), run), 0);
+    }
+    expected += bytes;
+  }
+  ASSERT_EQ(platform::RecordTruncate(f, 27000), 0);
+  expected.resize(27000 * 80);
+  std::string tail = record();
+  ASSERT_EQ(platform::RecordWriteMany(f, tail.data(), 1), 0);
+  expected += tail;
+  ASSERT_EQ(platform::RecordClose(f), 0);
+  ASSERT_EQ(drive.Read("R.LST"), expected);
+
+  ASSERT_EQ(platform::RecordOpen(f, "C:\\R.LST", 80), 0);
+  std::string read;
+  const char* data = nullptr;
+  size_t records = 0;
+  do {
+    ASSERT_EQ(platform::RecordPeek(f, data, records), 0);
+    read.append(data ? data : "", records * 80);
+    platform::RecordSkip(f, records);
+  } while (records);
+  EXPECT_TRUE(platform::RecordAtEnd(f));
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(platform::RecordClose(f), 0);
 }
 
 TEST(KeyScript, CharactersNamedKeysAndBraces) {

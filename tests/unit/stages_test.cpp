@@ -233,12 +233,13 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
     bool cleaning;
     int32_t lowestNew;
     std::vector<Rec> old;
-    std::string copied;  // the new list as the merge leaves it
-    std::string held;    // the records the capture merges around
-    uint32_t removed;
+    std::string copied;  // the new list as the merge of the old list leaves it
+    bool streamed;       // the capture's range is left in the file, in number order
+    std::string merged;  // the new list once that range is written, with no new headers
+    uint32_t removed;    // with the killed records of the range, dropped as it is written
     uint32_t copiedCount;
   } cases[] = {
-      {"without cleaning only killed records go; the capture's range is held",
+      {"without cleaning only killed records go; the capture's range is merged",
        "VK2BBS",
        false,
        200,
@@ -251,8 +252,9 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
         {kKilledMark, "210"},  // held: it blocks a captured line of its number
         {kPlainMark, "220", "051220", "SALE"}},
        ".100 .110 T130 .0",
-       ".200 K210 .220",
-       1,
+       true,
+       ".100 .110 T130 .0 .200 .220",
+       2,
        4},
       {"cleaning drops old plain and excluded plain records on both sides",
        "VK2BBS",
@@ -271,8 +273,9 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
         {kKilledMark, "230"},
         {kPlainMark, "240", "051220"}},
        "T120 P130 T140 .160",
-       "T220 K230 .240",
-       5,
+       true,
+       "T120 P130 T140 .160 T220 .240",
+       6,
        4},
       {"no header lines in the capture: the whole list is below the range",
        "VK2BBS",
@@ -280,7 +283,8 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
        kNoNewNumber,
        {{kPlainMark, "100"}, {kKilledMark, "110"}, {kPlainMark, "999999"}},
        ".100 .999999",
-       "",
+       false,
+       ".100 .999999",
        1,
        2},
       {"the private-mail list is copied whole: no cleaning, '+' becomes 'P'",
@@ -293,7 +297,8 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
         {kNewMailMark, "130", "051101"},
         {kPlainMark, "200", "051101", "SALE"}},
        ".100 P120 N130 .200",
-       "",
+       false,
+       ".100 P120 N130 .200",
        1,
        3},  // new mail is not counted as copied
   };
@@ -310,16 +315,103 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
 
     ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
     EXPECT_EQ(pass.oldListStatus, 0);
-    EXPECT_EQ(Held(), c.held);
-    EXPECT_EQ(pass.removedHeaderCount, c.removed);
+    EXPECT_EQ(pass.records.streamedZone, c.streamed);
+    EXPECT_EQ(Held(), "");  // nothing of an old list in number order is held
     EXPECT_EQ(pass.copiedRecordCount, c.copiedCount);
     EXPECT_EQ(report.events, std::vector<std::string>{"CountStarts old"});
-    std::vector<uint32_t> counts;
-    for (uint32_t n = 1; n <= c.old.size(); ++n) counts.push_back(n);
-    EXPECT_EQ(report.oldListCounts, counts);
-    CloseFiles();
+    // Every 256th figure and the last: a short list shows only its length.
+    EXPECT_EQ(report.oldListCounts, std::vector<uint32_t>{uint32_t(c.old.size())});
+    (void)platform::RecordClose(pass.records.newList);
     EXPECT_EQ(DescribeList(drive.Read(Lists(list))), c.copied);
+
+    StartPass(c.bbs);
+    if (c.cleaning) CleanOlderThan30Days();
+    pass.lowestNewNumber = c.lowestNew;
+    drive.Write(Lists(list), oldBytes);
+    ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
+    bool written = false;
+    ASSERT_EQ(Show(MergeNewHeaders(context, pass, written)), "None");
+    EXPECT_EQ(written, c.streamed);
+    EXPECT_FALSE(pass.records.streamedZone);
+    EXPECT_EQ(pass.removedHeaderCount, c.removed);
+    EXPECT_EQ(pass.copiedRecordCount, c.copiedCount);  // the range's records are merged, not copied
+    CloseFiles();
+    EXPECT_EQ(DescribeList(drive.Read(Lists(list))), c.merged);
     EXPECT_EQ(drive.Read(Lists(backup)), oldBytes);  // the old list under its kept-backup name
+  }
+}
+
+// An old list out of number order where the capture's range begins is held
+// as nodes from there on, and the new headers are inserted after its records
+// by the list's order rule, as if nothing had been streamed. A number twice
+// keeps that rule while streamed: the records of the range's first number
+// come out last first, the others in their order.
+TEST_F(MergeTest, AnOldListOutOfOrderIsHeldFromTheCapturesRange) {
+  struct Case {
+    const char* what;
+    std::vector<Rec> old;
+    bool streamed;       // the range was merged in one pass, none of it held
+    std::string list;    // written to the new list by the stages
+    std::string held;    // the nodes the pipeline writes after it
+    uint32_t copiedCount;
+    uint32_t added;      // 200 is not added where the old list holds it
+  } cases[] = {
+      {"a record below the range after it",
+       {{kPlainMark, "100"}, {kPlainMark, "200"}, {kTaggedMark, "150"}, {kPlainMark, "210"}},
+       false, ".100 T150", ".200 .205 .210", 2, 1},
+      {"a number falling within the range",
+       {{kPlainMark, "100"}, {kPlainMark, "220"}, {kPlainMark, "210"}, {kKilledMark, "230"}},
+       false, ".100", ".200 .205 .210 .220 K230", 1, 2},
+      {"the range's first number twice: the later one goes first, the head's rule",
+       {{kPlainMark, "100"}, {kPlainMark, "200", "051220", "ALL", "First"}, {kKilledMark, "200"},
+        {kTaggedMark, "200"}, {kPlainMark, "210"}},
+       true, ".100 T200 .200 .205 .210", "", 1, 1},
+      {"a later number twice keeps its order",
+       {{kPlainMark, "100"}, {kPlainMark, "200"}, {kPlainMark, "210"}, {kTaggedMark, "210"}},
+       true, ".100 .200 .205 .210 T210", "", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartPass("VK2BBS");
+    report = Recorder{};
+    pass.lowestNewNumber = 200;
+    drive.Write(Lists("VK2BBS.LST"), ListBytes(c.old));
+    drive.Write("TPK/CAPTURE/VK2BB_", TextLines({kFirstLine, Line("205", "B", "ALL"), Line("200", "B", "ALL")}));
+    ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
+    EXPECT_TRUE(pass.records.streamedZone);
+    ASSERT_EQ(Show(ReadCaptureFile(context, pass, report)), "None");
+    bool written = !c.streamed;
+    ASSERT_EQ(Show(MergeNewHeaders(context, pass, written)), "None");
+    EXPECT_EQ(written, c.streamed);
+    if (!c.streamed) {
+      EXPECT_EQ(Held(), c.held);
+    }
+    EXPECT_EQ(pass.newHeaderCount, c.added);
+    EXPECT_EQ(pass.copiedRecordCount, c.copiedCount);
+    EXPECT_EQ(pass.records.oldBackup.file.fd, -1);
+    CloseFiles();
+    const std::string list = drive.Read(Lists("VK2BBS.LST"));
+    EXPECT_EQ(DescribeList(list), c.list);
+    if (c.streamed && c.old[1].title == "First") {
+      EXPECT_EQ(list.substr(2 * 80 + 45, 5), "First");
+    }
+  }
+}
+
+// The count of the old list on screen: every 256th figure and the last,
+// whether the records are read one by one or left in the file for the merge.
+TEST_F(MergeTest, TheOldListIsCountedEvery256thRecordAndAtTheEnd) {
+  for (int32_t lowestNew : {kNoNewNumber, 300}) {
+    SCOPED_TRACE(lowestNew);
+    StartPass("VK2BBS");
+    report = Recorder{};
+    pass.lowestNewNumber = lowestNew;
+    std::vector<Rec> old;
+    for (int n = 1; n <= 600; ++n) old.push_back({kPlainMark, std::to_string(n)});
+    drive.Write(Lists("VK2BBS.LST"), ListBytes(old));
+    ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
+    EXPECT_EQ(report.oldListCounts, (std::vector<uint32_t>{256, 512, 600}));
+    CloseFiles();
   }
 }
 
@@ -391,24 +483,29 @@ TEST_F(MergeTest, PrescanMergeAndCaptureTogether) {
   EXPECT_EQ(pass.lowestNewNumber, 200);
   EXPECT_EQ(pass.highestNewNumber, 250);
   ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
-  EXPECT_EQ(Held(), ".200 K220 T230");
+  EXPECT_TRUE(pass.records.streamedZone);  // from 200 on the old list waits in its file
   ASSERT_EQ(Show(ReadCaptureFile(context, pass, report)), "None");
+  EXPECT_EQ(Held(), ".200 .210 .220 .230 .240 .250");  // the captured headers alone
+  EXPECT_NE(pass.records.oldBackup.file.fd, -1);
+  bool written = false;
+  ASSERT_EQ(Show(MergeNewHeaders(context, pass, written)), "None");
+  EXPECT_TRUE(written);
 
-  // 230, 220 (killed) and 200 are held already; 210 was cleaned from the old
-  // list but comes back from the capture, which is not cleaned.
-  EXPECT_EQ(Held(), ".200 .210 K220 T230 .240 .250");
+  // 230, 220 (killed) and 200 are the old list's; 210 was cleaned from the
+  // old list but comes back from the capture, which is not cleaned.
   EXPECT_EQ(pass.newHeaderCount, 3u);
-  EXPECT_EQ(pass.removedHeaderCount, 4u);
-  const std::vector<HeaderNode>& held = OrderedHeaders(pass.headers);
-  EXPECT_EQ(std::string(held[0].record.data() + 45, 9), "Old title");
-  EXPECT_EQ(std::string(held[1].record.data() + 38, 6), "051101");
-  EXPECT_EQ(std::string(held[5].record.data() + 45, 9), "New title");
-  EXPECT_EQ(pass.records.oldBackup.file.fd, -1);  // the capture's read closed the old list
+  EXPECT_EQ(pass.removedHeaderCount, 5u);  // with the killed 220, dropped as the list is written
+  EXPECT_EQ(pass.records.oldBackup.file.fd, -1);  // the merge closed the old list
   EXPECT_EQ(report.events, (std::vector<std::string>{"CountStarts old", "CountStarts capture", "CaptureCounted"}));
-  EXPECT_EQ(report.oldListCounts.size(), 9u);
+  EXPECT_EQ(report.oldListCounts, std::vector<uint32_t>{9});
   EXPECT_EQ(report.captureCounts, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
   CloseFiles();
-  EXPECT_EQ(DescribeList(drive.Read(Lists("VK2BBS.LST"))), ".100 T120");
+  const std::string merged = drive.Read(Lists("VK2BBS.LST"));
+  EXPECT_EQ(DescribeList(merged), ".100 T120 .200 .210 T230 .240 .250");
+  ASSERT_EQ(merged.size(), 7u * 80);
+  EXPECT_EQ(merged.substr(2 * 80 + 45, 9), "Old title");
+  EXPECT_EQ(merged.substr(3 * 80 + 38, 6), "051101");
+  EXPECT_EQ(merged.substr(6 * 80 + 45, 9), "New title");
   EXPECT_EQ(drive.Read(Lists("VK2BBS.LS_")), oldBytes);
   EXPECT_FALSE(drive.Exists("TPK/CAPTURE/VK2BBS"));
   EXPECT_TRUE(drive.Exists("TPK/CAPTURE/VK2BB_"));
