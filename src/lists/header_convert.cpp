@@ -1,6 +1,8 @@
 #include "lists/header_convert.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "base/text.h"
 #include "lists/dates.h"
@@ -9,19 +11,20 @@
 
 namespace {
 
-std::string Slice(std::string_view text, int position, size_t length) {
+// The part of the text from a 1-based position, as long as it reaches.
+std::string_view Slice(std::string_view text, int position, size_t length) {
   size_t start = position < 1 ? 0 : size_t(position - 1);
   if (start >= text.size()) return {};
-  return std::string(text.substr(start, length));
+  return text.substr(start, length);
 }
 
 std::string Key6(std::string_view field) { return PadTo6(field).substr(0, 6); }
 
-std::string MonthDay(const ProgramConfigRecord& c, const std::string& date, std::string& monthText) {
+std::string MonthDay(const ProgramConfigRecord& c, std::string_view date, std::string& monthText) {
   monthText = date.substr(0, 2);
-  if (c.mmddFormat) return date.substr(0, 4);
+  if (c.mmddFormat) return std::string(date.substr(0, 4));
   if (c.monthLetterCount == 3) {
-    std::string name = Slice(date, c.monthPos, 3);
+    std::string_view name = Slice(date, c.monthPos, 3);
     for (int m = 0; m < 12; ++m)
       if (name == c.monthNames[m]) {
         monthText = TwoDigits(m + 1);
@@ -30,14 +33,14 @@ std::string MonthDay(const ProgramConfigRecord& c, const std::string& date, std:
   } else {
     monthText = Slice(date, c.monthPos, 2);
   }
-  return monthText + Slice(date, c.dayPos, 2);
+  return monthText + std::string(Slice(date, c.dayPos, 2));
 }
 
 // A BBS that gives no year: the clock's, moved back for a late month read
 // early in the year and forward for an early month read late in the year.
-std::string YearText(const ProgramConfigRecord& c, const Today& today, const std::string& date,
+std::string YearText(const ProgramConfigRecord& c, const Today& today, std::string_view date,
                      const std::string& monthText) {
-  if (c.yearPos != 0) return Slice(date, c.yearPos, 2);
+  if (c.yearPos != 0) return std::string(Slice(date, c.yearPos, 2));
   int year = today.year - 2000;
   int h = TextToNumber(monthText).value;
   if (today.month <= 2 && h > today.month + 6) --year;
@@ -45,16 +48,41 @@ std::string YearText(const ProgramConfigRecord& c, const Today& today, const std
   return TwoDigits(year);
 }
 
-void InsertAtColumn(std::string& record, std::string_view text, size_t column) {
-  size_t at = column - 1;
-  if (at > record.size()) at = record.size();
-  record.insert(at, text);
-  if (record.size() > kRecordBytes) record.resize(kRecordBytes);
-}
+// The record as it is built: each field is inserted at its column, pushing
+// what follows it to the right, and the record is cut to 80 bytes after
+// every insertion, so that a field wider than its room moves the later ones.
+// A fixed buffer: no allocation for each captured line.
+class RecordBuilder {
+ public:
+  RecordBuilder() {
+    bytes_.fill(' ');
+    bytes_[0] = char(kPlainMark);
+    size_ = kStartBytes;
+  }
+  void InsertAt(std::string_view text, size_t column) {
+    const size_t at = std::min(column - 1, size_);
+    const size_t end = std::min(size_ + text.size(), kRecordBytes);
+    const size_t copied = std::min(text.size(), end - at);
+    if (at + copied < end) std::memmove(bytes_.data() + at + copied, bytes_.data() + at, end - at - copied);
+    std::memcpy(bytes_.data() + at, text.data(), copied);
+    size_ = end;
+  }
+  // Blank-filled to its 80 bytes, with its mark.
+  const HeaderRecord& Finish(uint8_t mark) {
+    std::fill(bytes_.begin() + long(size_), bytes_.end(), ' ');
+    bytes_[0] = char(mark);
+    return bytes_;
+  }
+
+ private:
+  static constexpr size_t kStartBytes = 70;  // the mark and 69 blanks
+  HeaderRecord bytes_;
+  size_t size_ = 0;
+};
 
 }  // namespace
 
-std::string CutField(const ProgramConfigRecord& config, std::string_view line, Field field) {
+std::string_view CutField(const ProgramConfigRecord& config, std::string_view line, Field field) {
   const FieldSpec& f = config.FieldOf(field);
   return Slice(line, f.position, f.length);
 }
@@ -80,8 +108,8 @@ bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line) 
 }
 
 bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, int32_t& number) {
-  std::string field = CutField(config, line, Field::MsgNumber).substr(0, 10);
-  while (!field.empty() && field.back() == ' ') field.pop_back();
+  std::string_view field = CutField(config, line, Field::MsgNumber).substr(0, 10);
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
   NumberReading n = TextToNumber(field);
   number = n.value;
   return n.valid;
@@ -99,16 +127,14 @@ bool TagTest(const TerminalConfigRecord& terminal, const std::string& to, const 
 RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   const ProgramConfigRecord& config = context.config;
   const TerminalConfigRecord& terminal = context.terminal;
-  const std::string& line = pass.captureLine;
-  std::string record(1, char(kPlainMark));
-  record.append(69, ' ');
+  const std::string_view line = pass.captureLine;
 
-  std::string type = CutField(config, line, Field::Type).substr(0, 7);
-  std::string to = CutField(config, line, Field::To).substr(0, 7);
-  std::string at = CutField(config, line, Field::AtBbs).substr(0, 7);
-  std::string from = CutField(config, line, Field::From).substr(0, 7);
-  std::string to6 = Key6(to), from6 = Key6(from);
-  std::string bbs6 = Key6(at.empty() ? std::string() : at.substr(1));
+  const std::string_view type = CutField(config, line, Field::Type).substr(0, 7);
+  const std::string_view to = CutField(config, line, Field::To).substr(0, 7);
+  const std::string_view at = CutField(config, line, Field::AtBbs).substr(0, 7);
+  const std::string_view from = CutField(config, line, Field::From).substr(0, 7);
+  const std::string to6 = Key6(to), from6 = Key6(from);
+  const std::string bbs6 = Key6(at.empty() ? std::string_view() : at.substr(1));
 
   const bool privateMode = PrivateMailMode(config, pass);
   uint8_t mark = kPlainMark;
@@ -117,22 +143,22 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
 
   bool leftOut = privateMode ? to6 != terminal.myCall : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
 
-  std::string date = CutField(config, line, Field::Date).substr(0, 10);
+  const std::string_view date = CutField(config, line, Field::Date).substr(0, 10);
   std::string monthText;
   std::string mmdd = MonthDay(config, date, monthText);
   std::string recordDate = YearText(config, pass.cleaning.today, date, monthText) + mmdd;
 
-  InsertAtColumn(record, CutField(config, line, Field::MsgNumber), 2);
-  InsertAtColumn(record, std::string(1, type.empty() ? ' ' : type[0]), 9);
-  InsertAtColumn(record, CutField(config, line, Field::Size), 11);
-  InsertAtColumn(record, to, 18);
-  InsertAtColumn(record, at, 24);
-  InsertAtColumn(record, from, 32);
-  InsertAtColumn(record, recordDate, 39);
-  InsertAtColumn(record, CutField(config, line, Field::Text), 46);
-  record.resize(kRecordBytes, ' ');
-  record[0] = char(mark);
-  std::copy(record.begin(), record.end(), pass.records.currentRecord.begin());
+  RecordBuilder record;
+  const char typeLetter = type.empty() ? ' ' : type[0];
+  record.InsertAt(CutField(config, line, Field::MsgNumber), 2);
+  record.InsertAt(std::string_view(&typeLetter, 1), 9);
+  record.InsertAt(CutField(config, line, Field::Size), 11);
+  record.InsertAt(to, 18);
+  record.InsertAt(at, 24);
+  record.InsertAt(from, 32);
+  record.InsertAt(recordDate, 39);
+  record.InsertAt(CutField(config, line, Field::Text), 46);
+  pass.records.currentRecord = record.Finish(mark);
 
   if (leftOut || ExclusionNames(terminal, to6, from6, bbs6)) return {};
   HeaderNode node;

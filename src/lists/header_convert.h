@@ -12,8 +12,9 @@ struct RunPass;
 
 inline constexpr size_t kCaptureLineCapacity = 80;
 
-// A field of the capture line by its entry of the field table (1-8).
-std::string CutField(const ProgramConfigRecord& config, std::string_view line, Field field);
+// A field of the capture line by its entry of the field table (1-8), a
+// view into the line.
+std::string_view CutField(const ProgramConfigRecord& config, std::string_view line, Field field);
 // The line's message-number field as a number: true when it holds a valid
 // one; `number` is 0 otherwise.
 bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, int32_t& number);
