@@ -3,13 +3,11 @@
 #include "base/text.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
-#include "platform/text_file.h"
+#include "platform/dos_files.h"
 
 namespace {
 
 using platform::Status;
-
-constexpr size_t kCopyBufferSize = 2048;
 
 // Once the source has been found, "not there" can only mean that it
 // vanished under the step: a failure, not an absent file.
@@ -39,20 +37,16 @@ const std::string& TreeDirectories::Of(RunDir dir) const {
 }
 
 RunError DeleteFile(const RunFile& file) {
-  platform::TextFile t;
-  Status opened = platform::TextOpenRead(t, file.Name());
-  if (platform::Absent(opened)) return {};
-  if (opened) return FileError(opened, file.dos);
-  if (RunError e = Unchecked(platform::TextClose(t), "DeleteFile")) return e;
+  Status there = platform::CheckReadable(file.Name());
+  if (platform::Absent(there)) return {};
+  if (there) return FileError(there, file.dos);
   if (Status s = platform::SetAttributes(file.Name(), platform::kAttrArchive)) return FileError(AfterSourceFound(s), file.dos);
   if (Status s = platform::EraseFile(file.Name())) return FileError(AfterSourceFound(s), file.dos);
   return {};
 }
 
 RunError ReplaceFile(const RunFile& source, const RunFile& target) {
-  platform::TextFile t;
-  if (Status s = platform::TextOpenRead(t, source.Name())) return FileError(s, source.dos);
-  if (RunError e = Unchecked(platform::TextClose(t), "ReplaceFile")) return e;
+  if (Status s = platform::CheckReadable(source.Name())) return FileError(s, source.dos);
   if (Status s = platform::SetAttributes(source.Name(), platform::kAttrArchive))
     return FileError(AfterSourceFound(s), source.dos);
   if (RunError e = DeleteFile(target)) {
@@ -78,20 +72,14 @@ RunError CopyFile(const RunFile& source, const RunFile& target) {
   platform::RecordFile out;
   if (RunError e = CreateFile(out, 1, target, &source)) return e;
 
-  char buffer[kCopyBufferSize];
-  for (;;) {
-    size_t got = 0;
-    if (RunError e = Unchecked(platform::ReadBytes(in, buffer, sizeof buffer, got), "CopyFile read")) return e;
-    if (got == 0) break;
-    size_t written = 0;
-    Status s = platform::WriteBytes(out.file, buffer, got, written);
-    if (s && s != platform::kWriteError) return Unchecked(s, "CopyFile write");
-    if (written < got) {
-      if (RunError e = Unchecked(platform::CloseFile(in), "CopyFile close")) return e;
-      (void)platform::RecordClose(out);  // the short write is what is reported
-      if (RunError e = DeleteFile(target)) return e;
-      return FileError(platform::kOk, "Write error during file copy.");
-    }
+  uint64_t copied = 0;
+  Status s = platform::CopyRest(in, out.file, copied);
+  if (s && s != platform::kWriteError) return Unchecked(s, "CopyFile copy");
+  if (s) {
+    if (RunError e = Unchecked(platform::CloseFile(in), "CopyFile close")) return e;
+    (void)platform::RecordClose(out);  // the short write is what is reported
+    if (RunError e = DeleteFile(target)) return e;
+    return FileError(platform::kOk, "Write error during file copy.");
   }
   if (RunError e = Unchecked(platform::CloseFile(in), "CopyFile close")) return e;
   if (RunError e = Unchecked(platform::SetStamp(out.file, stamp), "CopyFile stamp")) return e;

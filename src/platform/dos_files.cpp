@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/copy_bytes.h"
 #include "platform/dos_names.h"
 #include "platform/file_steps.h"
 
@@ -78,6 +79,21 @@ Status OpenFile(DosFile& f, const FileName& name, Access access) {
     return s;
   }
   f.fd = fd;
+  return kOk;
+}
+
+Status CheckReadable(const FileName& name) {
+  if (Status stepped = FileStep()) return stepped;
+  HostName host = name.Resolve();
+  if (host.status) return host.status;
+  struct stat st;
+  // Through a link, as open() goes.
+  if (stat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return kAccessDenied;
+  if (Status s = CheckPermission(st, Access::Read)) return s;
+  // The owner's bits say nothing of a file that belongs to another user;
+  // open() would refuse what the effective ids may not read.
+  if (faccessat(AT_FDCWD, host.path.c_str(), R_OK, AT_EACCESS) != 0) return StatusFromErrno(errno);
   return kOk;
 }
 
@@ -165,6 +181,12 @@ Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written) {
     written += size_t(w);
   }
   return kOk;
+}
+
+Status CopyRest(DosFile& from, DosFile& to, uint64_t& copied) {
+  copied = 0;
+  if (Status stepped = FileStep()) return stepped;
+  return CopyFileBytes(from.fd, to.fd, copied);
 }
 
 Status SeekTo(DosFile& f, uint64_t offset) {

@@ -30,6 +30,11 @@ struct DosFile {
 // a socket, a device), or a file without the owner's read (or, for writing,
 // write) permission bit, gives status 5 as on DOS; the open never waits.
 Status OpenFile(DosFile& f, const FileName& name, Access access);
+// The status OpenFile(name, Access::Read) would give, found by looking at the
+// name without opening it: 2 or 3 when nothing is there, 5 for anything but a
+// readable regular file. For a step that only needs to know that the file is
+// there, so that no handle, buffer or close step is spent on it.
+Status CheckReadable(const FileName& name);
 // Creates a file, or replaces an existing one, open for reading and
 // writing. The new file is made under the temporary name (the name with its
 // last character replaced by '$') with exclusive creation that follows no
@@ -45,6 +50,10 @@ std::string TemporaryName(std::string_view name);
 Status ReadBytes(DosFile& f, void* buf, size_t n, size_t& got);
 // Writes n bytes; a full disk gives 101 with `written` below n.
 Status WriteBytes(DosFile& f, const void* buf, size_t n, size_t& written);
+// Copies the rest of `from`, from its offset on, to `to` at its offset, in
+// one step and without a buffer of the caller's: the kernel copies where it
+// can. A full disk gives 101 with `copied` below what was there to copy.
+Status CopyRest(DosFile& from, DosFile& to, uint64_t& copied);
 Status SeekTo(DosFile& f, uint64_t offset);
 // Starts writing a range of the file to the disc without waiting for it, so
 // that the flush that makes the file durable finds little left to do. Only a

@@ -9,12 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/copy_bytes.h"
 #include "platform/file_steps.h"
 
 namespace platform {
 namespace {
-
-constexpr size_t kCopyChunk = 1 << 20;
 
 // FAT keeps no modes: a mode change there fails, and there is nothing to keep.
 bool ModesUnsupported(int err) { return err == EPERM || err == ENOTSUP || err == ENOSYS; }
@@ -29,27 +28,6 @@ Status WriteAll(int fd, const char* data, size_t n) {
     n -= size_t(w);
   }
   return kOk;
-}
-
-// The kernel copies where it can (copy_file_range); plain reads and writes
-// where it cannot.
-Status CopyBytes(int in, int out) {
-  for (;;) {
-    ssize_t n = copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
-    if (n == 0) return kOk;
-    if (n > 0) continue;
-    if (errno == EINTR) continue;
-    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-    return StatusFromErrno(errno);
-  }
-  std::vector<char> buffer(kCopyChunk);
-  for (;;) {
-    ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return StatusFromErrno(errno);
-    if (n == 0) return kOk;
-    if (Status s = WriteAll(out, buffer.data(), size_t(n))) return s;
-  }
 }
 
 Status ByteCopy(const std::string& from, const std::string& copy) {
@@ -67,7 +45,8 @@ Status ByteCopy(const std::string& from, const std::string& copy) {
     close(in);
     return StatusFromErrno(err);
   }
-  Status s = CopyBytes(in, out);
+  uint64_t copied = 0;
+  Status s = CopyFileBytes(in, out, copied);
   // The copy may come back as the file itself, so it takes the owner as far
   // as this user may give it, and the mode where the file system keeps one.
   if (!s && (st.st_uid != geteuid() || st.st_gid != getegid())) (void)!fchown(out, st.st_uid, st.st_gid);

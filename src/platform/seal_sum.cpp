@@ -79,10 +79,12 @@ std::vector<size_t> FindSeals(std::span<const unsigned char> file, const std::ve
     if (r.size < kSealBytes) continue;
     const unsigned char* begin = file.data() + r.offset;
     const unsigned char* last = begin + r.size - kSealBytes;
+    // The magic's first letter is common in machine code (0x48 begins most
+    // 64-bit instructions): the search looks for the whole magic at once.
     for (const unsigned char* p = begin; p <= last; ++p) {
-      p = static_cast<const unsigned char*>(std::memchr(p, magic[0], size_t(last - p) + 1));
+      p = static_cast<const unsigned char*>(memmem(p, size_t(last - p) + sizeof kSealMagic, magic, sizeof kSealMagic));
       if (!p) break;
-      if (std::memcmp(p, magic, sizeof kSealMagic) == 0) found.push_back(size_t(p - file.data()));
+      found.push_back(size_t(p - file.data()));
     }
   }
   // Segments may share bytes of the file; a seal there is still one seal.

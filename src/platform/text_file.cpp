@@ -9,11 +9,16 @@ namespace {
 constexpr size_t kBufferSize = 256 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
+void MakeBuffer(TextFile& t) {
+  t.buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  t.capacity = kBufferSize;
+}
+
 // Makes at least one byte available unless the file has ended.
 Status Fill(TextFile& t) {
   if (t.pos < t.len || t.physicalEnd) return kOk;
   size_t got = 0;
-  Status s = ReadBytes(t.file, t.buffer.data(), t.buffer.size(), got);
+  Status s = ReadBytes(t.file, t.buffer.get(), t.capacity, got);
   t.pos = 0;
   t.len = got;
   if (s) return s;
@@ -24,7 +29,7 @@ Status Fill(TextFile& t) {
 Status Flush(TextFile& t) {
   if (!t.writing || t.len == 0) return kOk;
   size_t written = 0;
-  Status s = WriteBytes(t.file, t.buffer.data(), t.len, written);
+  Status s = WriteBytes(t.file, t.buffer.get(), t.len, written);
   t.len = 0;
   if (s) return s;
   return written == 0 ? kWriteError : kOk;
@@ -35,7 +40,7 @@ Status Flush(TextFile& t) {
 Status TextOpenRead(TextFile& t, const FileName& name) {
   t = TextFile{};
   Status s = OpenFile(t.file, name, Access::Read);
-  if (s == kOk) t.buffer.resize(kBufferSize);
+  if (s == kOk) MakeBuffer(t);
   return s;
 }
 
@@ -43,7 +48,7 @@ Status TextCreate(TextFile& t, const FileName& name, const FileName* like) {
   t = TextFile{};
   Status s = CreateFile(t.file, name, like);
   if (s == kOk) {
-    t.buffer.resize(kBufferSize);
+    MakeBuffer(t);
     t.writing = true;
   }
   return s;
@@ -70,8 +75,8 @@ Status TextReadLine(TextFile& t, std::string& line, size_t capacity) {
   for (;;) {
     if (Status s = Fill(t)) return s;
     if (t.pos >= t.len) return kOk;  // physical end
-    const char* begin = t.buffer.data() + t.pos;
-    const char* end = t.buffer.data() + t.len;
+    const char* begin = t.buffer.get() + t.pos;
+    const char* end = t.buffer.get() + t.len;
     const char* stop = end;
     for (char mark : {'\r', '\n', kCtrlZ})
       if (const void* at = std::memchr(begin, mark, size_t(stop - begin))) stop = static_cast<const char*>(at);
@@ -92,7 +97,7 @@ Status TextReadLine(TextFile& t, std::string& line, size_t capacity) {
 
 Status TextWrite(TextFile& t, std::string_view text) {
   for (char c : text) {
-    if (t.len == t.buffer.size()) {
+    if (t.len == t.capacity) {
       if (Status s = Flush(t)) return s;
     }
     t.buffer[t.len++] = c;
@@ -108,7 +113,8 @@ Status TextWriteLine(TextFile& t, std::string_view line) {
 Status TextClose(TextFile& t) {
   Status s = Flush(t);
   Status c = CloseFile(t.file);
-  t.buffer.clear();
+  t.buffer.reset();
+  t.capacity = 0;
   t.writing = false;
   return s ? s : c;
 }

@@ -4,9 +4,9 @@
 // is cut and the rest of it skipped. Lines written end with CR LF.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos_files.h"
 
@@ -14,7 +14,9 @@ namespace platform {
 
 struct TextFile {
   DosFile file;
-  std::vector<char> buffer;
+  // Not cleared when made: a small file fills only the pages it reaches.
+  std::unique_ptr<char[]> buffer;
+  size_t capacity = 0;
   size_t pos = 0;
   size_t len = 0;
   bool physicalEnd = false;

@@ -225,6 +225,18 @@ Status SyncDirectories(const std::vector<JournalEntry>& entries) {
   return platform::kOk;
 }
 
+// The preparation flushes the journal's directory before it makes the
+// copies, and makes no other name after that: only the directories that
+// got a copy have anything left to flush before the journal says "ready".
+Status SyncCopyDirectories(const std::vector<JournalEntry>& entries) {
+  std::set<std::string> dirs;
+  for (const JournalEntry& e : entries)
+    if (!e.copyPath.empty()) dirs.insert(platform::HostDirectoryOf(e.copyPath));
+  for (const std::string& dir : dirs)
+    if (Status s = platform::HostSyncDirectory(dir)) return s;
+  return platform::kOk;
+}
+
 Status RemoveJournal(const std::string& journalPath) {
   if (Status s = platform::HostRemove(journalPath)) return s;
   return platform::HostSyncDirectory(platform::HostDirectoryOf(journalPath));
@@ -233,19 +245,30 @@ Status RemoveJournal(const std::string& journalPath) {
 // Removes the copies and the temporary files that are there as regular
 // files, then the journal. A failure leaves the journal, so that the next
 // start removes what is left.
+//
+// The directories in which something was removed are flushed before the
+// journal goes, so that a power cut leaves no copy behind that no journal
+// claims; a directory where nothing was there to remove has nothing to
+// flush. The journal's own removal is not flushed: the journal is committed,
+// and should a power cut bring it back, the next start finds its copies
+// gone and removes it again, with the run's files as the run left them.
 bool RemoveCopiesAndJournal(const std::vector<JournalEntry>& entries, const std::string& journalPath) {
   bool done = true;
+  std::set<std::string> removedIn;
   auto removeFile = [&](const std::string& path) {
     FileIdentity now;
     if (platform::HostIdentity(path, now)) done = false;
     else if (now.exists && now.regular && platform::HostRemove(path)) done = false;
+    else if (now.exists && now.regular) removedIn.insert(platform::HostDirectoryOf(path));
   };
   for (const JournalEntry& e : entries) {
     if (!e.copyPath.empty()) removeFile(e.copyPath);
     if (e.role == RunFileRole::Temporary) removeFile(e.hostPath);
   }
-  if (!done || SyncDirectories(entries)) return false;
-  return !RemoveJournal(journalPath);
+  if (!done) return false;
+  for (const std::string& dir : DirectoriesOf(entries))
+    if (removedIn.count(dir) && platform::HostSyncDirectory(dir)) return false;
+  return !platform::HostRemove(journalPath);
 }
 
 // What putting one file back does, decided before anything is touched.
@@ -514,7 +537,7 @@ RunError Journal::Begin(const ProgramConfigRecord& config, std::string_view subj
   for (const JournalEntry& e : entries_)
     if (!e.copyPath.empty())
       if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) return Failed(s, e.dos);
-  if (Status s = SyncDirectories(entries_)) return Failed(s, dosName_);
+  if (Status s = SyncCopyDirectories(entries_)) return Failed(s, dosName_);
   if (Status s = platform::HostAppendDurably(path_, "ready\n")) return Failed(s, dosName_);
   stage_ = Stage::Ready;
   return {};

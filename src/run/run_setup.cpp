@@ -4,7 +4,6 @@
 
 #include "base/reporter.h"
 #include "platform/dos_files.h"
-#include "platform/text_file.h"
 #include "tpkfiles/execauto.h"
 
 namespace {
@@ -42,14 +41,12 @@ RunFile PrivateMailFile() { return {kPrivateMailFile, {}, RunDir::Work}; }
 // but cannot be read (or is no file) is an error either way.
 RunError CheckCapture(RunPass& pass) {
   pass.noCapture = false;
-  platform::TextFile capture;
-  platform::Status s = platform::TextOpenRead(capture, pass.files.capture.Name());
+  platform::Status s = platform::CheckReadable(pass.files.capture.Name());
   if (s != platform::kOk) {
     if (!platform::Absent(s) || !pass.cleaning.on) return FileError(s, pass.files.capture.dos);
     pass.noCapture = true;
-    return {};
   }
-  return Unchecked(platform::TextClose(capture), "capture check");
+  return {};
 }
 
 // Resolves the subject's files, gives their host names to the passes, and

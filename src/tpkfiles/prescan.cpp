@@ -13,13 +13,11 @@ namespace {
 // records; the list is not rewritten under it.
 RunError RefuseWhileUploadsWait(const ProgramConfigRecord& config, const RunPass& pass) {
   if (!PrivateMailMode(config, pass)) return {};
-  platform::TextFile queue;
   const std::string name = config.listsDir + "TXMSG.TPK";
-  platform::Status opened = platform::TextOpenRead(queue, name);
-  if (platform::Absent(opened)) return {};
+  platform::Status there = platform::CheckReadable(name);
+  if (platform::Absent(there)) return {};
   // A queue that cannot be looked at may hold uploads all the same.
-  if (opened) return FileError(opened, name);
-  if (RunError e = Unchecked(platform::TextClose(queue), "TXMSG.TPK close")) return e;
+  if (there) return FileError(there, name);
   return FileError(platform::kOk, "Messages for upload. Can't update " + config.privateListName);
 }
 

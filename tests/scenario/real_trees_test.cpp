@@ -454,7 +454,7 @@ TEST(Owners, ReplacedAndRestoredFilesKeepOwnerGroupAndMode) {
   const std::vector<std::string> names = {"C/TPK/LISTS/VK2BBS.LST", "C/TPK/LISTS/VK2BBS.NUM",
                                           "C/TPK/LISTS/RXMSG.TPK", "C/TPK/LISTS/MSG_PRIV.LST",
                                           "C/TPK/LISTS/MSG_PRIV.NUM"};
-  for (const char* failStep : {"", "150:101"}) {
+  for (const char* failStep : {"", "140:101"}) {
     SCOPED_TRACE(*failStep ? "rolled back" : "finished");
     Tree tree;
     CopyDemo(tree);

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"ScreenRun", {}, "", false, "ROOT/C/TPK\tVK2BBS\tcomplete\t15\t21\t5\t2\t0"},
         LogCase{"DryRun", {"--batch", "VK2BBS", "--clean=14", "--tag=yes", "--dry-run"}, "", false,
                 "ROOT/C/TPK\tVK2BBS\tdry run\t15\t21\t5\t2\t0"},
-        LogCase{"RolledBack", kDemoBatch, "150:101", false, "ROOT/C/TPK\tVK2BBS\trolled back\t0\t0\t0\t0\t1"},
+        LogCase{"RolledBack", kDemoBatch, "140:101", false, "ROOT/C/TPK\tVK2BBS\trolled back\t0\t0\t0\t0\t1"},
         LogCase{"RefusedWhileBusy", kDemoBatch, "", true, "ROOT/C/TPK\tVK2BBS\trefused\t0\t0\t0\t0\t75"},
         LogCase{"RefusedByTheMenu", {"--batch", "VK9XX"}, "", false, "ROOT/C/TPK\tVK9XX\trefused\t0\t0\t0\t0\t3"},
         LogCase{"RunTimeError", kDemoBatch, "*:162", false, "ROOT/C/TPK\tVK2BBS\trun-time error\t0\t0\t0\t0\t4"},

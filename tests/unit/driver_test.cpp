@@ -221,6 +221,27 @@ TEST(Rollback, AFinishedRunLeavesItsResultAndNoCopies) {
   for (const char* gone : {"TEMP.TMP", "A.LS#", "A.LS~", "HDR-SIFT.JNL"}) EXPECT_FALSE(d.drive.Exists(gone)) << gone;
 }
 
+// The removal of a finished run's journal is not flushed: should a power cut
+// bring the committed journal back, its copies gone, the next start removes
+// it and leaves the run's result as it is.
+TEST(Rollback, AFinishedRunsJournalThatComesBackIsRemovedAtTheNextStart) {
+  RollbackDrive d;
+  ASSERT_FALSE(d.Begin());
+  const std::string journal = d.drive.Read("HDR-SIFT.JNL");
+  RollbackDrive::Change();
+  ASSERT_FALSE(d.journal.Finish());
+  ASSERT_FALSE(d.drive.Exists("HDR-SIFT.JNL"));
+  d.drive.Write("HDR-SIFT.JNL", journal + "commit\n");
+  RecoveryResult r = d.Recover();
+  EXPECT_TRUE(r.journalFound);
+  EXPECT_FALSE(r.failure);
+  EXPECT_TRUE(r.restored.empty());
+  EXPECT_EQ(d.drive.Read("A.LST"), "");
+  EXPECT_EQ(d.drive.Read("A.LS_"), "original list");
+  EXPECT_TRUE(d.drive.Exists("NEW.NUM"));
+  for (const char* gone : {"TEMP.TMP", "A.LS#", "A.LS~", "HDR-SIFT.JNL"}) EXPECT_FALSE(d.drive.Exists(gone)) << gone;
+}
+
 TEST(Rollback, AReadOnlyFileStopsTheRunBeforeAnythingChanges) {
   RollbackDrive d;
   chmod((d.drive.root / "A.LST").c_str(), 0444);

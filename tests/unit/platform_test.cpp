@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/copy_bytes.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/key_script.h"
@@ -168,6 +170,68 @@ TEST(DosFiles, StatusesOfOpenCreateAndErase) {
   EXPECT_EQ(platform::SetAttributes("C:\\RO", platform::kAttrArchive), 0);
   EXPECT_EQ(platform::EraseFile("C:\\RO"), 0);
   EXPECT_EQ(platform::CreateFile(f, "C:\\NODIR\\NEW"), 3);
+}
+
+// The look that stands in for opening a file to see that it is there gives
+// what opening it for reading gives, for every kind of thing at the name.
+TEST(DosFiles, ReadableCheckGivesTheStatusOfAnOpen) {
+  unit::TempDrive drive;
+  drive.Write("FILE", "f");
+  drive.Write("RO", "r");
+  chmod((drive.root / "RO").c_str(), 0444);
+  drive.Write("NOREAD", "n");
+  chmod((drive.root / "NOREAD").c_str(), 0200);
+  drive.Write("DIR/F", "f");
+  ASSERT_EQ(mkfifo((drive.root / "FIFO").c_str(), 0644), 0);
+  std::filesystem::create_symlink(drive.root / "FILE", drive.root / "LINK");
+  std::filesystem::create_symlink(drive.root / "GONE", drive.root / "DANGLING");
+  for (const char* name : {"C:\\FILE", "C:\\RO", "C:\\NOREAD", "C:\\DIR", "C:\\FIFO", "C:\\LINK", "C:\\DANGLING",
+                           "C:\\NONE", "C:\\NODIR\\NONE", "C:\\FILE\\NONE", "/dev/null", "Q:\\NONE"}) {
+    SCOPED_TRACE(name);
+    platform::DosFile f;
+    Status opened = platform::OpenFile(f, name, platform::Access::Read);
+    if (opened == 0) {
+      EXPECT_EQ(platform::CloseFile(f), 0);
+    }
+    EXPECT_EQ(platform::CheckReadable(name), opened);
+  }
+  EXPECT_EQ(platform::CheckReadable("C:\\NONE"), 2);
+  EXPECT_EQ(platform::CheckReadable("C:\\NODIR\\NONE"), 3);
+  EXPECT_EQ(platform::CheckReadable("C:\\FIFO"), 5);
+  EXPECT_EQ(platform::CheckReadable("C:\\DIR"), 5);
+}
+
+// The copy goes on from where each file stands, by the kernel where it can,
+// and by reads and writes where it cannot (here: from a pipe).
+TEST(DosFiles, CopyRestCopiesFromTheOffsetOnByEitherWay) {
+  unit::TempDrive drive;
+  std::string data;
+  for (int i = 0; i < 300000; ++i) data += char(i * 13);
+  drive.Write("SOURCE", data);
+  platform::DosFile in, out;
+  ASSERT_EQ(platform::OpenFile(in, "C:\\SOURCE", platform::Access::Read), 0);
+  ASSERT_EQ(platform::SeekTo(in, 1000), 0);
+  ASSERT_EQ(platform::CreateFile(out, "C:\\COPY"), 0);
+  size_t written = 0;
+  ASSERT_EQ(platform::WriteBytes(out, "head", 4, written), 0);
+  uint64_t copied = 0;
+  EXPECT_EQ(platform::CopyRest(in, out, copied), 0);
+  EXPECT_EQ(copied, data.size() - 1000);
+  EXPECT_EQ(platform::CloseFile(in), 0);
+  EXPECT_EQ(platform::CloseFile(out), 0);
+  EXPECT_EQ(drive.Read("COPY"), "head" + data.substr(1000));
+
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  ASSERT_EQ(write(pipeEnds[1], data.data(), 50000), 50000);
+  close(pipeEnds[1]);
+  int target = open((drive.root / "FROMPIPE").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(target, 0);
+  EXPECT_EQ(platform::CopyFileBytes(pipeEnds[0], target, copied), 0);
+  EXPECT_EQ(copied, 50000u);
+  close(pipeEnds[0]);
+  close(target);
+  EXPECT_EQ(drive.Read("FROMPIPE"), data.substr(0, 50000));
 }
 
 TEST(DosFiles, DirectorySearchDeliversBareNamesSortedAndUpperCased) {

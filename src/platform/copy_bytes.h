@@ -1,0 +1,17 @@
+// The byte copy under the platform's copying steps: a file step of its own
+// (CopyRest) and the rollback copy where a file system has no hard links.
+#pragma once
+#include <cstdint>
+
+#include "platform/dos_status.h"
+
+namespace platform {
+
+// Copies `in` from its offset to its end onto `out` at its offset; both
+// offsets move on. The kernel copies where the file systems let it
+// (copy_file_range, without the bytes passing through the program); plain
+// reads and writes where it cannot. `copied` is what reached `out`, also
+// when the copy fails; a full disc gives 101.
+Status CopyFileBytes(int in, int out, uint64_t& copied);
+
+}  // namespace platform
