@@ -64,7 +64,7 @@ class RecordBuilder {
     const size_t end = std::min(size_ + text.size(), kRecordBytes);
     const size_t copied = std::min(text.size(), end - at);
     if (at + copied < end) std::memmove(bytes_.data() + at + copied, bytes_.data() + at, end - at - copied);
-    std::memcpy(bytes_.data() + at, text.data(), copied);
+    if (copied) std::memcpy(bytes_.data() + at, text.data(), copied);  // an empty field may have no data
     size_ = end;
   }
   // Blank-filled to its 80 bytes, with its mark.
