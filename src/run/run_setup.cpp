@@ -49,14 +49,33 @@ RunError CheckCapture(RunPass& pass) {
   return {};
 }
 
+// Resolves the subject's files and gives their host names to the passes.
+RunError ResolvePasses(const RunContext& context, std::string_view subject, std::initializer_list<RunPass*> passes,
+                       std::vector<RunFileSpec>& specs) {
+  specs = RunFileSpecsFor(context.config, subject);
+  if (RunError e = ResolveRunFiles(context.config, specs, context.tree)) return e;
+  for (RunPass* pass : passes) TakeHostPaths(specs, pass->files, pass->backups);
+  return {};
+}
+
 // Resolves the subject's files, gives their host names to the passes, and
 // starts the journal.
 RunError StartJournal(const RunContext& context, std::string_view subject, Journal& journal,
                       std::initializer_list<RunPass*> passes) {
-  std::vector<RunFileSpec> specs = RunFileSpecsFor(context.config, subject);
-  if (RunError e = ResolveRunFiles(context.config, specs, context.tree)) return e;
-  for (RunPass* pass : passes) TakeHostPaths(specs, pass->files, pass->backups);
+  std::vector<RunFileSpec> specs;
+  if (RunError e = ResolvePasses(context, subject, passes, specs)) return e;
   return journal.Begin(context.config, subject, specs, context.tree);
+}
+
+// The names of both passes of a run on `bbs`, not yet resolved.
+void NamePlanFiles(const ProgramConfigRecord& config, const std::string& bbs, RunPlan& plan) {
+  plan.first = RunPass{};
+  plan.first.selectedBbs = bbs;
+  BuildRunFiles(config, bbs, CaptureFileOf(config, bbs), plan.first.files, plan.first.backups);
+  plan.second = RunPass{};
+  plan.second.privateMailPass = true;
+  plan.second.selectedBbs = config.privateListName.substr(0, kSelectedBbsCapacity);
+  BuildRunFiles(config, plan.second.selectedBbs, PrivateMailFile(), plan.second.files, plan.second.backups);
 }
 
 // The registration changes EXECAUTO.TPK and its kept backup as a run of its
@@ -117,15 +136,14 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   return specs;
 }
 
+RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan) {
+  NamePlanFiles(context.config, bbs, plan);
+  std::vector<RunFileSpec> specs;
+  return ResolvePasses(context, bbs, {&plan.first, &plan.second}, specs);
+}
+
 RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal, RunPlan& plan) {
-  const ProgramConfigRecord& config = context.config;
-  plan.first = RunPass{};
-  plan.first.selectedBbs = bbs;
-  BuildRunFiles(config, bbs, CaptureFileOf(config, bbs), plan.first.files, plan.first.backups);
-  plan.second = RunPass{};
-  plan.second.privateMailPass = true;
-  plan.second.selectedBbs = config.privateListName.substr(0, kSelectedBbsCapacity);
-  BuildRunFiles(config, plan.second.selectedBbs, PrivateMailFile(), plan.second.files, plan.second.backups);
+  NamePlanFiles(context.config, bbs, plan);
   return StartJournal(context, bbs, journal, {&plan.first, &plan.second});
 }
 

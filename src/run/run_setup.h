@@ -45,8 +45,11 @@ inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
                                 RunPlan& plan, SetUpResult& result);
 
 // The files of a run on the list `bbs`, both passes', resolved in the tree
-// and given to `plan`, and the journal begun over them: the start of a run
-// without its checks, for the undo of a run.
+// and given to `plan`; nothing is changed.
+[[nodiscard]] RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan);
+
+// The same, and the journal begun over them: the start of a run without its
+// checks, for the undo of a run.
 [[nodiscard]] RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal,
                                        RunPlan& plan);
 

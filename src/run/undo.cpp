@@ -71,26 +71,6 @@ std::vector<ReplacedFile> ReplacedFiles(const RunPlan& plan) {
 
 RunError Refused(const std::string& why) { return Refusal(kUndoRefused, why); }
 
-// The names of the record, looked up among the files of a run on `subject`
-// in this tree: a record's name is never taken as a path.
-RunError ResolvedPlan(const RunContext& context, const std::string& subject, RunPlan& plan) {
-  std::vector<RunFileSpec> specs = RunFileSpecsFor(context.config, subject);
-  if (RunError e = ResolveRunFiles(context.config, specs, context.tree)) return e;
-  BuildRunFiles(context.config, subject, CaptureFileOf(context.config, subject), plan.first.files,
-                plan.first.backups);
-  BuildRunFiles(context.config, context.config.privateListName.substr(0, kSelectedBbsCapacity), RunFile{},
-                plan.second.files, plan.second.backups);
-  auto resolve = [&](RunFile& f) {
-    for (const RunFileSpec& spec : specs)
-      if (spec.file.dos == f.dos && spec.file.dir == f.dir) f.host = spec.file.host;
-  };
-  for (RunPass* pass : {&plan.first, &plan.second})
-    for (RunFile* f : {&pass->files.list, &pass->files.num, &pass->files.tagFile, &pass->files.capture,
-                       &pass->backups.list, &pass->backups.num, &pass->backups.tagFile, &pass->backups.capture})
-      resolve(*f);
-  return {};
-}
-
 }  // namespace
 
 RunError WriteUndoRecord(const RunPlan& plan, const Journal& journal) {
@@ -141,8 +121,10 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
   subject = line.substr(4);
   if (subject.empty() || subject.size() > kSelectedBbsCapacity || subject.find_first_of("/\\:.") != std::string::npos)
     return Refused("cannot undo: " + recordName + " names no list of this tree");
+  // The record's names are looked up among the files of a run on its list
+  // in this tree: a name of the record is never taken as a path.
   RunPlan plan;
-  if (RunError e = ResolvedPlan(context, subject, plan)) return e;
+  if (RunError e = ResolveRunPlan(context, subject, plan)) return e;
   const std::vector<ReplacedFile> files = ReplacedFiles(plan);
 
   bool ended = false;
@@ -183,23 +165,11 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
 
 RunError TakeUndo(const RunContext& context, const std::string& subject, const std::vector<UndoStep>& steps,
                   Journal& journal) {
+  // The journal resolves the same names, under the same lock, as PlanUndo did.
   RunPlan plan;
   if (RunError e = StartJournalFor(context, subject, journal, plan)) return e;
-  // The journal's set-up resolved the names again; its spellings are the ones
-  // its rollback copies are of.
-  auto journalled = [&](RunFile f) {
-    if (f.dos.empty()) return f;
-    for (const RunPass* pass : {&plan.first, &plan.second})
-      for (const RunFile* named : {&pass->files.list, &pass->files.num, &pass->files.tagFile, &pass->files.capture,
-                                   &pass->backups.list, &pass->backups.num, &pass->backups.tagFile,
-                                   &pass->backups.capture})
-        if (named->dos == f.dos && named->dir == f.dir && !named->host.empty()) f.host = named->host;
-    return f;
-  };
-  for (const UndoStep& step : steps) {
-    const RunFile file = journalled(step.file);
-    if (RunError e = step.backup.dos.empty() ? DeleteFile(file) : ReplaceFile(journalled(step.backup), file)) return e;
-  }
+  for (const UndoStep& step : steps)
+    if (RunError e = step.backup.dos.empty() ? DeleteFile(step.file) : ReplaceFile(step.backup, step.file)) return e;
   if (RunError e = DeleteFile(plan.first.files.undoRecord)) return e;
   return journal.Finish();
 }
