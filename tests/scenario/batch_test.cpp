@@ -95,8 +95,7 @@ TEST_P(BatchEnd, ExitStatusAndItsLine) {
   const auto before = tree.Files();
   RunResult r = RunProgram(tree, "", Batch(c.arguments));
   EXPECT_EQ(r.exitCode, c.exitCode) << r.errorOutput;
-  std::string expected = c.errorOutput;
-  for (size_t at; (at = expected.find("ROOT")) != std::string::npos;) expected.replace(at, 4, tree.root.string());
+  const std::string expected = tree.Rooted(c.errorOutput);
   EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), expected);
   ExpectFiles(tree, before);
 }
@@ -181,9 +180,7 @@ TEST(Batch, ErrorLinesSayWhatIsWrongAndWhere) {
     for (const auto& [k, v] : c.environment) o.environment[k] = v;
     RunResult r = RunProgram(tree, "", o);
     EXPECT_EQ(r.exitCode, 1);
-    std::string expected = c.errorOutput;
-    if (size_t at = expected.find("ROOT"); at != std::string::npos) expected.replace(at, 4, tree.root.string());
-    EXPECT_EQ(r.errorOutput, expected);
+    EXPECT_EQ(r.errorOutput, tree.Rooted(c.errorOutput));
     EXPECT_EQ(r.output, "");
     ExpectFiles(tree, before);
   }

@@ -21,7 +21,7 @@ using namespace run;
 // ROOT stands for the tree, BBSDIR for the folder of the shipped BBS
 // configurations that the program finds (the source's, from the build).
 std::string WithRoot(std::string text, const Tree& tree) {
-  for (size_t at; (at = text.find("ROOT")) != std::string::npos;) text.replace(at, 4, tree.root.string());
+  text = tree.Rooted(text);
   for (size_t at; (at = text.find("BBSDIR")) != std::string::npos;) text.replace(at, 6, HDRSIFT_BBS_DIR);
   return text;
 }

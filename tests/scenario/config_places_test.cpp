@@ -24,10 +24,7 @@ void MoveConfig(const Tree& tree, const fs::path& to) {
   fs::rename(tree.Cwd() / "HDR-SIFT.CFG", to);
 }
 
-std::string WithRoot(std::string text, const Tree& tree) {
-  for (size_t at; (at = text.find("ROOT")) != std::string::npos;) text.replace(at, 4, tree.root.string());
-  return text;
-}
+std::string WithRoot(const std::string& text, const Tree& tree) { return tree.Rooted(text); }
 
 struct PlaceCase {
   const char* name;

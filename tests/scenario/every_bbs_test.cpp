@@ -144,9 +144,7 @@ TEST(EveryBbs, NothingToDoIsNoError) {
     const auto before = tree.Files();
     RunResult r = RunProgram(tree, "", Batch(With(kAll, {"--clean=14"})));
     EXPECT_EQ(r.exitCode, c.exitCode);
-    std::string expected = c.errorOutput;
-    if (size_t at = expected.find("ROOT"); at != std::string::npos) expected.replace(at, 4, tree.root.string());
-    EXPECT_EQ(r.errorOutput, expected);
+    EXPECT_EQ(r.errorOutput, tree.Rooted(c.errorOutput));
     EXPECT_EQ(r.output, "");
     ExpectFiles(tree, before);
   }

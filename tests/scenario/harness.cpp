@@ -64,6 +64,12 @@ bool IsUndoRecord(const fs::path& path) {
 
 }  // namespace
 
+std::string Tree::Rooted(std::string text) const {
+  const std::string path = root.string();
+  for (size_t at = 0; (at = text.find("ROOT", at)) != std::string::npos; at += path.size()) text.replace(at, 4, path);
+  return text;
+}
+
 std::map<std::string, std::string> Tree::Files() const {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {

@@ -41,6 +41,8 @@ struct Tree {
   void MakeDir(const std::string& path) const;
   std::string Read(const std::string& path) const;
   bool Exists(const std::string& path) const;
+  // The text with every "ROOT" in it written as the tree's root directory.
+  std::string Rooted(std::string text) const;
   // Every file under the root but the transcript, key buffer and the run's
   // output, with its bytes (the undo record's identities blanked out).
   std::map<std::string, std::string> Files() const;

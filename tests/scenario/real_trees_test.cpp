@@ -168,8 +168,7 @@ TEST_P(PlantedJournalTest, NamesOutsideTheRunFilesAreRefusedAndNothingChanges) {
   CopyDemo(tree);
   tree.Write("outside/victim.txt", "the user's own file");
   tree.Write("outside/victim.tx#", "chosen bytes");
-  std::string entry = c.entry;
-  for (size_t at; (at = entry.find("ROOT")) != std::string::npos;) entry.replace(at, 4, tree.root.string());
+  const std::string entry = tree.Rooted(c.entry);
   tree.Write(kJournal, JournalText(c.subject, {entry}));
   const Image before = tree.Files();
 
@@ -433,8 +432,7 @@ TEST_P(SharedDirectoryTest, ASecondRunSharingADirectoryIsRefusedAndChangesNothin
   args.push_back("VK2BBS.CFG");
   RunResult r = RunProgram(tree, "", Batch(args));
   close(fd);
-  std::string named = c.named;
-  if (named.rfind("ROOT", 0) == 0) named = tree.root.string() + named.substr(4);
+  const std::string named = tree.Rooted(c.named);
   EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), "Error!  HDR-SIFT is already running on " + named);
   EXPECT_EQ(r.exitCode, 75);
   ExpectFiles(tree, before);

@@ -70,9 +70,7 @@ TEST_P(RunLogTest, OneLineForTheRunWithItsOutcomeAndCounts) {
       const std::vector<std::string> lines = LogLines(DefaultLog(probe));
       ASSERT_EQ(lines.size(), 1u);
       if (lines[0].find("\t-\t") != std::string::npos) continue;  // before the tree was found
-      std::string expected = c.columns;
-      expected.replace(expected.find("ROOT"), 4, probe.root.string());
-      EXPECT_EQ(WithoutTime(lines[0]), expected);
+      EXPECT_EQ(WithoutTime(lines[0]), probe.Rooted(c.columns));
       return;
     }
     FAIL() << "no step gave exit status " << wanted;
@@ -90,8 +88,7 @@ TEST_P(RunLogTest, OneLineForTheRunWithItsOutcomeAndCounts) {
   if (fd >= 0) close(fd);
   const std::vector<std::string> lines = LogLines(DefaultLog(tree));
   ASSERT_EQ(lines.size(), 1u) << r.errorOutput;
-  std::string expected = c.columns;
-  expected.replace(expected.find("ROOT"), 4, tree.root.string());
+  const std::string expected = tree.Rooted(c.columns);
   EXPECT_EQ(WithoutTime(lines[0]), expected);
   EXPECT_EQ(std::to_string(r.exitCode), expected.substr(expected.rfind('\t') + 1));
 }
@@ -138,10 +135,7 @@ TEST(RunLog, ElsewhereNoneOrNotWritableNeverFailsTheRun) {
     Tree tree;
     CopyDemo(tree);
     std::vector<std::string> args = kDemoBatch;
-    for (std::string a : c.log) {
-      if (size_t at = a.find("ROOT"); at != std::string::npos) a.replace(at, 4, tree.root.string());
-      args.push_back(a);
-    }
+    for (const std::string& a : c.log) args.push_back(tree.Rooted(a));
     if (c.logDirectoryInTheWay) fs::create_directories(DefaultLog(tree));
     RunOptions o = Batch(args);
     for (const auto& [k, v] : c.environment) o.environment[k] = v;
@@ -156,8 +150,7 @@ TEST(RunLog, ElsewhereNoneOrNotWritableNeverFailsTheRun) {
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_NE(lines[0].find("\tVK2BBS\tcomplete\t"), std::string::npos) << lines[0];
     }
-    std::string notice = c.notice;
-    if (size_t at = notice.find("ROOT"); at != std::string::npos) notice.replace(at, 4, tree.root.string());
+    const std::string notice = tree.Rooted(c.notice);
     std::string last = r.errorOutput;
     if (!last.empty() && last.back() == '\n') last.pop_back();
     last = last.substr(last.find_last_of('\n') + 1);
