@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,29 +363,41 @@ bool Stopped(pid_t pid) {
   return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'T';
 }
 
+// The program stopped as a shell's job (by `stop`) gives the terminal back
+// to the user.
+void StopAndExpectTheTerminalBack(Session& s, pid_t program, const std::function<void()>& stop) {
+  stop();
+  for (int i = 0; i < 100 && !Stopped(program); ++i) Pump(s, 20);
+  ASSERT_TRUE(Stopped(program)) << "the program did not stop";
+  Pump(s, 50);
+  EXPECT_FALSE(s.altScreen);
+  ExpectUserModes(s);
+}
+
+// SIGCONT (the shell's fg) draws the screen again, and the program goes on:
+// Alt+X ends it.
+void ContinueAndExpectTheScreenBack(Session& s, pid_t program, const std::function<void()>& drawn) {
+  int frames = s.waitFrames;
+  kill(program, SIGCONT);
+  ASSERT_TRUE(WaitForWaitFrame(s, frames));
+  EXPECT_TRUE(s.altScreen);
+  EXPECT_EQ(TextAt(s, 34, 9, 4), "╔══╗");
+  drawn();
+  SendChar(s, 'x', VTERM_MOD_ALT);
+  ASSERT_TRUE(WaitForExit(s));
+  EXPECT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0) << s.status;
+}
+
 TEST_F(ProbeTest, StopGivesTheTerminalBackAndContinueRedraws) {
   Launch launch;
   launch.jobControl = true;
   ASSERT_TRUE(Start(launch));
   pid_t program = ProgramPid(s_);
   ASSERT_GT(program, 0);
-  kill(program, SIGTSTP);
-  for (int i = 0; i < 100 && !Stopped(program); ++i) Pump(s_, 20);
-  ASSERT_TRUE(Stopped(program));
-  Pump(s_, 50);
-  EXPECT_FALSE(s_.altScreen);
+  StopAndExpectTheTerminalBack(s_, program, [&] { kill(program, SIGTSTP); });
+  if (HasFatalFailure()) return;
   EXPECT_EQ(RowText(s_, 0).substr(0, 13), "USER SCREEN $");
-  ExpectUserModes(s_);
-
-  int frames = s_.waitFrames;
-  kill(program, SIGCONT);
-  ASSERT_TRUE(WaitForWaitFrame(s_, frames));
-  EXPECT_TRUE(s_.altScreen);
-  EXPECT_EQ(TextAt(s_, 34, 9, 4), "╔══╗");
-  EXPECT_TRUE(Shows(s_, 0, 0, Index(231), Index(25)));
-  SendChar(s_, 'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(WaitForExit(s_));
-  EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+  ContinueAndExpectTheScreenBack(s_, program, [&] { EXPECT_TRUE(Shows(s_, 0, 0, Index(231), Index(25))); });
   ExpectUserScreen(s_);
 }
 
@@ -414,21 +427,9 @@ TEST_F(ProbeTest, CtrlZSuspendsAndFgRedraws) {
   ASSERT_TRUE(Start(launch));
   pid_t program = ProgramPid(s_);
   ASSERT_GT(program, 0);
-  SendChar(s_, 'z', VTERM_MOD_CTRL);
-  for (int i = 0; i < 100 && !Stopped(program); ++i) Pump(s_, 20);
-  ASSERT_TRUE(Stopped(program)) << "Ctrl-Z did not stop the program";
-  Pump(s_, 50);
-  EXPECT_FALSE(s_.altScreen);
-  ExpectUserModes(s_);
-  int frames = s_.waitFrames;
-  kill(program, SIGCONT);
-  ASSERT_TRUE(WaitForWaitFrame(s_, frames));
-  EXPECT_TRUE(s_.altScreen);
-  EXPECT_EQ(TextAt(s_, 34, 9, 4), "╔══╗");
-  // It goes on as before: Alt+X ends it.
-  SendChar(s_, 'x', VTERM_MOD_ALT);
-  ASSERT_TRUE(WaitForExit(s_));
-  EXPECT_TRUE(WIFEXITED(s_.status) && WEXITSTATUS(s_.status) == 0) << s_.status;
+  StopAndExpectTheTerminalBack(s_, program, [&] { SendChar(s_, 'z', VTERM_MOD_CTRL); });
+  if (HasFatalFailure()) return;
+  ContinueAndExpectTheScreenBack(s_, program, [] {});
 }
 
 // ---- start-up ----
