@@ -204,23 +204,15 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
   Shipped shipped;
   for (const std::string& bbs : names) {
     if (file.bbsSpecific && bbs != file.bbs && bbs != general.config.privateListName) continue;
-    const std::string own = BbsConfigName(file, bbs);
-    if (file.bbsSpecific || !platform::NameThere(own)) {
-      CheckCapture(report, general, general, bbs, shipped);
-      continue;
-    }
     RunContext context;
-    context.configFile.name = own;
-    context.configFile.given = true;
-    context.configFile.bbsSpecific = true;
-    context.configFile.bbs = bbs;
     SilentReporter quiet;
-    if (RunError e = LoadContext(context, quiet)) {
-      report.Line("capture " + bbs, own + " cannot be read");
+    bool found = false;
+    if (RunError e = file.bbsSpecific ? RunError{} : LoadOwnContext(file, bbs, quiet, context, found)) {
+      report.Line("capture " + bbs, BbsConfigName(file, bbs) + " cannot be read");
       report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorLine(e.status, e.name + e.note));
       continue;
     }
-    CheckCapture(report, general, context, bbs, shipped);
+    CheckCapture(report, general, found ? context : general, bbs, shipped);
   }
 }
 

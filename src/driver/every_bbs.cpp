@@ -29,14 +29,10 @@ struct Candidate {
 RunError ContextFor(Program& program, const std::string& bbs, std::vector<std::unique_ptr<RunContext>>& own,
                     const RunContext*& context) {
   context = &program.context;
-  const std::string name = BbsConfigName(program.context.configFile, bbs);
-  if (!platform::NameThere(name)) return {};
   auto c = std::make_unique<RunContext>();
-  c->configFile.name = name;
-  c->configFile.given = true;
-  c->configFile.bbsSpecific = true;
-  c->configFile.bbs = bbs;
-  if (RunError e = LoadContext(*c, *program.view)) return e;
+  bool found = false;
+  if (RunError e = LoadOwnContext(program.context.configFile, bbs, *program.view, *c, found)) return e;
+  if (!found) return {};
   own.push_back(std::move(c));
   context = own.back().get();
   return {};
@@ -77,6 +73,18 @@ std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bb
   const std::string name = bbs + ".CFG";
   if (general.name.find('/') == std::string::npos) return name;
   return platform::HostDirectoryOf(general.name) + "/" + name;
+}
+
+RunError LoadOwnContext(const ConfigFileChoice& general, const std::string& bbs, Reporter& view, RunContext& context,
+                        bool& found) {
+  const std::string name = BbsConfigName(general, bbs);
+  found = platform::NameThere(name);
+  if (!found) return {};
+  context.configFile.name = name;
+  context.configFile.given = true;
+  context.configFile.bbsSpecific = true;
+  context.configFile.bbs = bbs;
+  return LoadContext(context, view);
 }
 
 std::string NothingToDoText(const RunFile& capture) {
