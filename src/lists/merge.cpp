@@ -25,12 +25,6 @@ bool OlderThanCutoff(const Cleaning& cleaning, const char* r) {
   return cleaning.on && cleaning.cutoff.size() == 6 && Before6(r + 38, cleaning.cutoff.data());
 }
 
-// A list record holds To, the BBS and From in columns 18, 25 and 32.
-bool NamedByExclusion(const TerminalConfigRecord& terminal, const char* r) {
-  auto columns = [r](size_t column) { return std::string_view(r + column - 1, 6); };
-  return ExclusionNames(terminal, columns(18), columns(32), columns(25));
-}
-
 // The exclusion values worked out once a pass: six characters as one key,
 // sorted, so that a record's three fields are looked up rather than compared
 // with every value. A value of another length matches no six-character field.
@@ -41,6 +35,7 @@ class ExclusionKeys {
       if (v.size() == 6) keys_.push_back(Key(v.data()));
     std::sort(keys_.begin(), keys_.end());
   }
+  // A list record holds To, the BBS and From in columns 18, 25 and 32.
   bool Names(const char* r) const {
     if (keys_.empty()) return false;
     return Holds(Key(r + 17)) || Holds(Key(r + 24)) || Holds(Key(r + 31));
@@ -86,24 +81,13 @@ RunError HandlePrivateRecord(RunPass& pass) {
   return WriteListRecord(pass);
 }
 
-RunError HandleBbsRecord(const RunContext& context, RunPass& pass, int32_t number) {
+// The held merge's step for the record just read.
+RunError HandleBbsRecord(const RecordRules& rules, RunPass& pass, int32_t number) {
   const HeaderRecord& r = pass.records.currentRecord;
-  uint8_t status = pass.records.recordStatus;
-  bool old = OlderThanCutoff(pass.cleaning, r.data());
-  if (uint8_t(r[0]) == kPlainMark && pass.cleaning.on && !old && NamedByExclusion(context.terminal, r.data())) {
-    pass.CountRemoved(number);
-    return {};
-  }
-  if (number < pass.lowestNewNumber) {
-    if ((old && status == kPlainMark) || status == kKilledMark) {
-      pass.CountRemoved(number);
-      return {};
-    }
-    return WriteListRecord(pass);
-  }
-  if (old && status == kPlainMark) {
-    pass.CountRemoved(number);
-    return {};
+  switch (rules.Of(r.data(), number)) {
+    case Fate::Removed: pass.CountRemoved(number); return {};
+    case Fate::Copied: return WriteListRecord(pass);
+    case Fate::Held: break;
   }
   HeaderNode node;
   node.number = number;
@@ -241,7 +225,7 @@ RunError WriteNewHeader(RunPass& pass, const HeaderNode& node, bool& wroteLive, 
 // The held merge, from the zone's first record: the old records are held as
 // nodes and the captured ones inserted after them in the order they came, as
 // if the zone had never been streamed; the pipeline then writes the nodes.
-RunError HoldZone(const RunContext& context, RunPass& pass, const ZoneStart& start,
+RunError HoldZone(const RecordRules& rules, RunPass& pass, const ZoneStart& start,
                   const std::vector<int32_t>& arrival) {
   ListRecordState& records = pass.records;
   if (platform::Status s = platform::RecordTruncate(records.newList, start.written.count))
@@ -261,7 +245,7 @@ RunError HoldZone(const RunContext& context, RunPass& pass, const ZoneStart& sta
   while (!platform::RecordAtEnd(records.oldBackup)) {
     int32_t number = 0;
     if (RunError e = ReadListRecord(pass, records.oldBackup, pass.backups.list.dos, number)) return e;
-    if (RunError e = HandleBbsRecord(context, pass, number)) return e;
+    if (RunError e = HandleBbsRecord(rules, pass, number)) return e;
   }
   // The captured nodes are sorted by number, which no two of them share.
   for (int32_t number : arrival) {
@@ -308,6 +292,7 @@ RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report
   // record fails on it, record by record, as the held merge reads it.
   if (!privateMode && records.oldBackup.byteSize % kRecordBytes == 0) return StreamOldList(context, pass, report);
 
+  const RecordRules rules{pass.cleaning, ExclusionKeys(context.terminal), pass.lowestNewNumber};
   bool reserved = false;
   const bool counted = !pass.privateMailPass;
   uint32_t count = 0;
@@ -326,7 +311,7 @@ RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report
                      0);
       reserved = true;
     }
-    if (RunError e = privateMode ? HandlePrivateRecord(pass) : HandleBbsRecord(context, pass, number)) {
+    if (RunError e = privateMode ? HandlePrivateRecord(pass) : HandleBbsRecord(rules, pass, number)) {
       if (counted) report.CountSoFar(Count::OldList, count);
       return e;
     }
@@ -388,7 +373,7 @@ RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written
       // group of the first number too long to keep aside: the held merge's
       // rule decides where each record goes.
       if (fate == Fate::Copied || (anyHeld && number < lastHeld) || headGroup.size() >= kLongestHeadGroup)
-        return HoldZone(context, pass, start, arrival);
+        return HoldZone(rules, pass, start, arrival);
       if (!anyHeld) headNumber = number;
       anyHeld = true;
       lastHeld = number;
