@@ -283,9 +283,8 @@ int CheckTree(const CommandLine& line, std::string& text) {
   } else {
     report.Line("other runs", "none");
   }
-  const bool journal = platform::LookAt(config.mainDir + kJournalName).status == platform::kOk;
-  report.Line("interrupted run", journal ? config.mainDir + kJournalName +
-                                               " waits: the next start puts its files back first"
-                                         : "none");
+  const std::string journal = WaitingJournal(config);
+  report.Line("interrupted run",
+              journal.empty() ? "none" : journal + " waits: the next start puts its files back first");
   return report.End(kBatchBusy);
 }

@@ -47,8 +47,8 @@ int ShowFile(const CommandLine& line, std::string& out, std::string& notes) {
     notes += "hdr-sift: a run is changing the tree (" + busy + "): try again when it has ended\n";
     return kBatchBusy;
   }
-  if (platform::LookAt(config.mainDir + kJournalName).status == platform::kOk)
-    notes += "hdr-sift: an interrupted run's journal waits (" + config.mainDir + kJournalName +
+  if (const std::string journal = WaitingJournal(config); !journal.empty())
+    notes += "hdr-sift: an interrupted run's journal waits (" + journal +
              "): these are the files as they are now; the next start puts them back\n";
 
   platform::HostName host = file.Name().Resolve();

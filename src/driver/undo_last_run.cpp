@@ -6,7 +6,6 @@
 #include "driver/fatal_error.h"
 #include "driver/program.h"
 #include "driver/run_log.h"
-#include "platform/dos_names.h"
 #include "run/undo.h"
 
 namespace {
@@ -54,8 +53,7 @@ int UndoLastRun(Program& program) {
   }
   if (RunError e = LoadContext(context, *program.view)) return Failed(e);
   if (RunError e = LockRunDirectories({&context}, program.line.waitSeconds)) return Failed(e);
-  const std::string journal = context.config.mainDir + kJournalName;
-  if (platform::LookAt(journal).status == platform::kOk) {
+  if (const std::string journal = WaitingJournal(context.config); !journal.empty()) {
     Say("cannot undo: an interrupted run's journal waits (" + journal +
         "): start hdr-sift once to put that run back, then undo");
     return kUndoRefused;

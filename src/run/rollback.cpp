@@ -802,6 +802,11 @@ RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const Tr
   return result;
 }
 
+std::string WaitingJournal(const ProgramConfigRecord& config) {
+  const std::string name = config.mainDir + kJournalName;
+  return platform::LookAt(name).status == platform::kOk ? name : std::string();
+}
+
 std::string RestoredMessage(const std::vector<std::string>& names) {
   std::string list;
   for (size_t i = 0; i < names.size(); ++i) {

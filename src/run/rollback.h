@@ -48,6 +48,10 @@ struct RunFileSpec {
 
 inline constexpr const char* kJournalName = "HDR-SIFT.JNL";
 
+// The journal of an interrupted run, by its DOS name, when one waits in the
+// main directory; empty when none does.
+std::string WaitingJournal(const ProgramConfigRecord& config);
+
 // The rollback copy's mark of a role.
 char CopyMark(RunFileRole role);
 
