@@ -138,7 +138,7 @@ RunError WriteListRecord(RunPass& pass) {
   if (platform::Status s = platform::RecordWrite(r.newList, r.currentRecord.data()))
     return FileError(s, pass.files.list.dos);
   // Only column 1 may have changed since the read: the number stands.
-  NoteWrittenRecord(r.written, r.currentRecord, r.currentNumber);
+  NoteWrittenRecord(r.written, uint8_t(r.currentRecord[0]), r.currentNumber);
   if (r.recordStatus != kNewMailMark) ++pass.copiedRecordCount;
   if (!r.firstMarked) {
     pass.downloadScanStart = int32_t(pass.copiedRecordCount);
@@ -147,9 +147,8 @@ RunError WriteListRecord(RunPass& pass) {
   return {};
 }
 
-void NoteWrittenRecord(WrittenListState& w, const HeaderRecord& record, NumberReading number) {
+void NoteWrittenRecord(WrittenListState& w, uint8_t status, NumberReading number) {
   uint32_t position = ++w.count;
-  uint8_t status = uint8_t(record[0]);
   int32_t value = number.valid ? number.value : 0;
   if (status == kTaggedMark || status == kNewMailMark) w.marks.push_back({value, position});
   if (number.valid && status != kNewMailMark && status != kKilledMark) {

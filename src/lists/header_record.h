@@ -98,8 +98,9 @@ void ClearHeaderList(HeaderListState& list);
                                       int32_t& number);
 // Writes the pass's current record to the new list.
 [[nodiscard]] RunError WriteListRecord(RunPass& pass);
-// Notes a record just appended to the new list; `number` is its reading.
-void NoteWrittenRecord(WrittenListState& written, const HeaderRecord& record, NumberReading number);
+// Notes a record just appended to the new list: its status byte, and its
+// number's reading.
+void NoteWrittenRecord(WrittenListState& written, uint8_t status, NumberReading number);
 // The number a record carries in columns 2 up to the first blank.
 NumberReading RecordNumber(const HeaderRecord& record);
 NumberReading RecordNumber(const char* record);

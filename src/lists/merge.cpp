@@ -105,9 +105,7 @@ void NoteRead(RunPass& pass, const char* r, NumberReading n) {
 void NoteCopiedRecord(RunPass& pass, const char* r, NumberReading n) {
   ListRecordState& records = pass.records;
   const uint8_t status = uint8_t(r[0]);
-  HeaderRecord record;
-  std::memcpy(record.data(), r, kRecordBytes);
-  NoteWrittenRecord(records.written, record, n);
+  NoteWrittenRecord(records.written, status, n);
   if (status != kNewMailMark) ++pass.copiedRecordCount;
   if (!records.firstMarked) {
     pass.downloadScanStart = int32_t(pass.copiedRecordCount);
@@ -214,7 +212,7 @@ struct ZoneStart {
 RunError WriteNewHeader(RunPass& pass, const HeaderNode& node, bool& wroteLive, int32_t& lastWritten) {
   if (platform::Status s = platform::RecordWrite(pass.records.newList, node.record.data()))
     return FileError(s, pass.files.list.dos);
-  NoteWrittenRecord(pass.records.written, node.record, RecordNumber(node.record));
+  NoteWrittenRecord(pass.records.written, uint8_t(node.record[0]), RecordNumber(node.record));
   if (uint8_t(node.record[0]) != kNewMailMark) {
     wroteLive = true;
     lastWritten = node.number;
@@ -342,7 +340,7 @@ RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written
     for (auto r = headGroup.rbegin(); r != headGroup.rend(); ++r) {
       if (platform::Status s = platform::RecordWrite(records.newList, r->data()))
         return FileError(s, pass.files.list.dos);
-      NoteWrittenRecord(records.written, *r, RecordNumber(*r));
+      NoteWrittenRecord(records.written, uint8_t((*r)[0]), RecordNumber(*r));
       if (uint8_t((*r)[0]) != kNewMailMark) {
         wroteLive = true;
         lastWritten = headNumber;
@@ -397,9 +395,7 @@ RunError MergeNewHeaders(const RunContext& context, RunPass& pass, bool& written
         continue;
       }
       run.Add(r);
-      HeaderRecord record;
-      std::memcpy(record.data(), r, kRecordBytes);
-      NoteWrittenRecord(records.written, record, reading);
+      NoteWrittenRecord(records.written, uint8_t(r[0]), reading);
       if (uint8_t(r[0]) != kNewMailMark) {
         wroteLive = true;
         lastWritten = number;

@@ -58,7 +58,7 @@ RunError WriteHeaderList(const RunContext& context, RunPass& pass) {
     }
     if (platform::Status s = platform::RecordWrite(pass.records.newList, node.record.data()))
       return FileError(s, pass.files.list.dos);
-    NoteWrittenRecord(pass.records.written, node.record, RecordNumber(node.record));
+    NoteWrittenRecord(pass.records.written, uint8_t(node.record[0]), RecordNumber(node.record));
     if (status != kNewMailMark) pass.lastLiveNumber = node.number;
   }
   return {};

@@ -789,7 +789,7 @@ TEST_F(TaggingTest, EntriesForTheMarkedRecordsOfTheNewList) {
     report = Recorder{};
     for (const Rec& r : c.list) {
       HeaderRecord record = RecordOf(r);
-      NoteWrittenRecord(pass.records.written, record, RecordNumber(record));
+      NoteWrittenRecord(pass.records.written, uint8_t(record[0]), RecordNumber(record));
     }
     pass.downloadScanStart = c.scanStart;
     pass.newPrivateMail = c.newPrivateMail;
@@ -816,7 +816,7 @@ TEST_F(TaggingTest, PrivateMailPassKeepsTheFileFromBeforeTheRun) {
   drive.Write(Lists("RXMSG.TP#"), before);
   drive.Write(Lists("RXMSG.TPK"), firstPass);
   HeaderRecord record = RecordOf({kNewMailMark, "21"});
-  NoteWrittenRecord(pass.records.written, record, RecordNumber(record));
+  NoteWrittenRecord(pass.records.written, uint8_t(record[0]), RecordNumber(record));
   pass.lastLiveNumber = 99;
 
   ASSERT_EQ(Show(UpdateTagFile(context, pass, report)), "None");
@@ -855,7 +855,7 @@ TEST_F(TaggingTest, UnreadableOrUnwritableFiles) {
     fs::create_directories(drive.root / "TPK/LISTS");
     StartPass(c.privateMailPass ? "MSG_PRIV" : "VK2BBS", c.privateMailPass);
     HeaderRecord record = RecordOf({kTaggedMark, "11"});
-    NoteWrittenRecord(pass.records.written, record, RecordNumber(record));
+    NoteWrittenRecord(pass.records.written, uint8_t(record[0]), RecordNumber(record));
     c.prepare(*this);
     EXPECT_EQ(Show(UpdateTagFile(context, pass, report)), c.result);
   }
