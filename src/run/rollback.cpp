@@ -219,11 +219,13 @@ std::set<std::string> DirectoriesOf(const std::vector<JournalEntry>& entries) {
 
 // ---- the steps ----
 
-Status SyncDirectories(const std::vector<JournalEntry>& entries) {
-  for (const std::string& dir : DirectoriesOf(entries))
+Status SyncEach(const std::set<std::string>& dirs) {
+  for (const std::string& dir : dirs)
     if (Status s = platform::HostSyncDirectory(dir)) return s;
   return platform::kOk;
 }
+
+Status SyncDirectories(const std::vector<JournalEntry>& entries) { return SyncEach(DirectoriesOf(entries)); }
 
 // The preparation flushes the journal's directory before it makes the
 // copies, and makes no other name after that: only the directories that
@@ -232,9 +234,7 @@ Status SyncCopyDirectories(const std::vector<JournalEntry>& entries) {
   std::set<std::string> dirs;
   for (const JournalEntry& e : entries)
     if (!e.copyPath.empty()) dirs.insert(platform::HostDirectoryOf(e.copyPath));
-  for (const std::string& dir : dirs)
-    if (Status s = platform::HostSyncDirectory(dir)) return s;
-  return platform::kOk;
+  return SyncEach(dirs);
 }
 
 Status RemoveJournal(const std::string& journalPath) {
