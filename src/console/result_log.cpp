@@ -12,6 +12,17 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
+// Built by appending: g++ 12's -Wrestrict misreads "(" + a temporary string
+// as an overlapping copy (GCC bug 105651).
+std::string InBrackets(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '(';
+  out += text;
+  out += ')';
+  return out;
+}
+
 }  // namespace
 
 std::string DriveWord(char drive) {
@@ -33,10 +44,10 @@ std::string WhereOnThisMachine(std::string_view name) {
                              name.find(' ') == std::string_view::npos;
   if (!looksLikeName) return {};
   platform::HostName host = platform::ResolveDosName(name);
-  if (host.status == 0) return "(" + platform::HostAbsolute(host.path) + ")";
-  if (name.size() >= 2 && name[1] == ':') return "(" + DriveWord(name[0]) + ")";
-  if (!name.empty() && name[0] == '\\') return "(" + DriveWord('C') + ")";
-  return "(in " + platform::HostAbsolute(".") + ")";
+  if (host.status == 0) return InBrackets(platform::HostAbsolute(host.path));
+  if (name.size() >= 2 && name[1] == ':') return InBrackets(DriveWord(name[0]));
+  if (!name.empty() && name[0] == '\\') return InBrackets(DriveWord('C'));
+  return InBrackets(std::string("in ").append(platform::HostAbsolute(".")));
 }
 
 void ResultLog::Label(uint8_t row, std::string_view label) {

@@ -123,8 +123,13 @@ class Text final : public Reporter {
     if (numbers.empty()) return;
     std::vector<int32_t> sorted = numbers;
     std::sort(sorted.begin(), sorted.end());
-    std::string line = "Message numbers " + std::string(what) + ":";
-    for (int32_t n : sorted) line += " " + std::to_string(n);
+    std::string line = "Message numbers ";
+    line += what;
+    line += ':';
+    for (int32_t n : sorted) {
+      line += ' ';
+      line += std::to_string(n);
+    }
     log_.Line(line);
   }
   void DryRunPutBack() override { log_.Line("Dry run: every file is as it was before the run."); }

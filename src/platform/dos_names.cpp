@@ -174,7 +174,7 @@ HostName ResolveDosName(std::string_view dosName) {
     }
   }
   out.path = pathOf();
-  if (out.path.empty()) out.path = ".";
+  if (out.path.empty()) out.path.push_back('.');  // not = ".": g++ 12's -Wrestrict misfires on it
   return out;
 }
 
