@@ -147,6 +147,12 @@ class Screen final : public Reporter {
     Result({{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
   }
 
+  // The line stands below the count of added lines, and only when there is
+  // one to name: a capture that reads whole shows what it always has.
+  void HeaderLinesUnread(uint32_t count, const std::vector<std::string>&) override {
+    Result({{17, DecimalText(count) + " header line(s) could not be read"}});
+  }
+
   void MessageNumbers(std::string_view, const std::vector<int32_t>&) override {}  // the batch run's alone
 
   void DryRunPutBack() override {

@@ -427,7 +427,7 @@ struct DateCase {
   const char* format;
   int length;
   const char* clock;
-  std::vector<std::pair<std::string, std::string>> dates;  // as listed, as stored
+  std::vector<std::pair<std::string, std::string>> dates;  // as listed, as stored ("": left out)
 };
 
 class RunDatesTest : public ::testing::TestWithParam<DateCase> {};
@@ -444,7 +444,7 @@ TEST_P(RunDatesTest, DatesGetTheirYear) {
   for (const auto& [listed, stored] : c.dates) {
     Header h{std::to_string(number++), "B$", "100", "ALL", "@WW", "VK3AA", listed, "dated " + listed};
     lines.push_back(h.Line());
-    list += h.Rec(0, stored);
+    if (!stored.empty()) list += h.Rec(0, stored);
   }
   const std::string capture = Capture(lines);
   tree.Write(kCapture + "VK2BBS", capture);
@@ -465,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(RunDates, RunDatesTest,
     ::testing::Values(
         DateCase{"MmddInDecember", "MMDD", 4, "2026-12-22",
                  {{"1223/1655", "261223"}, {"0105/1200", "270105"}, {"0531/0000", "270531"},
-                  {"0601/0000", "260601"}, {"XX01/0000", "27XX01"}}},
+                  {"0601/0000", "260601"}, {"XX01/0000", ""}}},
         DateCase{"MmddInJanuary", "MMDD", 4, "2027-01-03",
                  {{"1230/2300", "261230"}, {"0801/0000", "260801"}, {"0731/0000", "270731"},
                   {"0102/0000", "270102"}}},
