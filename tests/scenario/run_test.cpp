@@ -56,6 +56,27 @@ TEST(RunFirst, NoListNoNumberFileNoTagFile) {
   EXPECT_EQ(r.keyBuffer, kTpkKeys);
 }
 
+// A header line whose date does not read is left out, and its count stands
+// below the count of added lines, moving the lines after it down.
+TEST(RunFirst, AHeaderLineThatCannotBeReadIsLeftOutAndCounted) {
+  Tree tree;
+  InstallTree(tree, {"VK2BBS"});
+  const Header h1{"542869", "B$", "2730", "NEWS", "@WW", "VK2XYZ", "1223/1655", "Main news"};
+  const Header garbled{"542870", "B", "1200", "ALL", "@AUS", "VK3AA", "??22/0815", "Repeater notes"};
+  const Header h3{"542871", "BF", "88", "WANTED", "@VK", "VK2ZZ", "1221/0900", "Wanted"};
+  const std::string capture = Capture({h1.Line(), garbled.Line(), h3.Line()});
+  tree.Write(kCapture + "VK2BBS", capture);
+
+  RunResult r = RunProgram(tree, "{Down}{Enter}x");
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_EQ(tree.Read(kLst), h1.Rec(0, "261223") + h3.Rec(0, "261221"));
+  ExpectRows(Final(r), {{9, CaptureCount(3)},
+                        {11, Added(2, "VK2BBS")},
+                        {13, At(17, "1 header line(s) could not be read")},
+                        {15, Renamed("VK2BB_")},
+                        {17, PressAKeyRow()}});
+}
+
 TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
   Tree tree;
   InstallTree(tree, {"VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "# NOMSG SALE"});
