@@ -57,7 +57,7 @@ TEST(RunFirst, NoListNoNumberFileNoTagFile) {
 }
 
 // A header line whose date does not read is left out, and its count stands
-// below the count of added lines, moving the lines after it down.
+// under the capture's count, where it moves no result line.
 TEST(RunFirst, AHeaderLineThatCannotBeReadIsLeftOutAndCounted) {
   Tree tree;
   InstallTree(tree, {"VK2BBS"});
@@ -71,10 +71,10 @@ TEST(RunFirst, AHeaderLineThatCannotBeReadIsLeftOutAndCounted) {
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   EXPECT_EQ(tree.Read(kLst), h1.Rec(0, "261223") + h3.Rec(0, "261221"));
   ExpectRows(Final(r), {{9, CaptureCount(3)},
+                        {10, At(22, "1 header line(s) could not be read")},
                         {11, Added(2, "VK2BBS")},
-                        {13, At(17, "1 header line(s) could not be read")},
-                        {15, Renamed("VK2BB_")},
-                        {17, PressAKeyRow()}});
+                        {13, Renamed("VK2BB_")},
+                        {15, PressAKeyRow()}});
 }
 
 TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
