@@ -193,23 +193,30 @@ TEST(BbsFormats, AnUnreadableHeaderLineIsLeftOutCountedAndNamed) {
   const ListedMessage plain{41516, 'B', 'N', 655, "ALL", "VK3", "VK3PQR", 12, 26, 18, 10, "Club meeting"};
   std::string capture = support::ListingCapture(BbsSoftware::LinFbb, {wide, plain});
   const std::string garbled = "41525  BN    2140 ALL   @WW     VK3DEF ??27/0911 Garbled";
+  // New private mail for this station that does not read is no private
+  // mail to ask about either.
+  std::string garbledMail = support::HeaderLine(
+      BbsSoftware::LinFbb, {41524, 'P', 'N', 812, kMyCall, "VK2BBS", "VK2ABC", 12, 27, 8, 45, "Re: Sked"});
+  garbledMail.replace(garbledMail.find("1227/0845"), 4, "12?7");
   const std::string heading = "[LC-choice: *]\r";
-  capture.insert(capture.find(heading) + heading.size(), garbled + "\r");  // its line 7
+  capture.insert(capture.find(heading) + heading.size(), garbled + "\r" + garbledMail + "\r");  // lines 7, 8
   tree.Write("C/TPK/CAPTURE/VK2BBS", capture);
 
   RunResult check = RunProgram(tree, "", Batch({"--check", "VK2BBS.CFG"}, kRunDate));
-  EXPECT_NE(check.output.find("capture VK2BBS:   line 7 is a header line whose date VK2BBS.CFG cannot read; a run "
-                              "leaves it out\n"),
+  EXPECT_NE(check.output.find("capture VK2BBS:   lines 7, 8 are header lines whose date VK2BBS.CFG cannot read; a "
+                              "run leaves them out\n"),
             std::string::npos)
       << check.output;
 
   RunResult r =
-      RunProgram(tree, "", Batch({"--batch", "VK2BBS", "--tag", "yes", "--verbose", "VK2BBS.CFG"}, kRunDate));
+      RunProgram(tree, "", Batch({"--batch", "VK2BBS", "--tag", "yes", "--private-mail", "yes", "--verbose", "VK2BBS.CFG"}, kRunDate));
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
-  EXPECT_NE(r.output.find("2 new header line(s) added to VK2BBS.LST file.\n1 header line(s) could not be read\n"
-                          "Could not read line 7: " + garbled + "\n"),
+  EXPECT_NE(r.output.find("2 new header line(s) added to VK2BBS.LST file.\n2 header line(s) could not be read\n"
+                          "Could not read line 7: " + garbled + "\nCould not read line 8: " + garbledMail + "\n"),
             std::string::npos)
       << r.output;
+  EXPECT_EQ(r.output.find("new P mail"), std::string::npos) << r.output;
+  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/MSG_PRIV.LST"));
   EXPECT_EQ(DecodedList(tree.Read("C/TPK/LISTS/VK2BBS.LST")),
             (std::vector<RecordFields>{Expected(BbsSoftware::LinFbb, plain, 0x00),
                                        Expected(BbsSoftware::LinFbb, wide, 0x04)}));
