@@ -5,6 +5,7 @@
 // are one program; rows, columns and colours belong to the screen's view.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,10 @@ class Reporter {
   virtual void HeadersAdded(uint32_t count, std::string_view list) = 0;
   virtual void CaptureRenamed(std::string_view backupName) = 0;
   virtual void TaggedForDownload(int count) = 0;
+  // Header lines of the capture that its configuration could not read: they
+  // were left out of the list. With --verbose, `lines` names them ("line 7:
+  // " and the line's text, which came from outside the program).
+  virtual void HeaderLinesUnread(uint32_t count, const std::vector<std::string>& lines) = 0;
   // --verbose: the message numbers behind a count ("added to VK2BBS.LST").
   virtual void MessageNumbers(std::string_view what, const std::vector<int32_t>& numbers) = 0;
   virtual void DryRunPutBack() = 0;
@@ -120,6 +125,7 @@ class SilentReporter : public Reporter {
   void HeadersAdded(uint32_t, std::string_view) override {}
   void CaptureRenamed(std::string_view) override {}
   void TaggedForDownload(int) override {}
+  void HeaderLinesUnread(uint32_t, const std::vector<std::string>&) override {}
   void MessageNumbers(std::string_view, const std::vector<int32_t>&) override {}
   void DryRunPutBack() override {}
   void Registered(Registration) override {}

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr size_t kConfigLineCapacity = 80;
 constexpr int kFirstNumberLine = 8;
 constexpr int kLastNumberLine = 23;
 
@@ -59,7 +58,9 @@ RunError StoreParameterLine(const std::string& fileName, ProgramConfigRecord& co
         if (RunError e = FieldNumber(fileName, line, value)) return e;
         StoreFieldNumber(config, n - kFirstNumberLine + 1, value);
       }
-      break;  // lines after the sixteen numbers mean nothing
+      else if (n > kLastNumberLine && UpperCase(Cut(line, kPagingPromptKey.size())) == kPagingPromptKey)
+        config.pagingPrompt = line.substr(kPagingPromptKey.size());
+      break;  // other lines after the sixteen numbers mean nothing
   }
   return {};
 }

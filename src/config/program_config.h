@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/run_error.h"
 
@@ -12,6 +13,13 @@
 // file's number lines give their columns.
 enum class Field : uint8_t { MsgNumber, Type, Size, To, AtBbs, From, Date, Text };
 inline constexpr size_t kFieldCount = 8;
+
+// Every line of the file is read with at most this many characters.
+inline constexpr size_t kConfigLineCapacity = 80;
+// The optional line after the sixteen numbers that gives the BBS's paging
+// prompt starts with this word; any other line there still means nothing,
+// as it always has, so an older file reads as it did.
+inline constexpr std::string_view kPagingPromptKey = "PROMPT=";
 
 struct FieldSpec {
   uint8_t position = 0;  // 1-based column of the capture line
@@ -32,6 +40,10 @@ struct ProgramConfigRecord {
   // One entry for each Field, in its order.
   std::array<FieldSpec, kFieldCount> fieldTable = {
       FieldSpec{1, 6}, {8, 3}, {12, 6}, {19, 6}, {25, 6}, {33, 6}, {40, 4}, {50, 40}};
+
+  // The prompt the BBS pages its listing with, as it prints it; empty when
+  // the file gives none.
+  std::string pagingPrompt;
 
   const FieldSpec& FieldOf(Field field) const { return fieldTable[size_t(field)]; }
   FieldSpec& FieldOf(Field field) { return fieldTable[size_t(field)]; }

@@ -27,6 +27,7 @@ uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key 
 constexpr uint8_t kOldListCountRow = 7;
 constexpr uint8_t kCaptureCountRow = 9;
 constexpr uint8_t kFirstResultRow = 9;
+constexpr uint8_t kUnreadRow = kCaptureCountRow + 1;
 
 uint8_t CountRow(Count count) { return count == Count::OldList ? kOldListCountRow : kCaptureCountRow; }
 
@@ -145,6 +146,16 @@ class Screen final : public Reporter {
 
   void TaggedForDownload(int count) override {
     Result({{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
+  }
+
+  // Under the capture's count, in the row between it and the first result
+  // line, which a run leaves empty: no result line moves for it, and a
+  // capture that reads whole shows what it always has.
+  void HeaderLinesUnread(uint32_t count, const std::vector<std::string>&) override {
+    const std::string line = DecimalText(count) + " header line(s) could not be read";
+    WriteAt(22, kUnreadRow, line, colours::kScreen);
+    pen_ = colours::kScreen;
+    log_.Line(line);
   }
 
   void MessageNumbers(std::string_view, const std::vector<int32_t>&) override {}  // the batch run's alone

@@ -119,6 +119,10 @@ class Text final : public Reporter {
     log_.Line(DecimalText(count) + " tagged message(s) for download. " +
               (dryRun_ ? "RXMSG.TPK would be updated." : "RXMSG.TPK updated."));
   }
+  void HeaderLinesUnread(uint32_t count, const std::vector<std::string>& lines) override {
+    log_.Line(DecimalText(count) + " header line(s) could not be read");
+    for (const std::string& line : lines) log_.Line("Could not read " + Printable(line));
+  }
   void MessageNumbers(std::string_view what, const std::vector<int32_t>& numbers) override {
     if (numbers.empty()) return;
     std::vector<int32_t> sorted = numbers;

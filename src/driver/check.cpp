@@ -108,7 +108,7 @@ platform::Status ReadCaptureLines(const RunFile& capture, std::vector<std::strin
   std::string line;
   platform::Status status = platform::kOk;
   while (status == platform::kOk && !platform::TextAtEnd(file)) {
-    status = platform::TextReadLine(file, line, kCaptureLineCapacity);
+    status = platform::TextReadLine(file, line, kCaptureReadCapacity);
     if (status == platform::kOk) lines.push_back(line);
   }
   platform::Status closed = platform::TextClose(file);
@@ -158,6 +158,15 @@ class Shipped {
   std::vector<ShippedConfig> configs_;
 };
 
+// The header lines a run leaves out, by their line numbers in the capture.
+std::string UnreadLinesText(const std::vector<uint32_t>& lines, const std::string& configName) {
+  std::string text = "line";
+  if (lines.size() > 1) text += "s";
+  for (size_t i = 0; i < lines.size(); ++i) text += (i == 0 ? " " : ", ") + std::to_string(lines[i]);
+  return text + (lines.size() > 1 ? " are header lines" : " is a header line") + " whose date " + configName +
+         " cannot read; a run leaves " + (lines.size() > 1 ? "them" : "it") + " out";
+}
+
 // One waiting capture: read with the configuration its run would use, and
 // when that finds no pattern line, with the shipped ones.
 void CheckCapture(Report& report, const RunContext& general, const RunContext& context, const std::string& bbs,
@@ -178,6 +187,7 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
   if (reading.patternFound) {
     report.Line(label, capture.dos + ": " + std::to_string(reading.headerLines) + " header line(s)" +
                            (&context == &general ? "" : " (read with " + configName + ")"));
+    if (!reading.unreadLines.empty()) report.Line(label, UnreadLinesText(reading.unreadLines, configName));
     return;
   }
   const std::string invalid = "a run of " + bbs + " ends with \"Invalid capture file\": ";

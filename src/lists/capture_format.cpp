@@ -43,16 +43,20 @@ CaptureReading ReadCaptureWith(const ProgramConfigRecord& layout, const std::vec
                                bool anyCall) {
   CaptureReading reading;
   const bool prompt = anyCall && HasCallPlaceholder(layout);
-  for (const std::string& line : lines) {
+  uint32_t lineNumber = 0;
+  for (const std::string& read : lines) {
+    ++lineNumber;
+    const std::string_view line = HeaderText(layout, read);
     if (!reading.patternFound) {
       reading.patternFound = prompt ? MatchesWithAnyCall(layout.firstLinePattern, line) : MatchesFirstLine(layout, line);
-      if (reading.patternFound) reading.patternLine = line;
+      if (reading.patternFound) reading.patternLine = std::string(line);
     }
     if (!reading.patternFound) continue;
     int32_t number = 0;
     if (!ParseMsgNumber(layout, line, number)) continue;
     ++reading.headerLines;
     if (DateFieldReads(layout, line)) ++reading.datedLines;
+    else reading.unreadLines.push_back(lineNumber);
   }
   return reading;
 }

@@ -36,10 +36,12 @@ struct CaptureReading {
   std::string patternLine;   // the capture's line that the pattern matched
   uint32_t headerLines = 0;  // lines from there on with a message number
   uint32_t datedLines = 0;   // those of them whose date field reads as a date
+  // The others, which a run leaves out: their line numbers, from 1.
+  std::vector<uint32_t> unreadLines;
 };
 
-// The capture read with `layout` as a run reads it: its pattern matched
-// exactly. With `anyCall`, a pattern holding kCallPlaceholder also matches a
+// The capture read with `layout` as a run reads it: each line without the
+// paging prompts before it, and its pattern matched exactly. With `anyCall`, a pattern holding kCallPlaceholder also matches a
 // line with a call sign in that place, as the prompt of any BBS.
 CaptureReading ReadCaptureWith(const ProgramConfigRecord& layout, const std::vector<std::string>& lines,
                                bool anyCall = false);

@@ -1,6 +1,7 @@
 #include "lists/capture_reader.h"
 
 #include <optional>
+#include <string>
 #include <unordered_set>
 
 #include "base/reporter.h"
@@ -43,13 +44,24 @@ RunError ReadCaptureFile(const RunContext& context, RunPass& pass, Reporter& rep
   ReserveHeaders(pass.headers, room, room);
   const bool privateTail = PrivateMailMode(config, pass) && oldList;
   std::optional<std::unordered_set<int32_t>> tail;
+  std::string read;
+  uint32_t lineNumber = 0;
   while (!platform::TextAtEnd(capture)) {
-    if (platform::Status s = platform::TextReadLine(capture, pass.captureLine, kCaptureLineCapacity))
+    if (platform::Status s = platform::TextReadLine(capture, read, kCaptureReadCapacity))
       return FileError(s, pass.files.capture.dos);
+    ++lineNumber;
+    pass.captureLine = HeaderText(config, read);
     if (MatchesFirstLine(config, pass.captureLine)) firstLineSeen = true;
     if (!firstLineSeen) continue;
     if (ParseMsgNumber(config, pass.captureLine, pass.currentMsgNumber)) {
       ++count;
+      // A header line whose date the layout cannot find would become a
+      // record of whatever its columns hold.
+      if (!DateFieldReads(config, pass.captureLine)) {
+        pass.CountUnread(lineNumber, pass.captureLine);
+        if (!pass.privateMailPass) report.CountSoFar(Count::Capture, count);
+        continue;
+      }
       int32_t n = pass.currentMsgNumber;
       if (privateTail && !tail)
         if (RunError e = ReadPrivateTail(pass, tail.emplace())) return e;

@@ -80,11 +80,88 @@ class RecordBuilder {
   size_t size_ = 0;
 };
 
+// Where a field is read from the line: 0-based start and length.
+struct FieldSpan {
+  size_t start = 0;
+  size_t length = 0;
+};
+
+bool DigitAt(std::string_view line, size_t at) { return at < line.size() && std::isdigit((unsigned char)line[at]); }
+
+// The 0-based column lies in no field of the layout: a gap between fields,
+// which the BBS leaves blank.
+bool GapColumn(const ProgramConfigRecord& config, size_t column) {
+  for (const FieldSpec& f : config.fieldTable) {
+    const size_t start = f.position < 1 ? 0 : size_t(f.position - 1);
+    if (column >= start && column < start + f.length) return false;
+  }
+  return true;
+}
+
+// The fields in column order: the order in which one that runs on moves
+// those after it.
+std::array<size_t, kFieldCount> ColumnOrder(const ProgramConfigRecord& config) {
+  std::array<size_t, kFieldCount> order;
+  for (size_t i = 0; i < kFieldCount; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return config.fieldTable[a].position < config.fieldTable[b].position; });
+  return order;
+}
+
+// A BBS prints a number wider than the columns its heading gives it (a
+// size of 100,000 bytes and more where the heading has room for five
+// digits) and moves the rest of that one line to the right. Such a number
+// shows as a field that ends in a digit with a digit in the gap column
+// after it. The digits that ran on belong to the field, which gives up as
+// many of its leading blanks, and every field after it is read as many
+// columns further right. The message number is read as the layout places
+// it, since it decides what a header line is, and the last field in column
+// order, the title, is free text.
+std::array<FieldSpan, kFieldCount> FieldSpans(const ProgramConfigRecord& config, std::string_view line) {
+  std::array<FieldSpan, kFieldCount> spans;
+  const std::array<size_t, kFieldCount> order = ColumnOrder(config);
+  size_t shift = 0;
+  for (size_t k = 0; k < kFieldCount; ++k) {
+    const FieldSpec& f = config.fieldTable[order[k]];
+    FieldSpan span{(f.position < 1 ? 0 : size_t(f.position - 1)) + shift, f.length};
+    const size_t after = span.start + span.length;  // the column after the field, as moved
+    const bool mayRunOn = order[k] != size_t(Field::MsgNumber) && k + 1 < kFieldCount && span.length > 0;
+    if (mayRunOn && DigitAt(line, after - 1) && DigitAt(line, after) && GapColumn(config, after - shift)) {
+      size_t ranOn = 0;
+      while (DigitAt(line, after + ranOn)) ++ranOn;
+      size_t blanks = 0;
+      while (blanks < ranOn && span.start + blanks < line.size() && line[span.start + blanks] == ' ') ++blanks;
+      span = {span.start + blanks, span.length + ranOn - blanks};
+      shift += ranOn;
+    }
+    spans[order[k]] = span;
+  }
+  return spans;
+}
+
+std::string_view SpanOf(std::string_view line, FieldSpan span) {
+  if (span.start >= line.size()) return {};
+  return line.substr(span.start, span.length);
+}
+
 }  // namespace
 
+std::string_view HeaderText(const ProgramConfigRecord& config, std::string_view line) {
+  const std::string_view prompt = config.pagingPrompt;
+  if (!prompt.empty())
+    while (line.starts_with(prompt)) line.remove_prefix(prompt.size());
+  return line.substr(0, kCaptureLineCapacity);
+}
+
+std::array<std::string_view, kFieldCount> ReadFields(const ProgramConfigRecord& config, std::string_view line) {
+  const std::array<FieldSpan, kFieldCount> spans = FieldSpans(config, line);
+  std::array<std::string_view, kFieldCount> fields;
+  for (size_t i = 0; i < kFieldCount; ++i) fields[i] = SpanOf(line, spans[i]);
+  return fields;
+}
+
 std::string_view CutField(const ProgramConfigRecord& config, std::string_view line, Field field) {
-  const FieldSpec& f = config.FieldOf(field);
-  return Slice(line, f.position, f.length);
+  return ReadFields(config, line)[size_t(field)];
 }
 
 bool DateFieldReads(const ProgramConfigRecord& config, std::string_view line) {
@@ -129,10 +206,12 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   const TerminalConfigRecord& terminal = context.terminal;
   const std::string_view line = pass.captureLine;
 
-  const std::string_view type = CutField(config, line, Field::Type).substr(0, 7);
-  const std::string_view to = CutField(config, line, Field::To).substr(0, 7);
-  const std::string_view at = CutField(config, line, Field::AtBbs).substr(0, 7);
-  const std::string_view from = CutField(config, line, Field::From).substr(0, 7);
+  const std::array<std::string_view, kFieldCount> fields = ReadFields(config, line);
+  auto field = [&](Field f) { return fields[size_t(f)]; };
+  const std::string_view type = field(Field::Type).substr(0, 7);
+  const std::string_view to = field(Field::To).substr(0, 7);
+  const std::string_view at = field(Field::AtBbs).substr(0, 7);
+  const std::string_view from = field(Field::From).substr(0, 7);
   const std::string to6 = Key6(to), from6 = Key6(from);
   const std::string bbs6 = Key6(at.empty() ? std::string_view() : at.substr(1));
 
@@ -143,21 +222,21 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
 
   bool leftOut = privateMode ? to6 != terminal.myCall : (!type.empty() && (type[0] == 'P' || type[0] == 'A'));
 
-  const std::string_view date = CutField(config, line, Field::Date).substr(0, 10);
+  const std::string_view date = field(Field::Date).substr(0, 10);
   std::string monthText;
   std::string mmdd = MonthDay(config, date, monthText);
   std::string recordDate = YearText(config, pass.cleaning.today, date, monthText) + mmdd;
 
   RecordBuilder record;
   const char typeLetter = type.empty() ? ' ' : type[0];
-  record.InsertAt(CutField(config, line, Field::MsgNumber), 2);
+  record.InsertAt(field(Field::MsgNumber), 2);
   record.InsertAt(std::string_view(&typeLetter, 1), 9);
-  record.InsertAt(CutField(config, line, Field::Size), 11);
+  record.InsertAt(field(Field::Size), 11);
   record.InsertAt(to, 18);
   record.InsertAt(at, 24);
   record.InsertAt(from, 32);
   record.InsertAt(recordDate, 39);
-  record.InsertAt(CutField(config, line, Field::Text), 46);
+  record.InsertAt(field(Field::Text), 46);
   pass.records.currentRecord = record.Finish(mark);
 
   if (leftOut || ExclusionNames(terminal, to6, from6, bbs6)) return {};

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/run_files.h"
@@ -50,6 +51,14 @@ struct RunPass {
   void CountRemoved(int32_t number) {
     ++removedHeaderCount;
     if (keepNumbers) removedNumbers.push_back(number);
+  }
+  // Header lines of the capture that the layout could not read, and with
+  // --verbose, which they were: "line 7: " and the line.
+  uint32_t unreadLineCount = 0;
+  std::vector<std::string> unreadLines;
+  void CountUnread(uint32_t lineNumber, std::string_view line) {
+    ++unreadLineCount;
+    if (keepNumbers) unreadLines.push_back("line " + std::to_string(lineNumber) + ": " + std::string(line));
   }
   void CountTagged(int32_t number) {
     ++tagEntriesAdded;

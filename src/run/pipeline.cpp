@@ -74,6 +74,8 @@ RunError CloseNewList(RunPass& pass) {
 void ShowResults(const RunPass& pass, Reporter& report) {
   if (pass.cleaning.on || pass.removedHeaderCount > 0) report.HeadersRemoved(pass.removedHeaderCount, pass.selectedBbs);
   if (pass.captureValid) report.HeadersAdded(pass.newHeaderCount, pass.selectedBbs);
+  if (pass.unreadLineCount > 0 && !pass.privateMailPass)
+    report.HeaderLinesUnread(pass.unreadLineCount, pass.unreadLines);
   if (pass.captureValid && !pass.privateMailPass) report.CaptureRenamed(pass.backups.shortName);
 }
 

@@ -21,11 +21,14 @@ RunError RefuseWhileUploadsWait(const ProgramConfigRecord& config, const RunPass
   return FileError(platform::kOk, "Messages for upload. Can't update " + config.privateListName);
 }
 
+// A line the layout cannot read is left out of every list, so it is no
+// private mail to carry either.
 bool IsNewPrivateMail(const RunContext& context, const std::string& line) {
   const FieldSpec& type = context.config.FieldOf(Field::Type);
   size_t at = size_t(type.position);  // the column after the type letter, 0-based
   if (at >= line.size() || line[at] != 'N') return false;
-  return PadTo6(CutField(context.config, line, Field::To)) == context.terminal.myCall;
+  return PadTo6(CutField(context.config, line, Field::To)) == context.terminal.myCall &&
+         DateFieldReads(context.config, line);
 }
 
 // Without this file the private mail would be lost without a word: the
@@ -60,10 +63,11 @@ RunError PrescanCapture(const RunContext& context, RunPass& pass, Reporter& repo
 
   platform::TextFile capture;
   if (RunError e = Unchecked(platform::TextOpenRead(capture, pass.backups.capture.Name()), "capture open")) return e;
-  std::string line;
+  std::string read, line;
   while (!platform::TextAtEnd(capture)) {
-    if (platform::Status s = platform::TextReadLine(capture, line, kCaptureLineCapacity))
+    if (platform::Status s = platform::TextReadLine(capture, read, kCaptureReadCapacity))
       return FileError(s, pass.backups.capture.dos);
+    line = HeaderText(config, read);
     if (MatchesFirstLine(config, line)) pass.captureValid = true;
     if (!pass.captureValid) continue;
     if (ParseMsgNumber(config, line, pass.currentMsgNumber)) {

@@ -25,13 +25,15 @@ constexpr const char* kRunDate = "2027-01-05";
 
 // Newest first, as the BBSs list them: bulletins with and without a via and
 // with a hierarchical one, a long title, private mail for this station and
-// for another, and a message already read.
+// for another, a message already read, and one of more than 100,000 bytes,
+// whose size is wider than LinFBB's and LinBPQ's columns for it.
 const std::vector<ListedMessage> kMessages = {
     {41523, 'B', 'N', 2140, "NEWS", "WW", "VK3DEF", 1, 4, 9, 12, "WIA News 3 January"},
     {41522, 'P', 'N', 812, kMyCall, "VK2BBS", "VK2ABC", 1, 3, 8, 45, "Re: Sked on 40m"},
     {41520, 'B', 'N', 1530, "ALL", "AUS", "VK4GHI", 1, 2, 7, 31,
      "Net control roster for January and February, with the backup stations"},
     {41519, 'P', 'N', 512, "VK2STU", "VK2BBS", "VK2ABC", 1, 1, 15, 1, "Antenna parts"},
+    {41518, 'B', 'N', 104015, "FILES", "WW", "VK2AB", 12, 27, 11, 5, "Station log"},
     {41517, 'B', 'Y', 99812, "KEPS", "", "VK3VWX", 12, 31, 23, 0, "Keplerian elements 26354"},
     {41516, 'T', 'N', 655, "2000", "NTSNSW", "VK2PQR", 12, 30, 18, 10, "Radiogram for the net"},
     {41514, 'B', 'N', 7731, "TECH", "VK2BBS.#SYD.NSW.AUS.OC", "VK2DEF", 12, 29, 22, 44,
@@ -126,9 +128,12 @@ void ExpectLists(const Tree& tree, BbsSoftware software, const std::vector<Liste
 
 // The shipped file as a user installs it for the BBS VK2BBS: copied to
 // VK2BBS.CFG, and for a BBS without a heading, its prompt written in place
-// of the placeholder call.
-void InstallShipped(const Tree& tree, const std::string& file) {
+// of the placeholder call. Without `pagingPrompt`, its paging prompt line
+// is left out, as in a file made before such lines were read.
+void InstallShipped(const Tree& tree, const std::string& file, bool pagingPrompt = true) {
   std::string text = support::ReadWholeFile(fs::path(HDRSIFT_BBS_DIR) / file);
+  if (size_t at = text.find("\r\nPROMPT="); !pagingPrompt && at != std::string::npos)
+    text.erase(at + 2, text.find("\r\n", at + 2) - at);
   const std::string placeholder = "\r\nde CALL>\r\n";
   if (size_t at = text.find(placeholder); at != std::string::npos)
     text.replace(at, placeholder.size(), "\r\nde VK2BBS>\r\n");
@@ -141,6 +146,7 @@ struct FormatCase {
   BbsSoftware software;
   const char* shippedFile;
   bool enterCaptured;  // the Enter typed at each paging prompt reached the capture
+  bool pagingPrompt = true;  // the configuration has its paging prompt line
 };
 
 class ShippedConfigTest : public ::testing::TestWithParam<FormatCase> {};
@@ -149,7 +155,7 @@ TEST_P(ShippedConfigTest, EveryRecordHoldsTheMessageItCameFromAndASecondRunAddsN
   const FormatCase& c = GetParam();
   Tree tree;
   MakeInstallation(tree, {"VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2RC"});
-  InstallShipped(tree, c.shippedFile);
+  InstallShipped(tree, c.shippedFile, c.pagingPrompt);
   support::ListingOptions listing;
   listing.enterCaptured = c.enterCaptured;
   tree.Write("C/TPK/CAPTURE/VK2BBS", support::ListingCapture(c.software, kMessages, listing));
@@ -158,10 +164,11 @@ TEST_P(ShippedConfigTest, EveryRecordHoldsTheMessageItCameFromAndASecondRunAddsN
   RunResult first = RunProgram(tree, "", run);
   ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
   // Without the Enter, each paging prompt and the header line after it are
-  // one line, which is no header line: those messages are missing.
+  // one line: read past the prompt the configuration knows; without that,
+  // no header line, and those messages are missing.
   std::vector<ListedMessage> listed;
   for (size_t i = 0; i < kMessages.size(); ++i)
-    if (c.enterCaptured || i % listing.pageLength != 0 || i == 0) listed.push_back(kMessages[i]);
+    if (c.enterCaptured || c.pagingPrompt || i % listing.pageLength != 0 || i == 0) listed.push_back(kMessages[i]);
   ExpectLists(tree, c.software, listed);
 
   const auto lists = tree.Files();
@@ -172,6 +179,47 @@ TEST_P(ShippedConfigTest, EveryRecordHoldsTheMessageItCameFromAndASecondRunAddsN
       << second.output;
   for (const char* list : {"C/TPK/LISTS/VK2BBS.LST", "C/TPK/LISTS/MSG_PRIV.LST"})
     EXPECT_EQ(tree.Read(list), lists.at(list)) << list;
+}
+
+// A header line whose date the configuration cannot find is never made a
+// record: --check names it before the run, the run leaves it out, counts it
+// and with --verbose names it. The line beside it with a six-digit size is
+// read whole and keeps its tag.
+TEST(BbsFormats, AnUnreadableHeaderLineIsLeftOutCountedAndNamed) {
+  Tree tree;
+  MakeInstallation(tree, {"VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2RC", "BR RXMSG TO FILES"});
+  InstallShipped(tree, "LINFBB.CFG");
+  const ListedMessage wide{41518, 'B', 'N', 104015, "FILES", "WW", "VK2AB", 12, 27, 11, 5, "Station log"};
+  const ListedMessage plain{41516, 'B', 'N', 655, "ALL", "VK3", "VK3PQR", 12, 26, 18, 10, "Club meeting"};
+  std::string capture = support::ListingCapture(BbsSoftware::LinFbb, {wide, plain});
+  const std::string garbled = "41525  BN    2140 ALL   @WW     VK3DEF ??27/0911 Garbled";
+  // New private mail for this station that does not read is no private
+  // mail to ask about either.
+  std::string garbledMail = support::HeaderLine(
+      BbsSoftware::LinFbb, {41524, 'P', 'N', 812, kMyCall, "VK2BBS", "VK2ABC", 12, 27, 8, 45, "Re: Sked"});
+  garbledMail.replace(garbledMail.find("1227/0845"), 4, "12?7");
+  const std::string heading = "[LC-choice: *]\r";
+  capture.insert(capture.find(heading) + heading.size(), garbled + "\r" + garbledMail + "\r");  // lines 7, 8
+  tree.Write("C/TPK/CAPTURE/VK2BBS", capture);
+
+  RunResult check = RunProgram(tree, "", Batch({"--check", "VK2BBS.CFG"}, kRunDate));
+  EXPECT_NE(check.output.find("capture VK2BBS:   lines 7, 8 are header lines whose date VK2BBS.CFG cannot read; a "
+                              "run leaves them out\n"),
+            std::string::npos)
+      << check.output;
+
+  RunResult r =
+      RunProgram(tree, "", Batch({"--batch", "VK2BBS", "--tag", "yes", "--private-mail", "yes", "--verbose", "VK2BBS.CFG"}, kRunDate));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_NE(r.output.find("2 new header line(s) added to VK2BBS.LST file.\n2 header line(s) could not be read\n"
+                          "Could not read line 7: " + garbled + "\nCould not read line 8: " + garbledMail + "\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("new P mail"), std::string::npos) << r.output;
+  EXPECT_FALSE(tree.Exists("C/TPK/LISTS/MSG_PRIV.LST"));
+  EXPECT_EQ(DecodedList(tree.Read("C/TPK/LISTS/VK2BBS.LST")),
+            (std::vector<RecordFields>{Expected(BbsSoftware::LinFbb, plain, 0x00),
+                                       Expected(BbsSoftware::LinFbb, wide, 0x04)}));
 }
 
 // A capture under the configuration of another BBS software is refused as
@@ -201,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"LinFbb", BbsSoftware::LinFbb, "LINFBB.CFG", true},
                       FormatCase{"LinBpq", BbsSoftware::LinBpq, "LINBPQ.CFG", true},
                       FormatCase{"LinFbbPagingWithoutTheEnter", BbsSoftware::LinFbb, "LINFBB.CFG", false},
-                      FormatCase{"LinBpqPagingWithoutTheEnter", BbsSoftware::LinBpq, "LINBPQ.CFG", false}),
+                      FormatCase{"LinBpqPagingWithoutTheEnter", BbsSoftware::LinBpq, "LINBPQ.CFG", false},
+                      FormatCase{"LinFbbPagingWithoutTheEnterNorAPromptLine", BbsSoftware::LinFbb, "LINFBB.CFG",
+                                 false, false},
+                      FormatCase{"LinBpqPagingWithoutTheEnterNorAPromptLine", BbsSoftware::LinBpq, "LINBPQ.CFG",
+                                 false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

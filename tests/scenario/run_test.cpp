@@ -56,6 +56,27 @@ TEST(RunFirst, NoListNoNumberFileNoTagFile) {
   EXPECT_EQ(r.keyBuffer, kTpkKeys);
 }
 
+// A header line whose date does not read is left out, and its count stands
+// under the capture's count, where it moves no result line.
+TEST(RunFirst, AHeaderLineThatCannotBeReadIsLeftOutAndCounted) {
+  Tree tree;
+  InstallTree(tree, {"VK2BBS"});
+  const Header h1{"542869", "B$", "2730", "NEWS", "@WW", "VK2XYZ", "1223/1655", "Main news"};
+  const Header garbled{"542870", "B", "1200", "ALL", "@AUS", "VK3AA", "??22/0815", "Repeater notes"};
+  const Header h3{"542871", "BF", "88", "WANTED", "@VK", "VK2ZZ", "1221/0900", "Wanted"};
+  const std::string capture = Capture({h1.Line(), garbled.Line(), h3.Line()});
+  tree.Write(kCapture + "VK2BBS", capture);
+
+  RunResult r = RunProgram(tree, "{Down}{Enter}x");
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_EQ(tree.Read(kLst), h1.Rec(0, "261223") + h3.Rec(0, "261221"));
+  ExpectRows(Final(r), {{9, CaptureCount(3)},
+                        {10, At(22, "1 header line(s) could not be read")},
+                        {11, Added(2, "VK2BBS")},
+                        {13, Renamed("VK2BB_")},
+                        {15, PressAKeyRow()}});
+}
+
 TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
   Tree tree;
   InstallTree(tree, {"VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "# NOMSG SALE"});
@@ -427,7 +448,7 @@ struct DateCase {
   const char* format;
   int length;
   const char* clock;
-  std::vector<std::pair<std::string, std::string>> dates;  // as listed, as stored
+  std::vector<std::pair<std::string, std::string>> dates;  // as listed, as stored ("": left out)
 };
 
 class RunDatesTest : public ::testing::TestWithParam<DateCase> {};
@@ -444,7 +465,7 @@ TEST_P(RunDatesTest, DatesGetTheirYear) {
   for (const auto& [listed, stored] : c.dates) {
     Header h{std::to_string(number++), "B$", "100", "ALL", "@WW", "VK3AA", listed, "dated " + listed};
     lines.push_back(h.Line());
-    list += h.Rec(0, stored);
+    if (!stored.empty()) list += h.Rec(0, stored);
   }
   const std::string capture = Capture(lines);
   tree.Write(kCapture + "VK2BBS", capture);
@@ -465,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(RunDates, RunDatesTest,
     ::testing::Values(
         DateCase{"MmddInDecember", "MMDD", 4, "2026-12-22",
                  {{"1223/1655", "261223"}, {"0105/1200", "270105"}, {"0531/0000", "270531"},
-                  {"0601/0000", "260601"}, {"XX01/0000", "27XX01"}}},
+                  {"0601/0000", "260601"}, {"XX01/0000", ""}}},
         DateCase{"MmddInJanuary", "MMDD", 4, "2027-01-03",
                  {{"1230/2300", "261230"}, {"0801/0000", "260801"}, {"0731/0000", "270731"},
                   {"0102/0000", "270102"}}},

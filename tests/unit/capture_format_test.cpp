@@ -59,6 +59,26 @@ TEST(ShippedConfigs, EveryFileIsKnownInTheDemoAndNamesItsSoftware) {
   EXPECT_EQ(ReadShippedConfigs(kShippedDir.string()).size(), known.size());  // each reads without an error
 }
 
+// Without the Enter typed at a paging prompt in the capture, the header
+// after the prompt shares its line: each BBS's shipped file reads it, and
+// the same file without its prompt line does not.
+TEST(ShippedConfigs, AHeaderAfterThePagingPromptOnItsLineIsRead) {
+  for (const auto& [software, file] : {std::pair{BbsSoftware::LinFbb, "LINFBB.CFG"}, {BbsSoftware::LinBpq, "LINBPQ.CFG"}}) {
+    SCOPED_TRACE(file);
+    ProgramConfigRecord layout;
+    ASSERT_FALSE(ReadConfigLayout((kShippedDir / file).string(), layout));
+    ASSERT_FALSE(layout.pagingPrompt.empty());
+    if (layout.firstLinePattern == "de CALL>") layout.firstLinePattern = "de VK2BBS>";
+    const auto lines = LinesOf(support::ListingCapture(software, kListed, {.pageLength = 1, .enterCaptured = false}));
+    CaptureReading reading = ReadCaptureWith(layout, lines);
+    EXPECT_EQ(reading.headerLines, kListed.size());
+    EXPECT_EQ(reading.datedLines, kListed.size());
+    EXPECT_TRUE(reading.unreadLines.empty());
+    layout.pagingPrompt.clear();
+    EXPECT_EQ(ReadCaptureWith(layout, lines).headerLines, 1u);  // only the first, before any prompt
+  }
+}
+
 struct RecogniseCase {
   const char* name;
   friend std::ostream& operator<<(std::ostream& o, const RecogniseCase& c) { return o << c.name; }

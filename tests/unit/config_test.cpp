@@ -239,6 +239,41 @@ TEST_F(ConfigTest, ParameterLinesAreCutAndUpperCased) {
   EXPECT_EQ(ctx_.config.monthNames[3], "");
 }
 
+// The paging prompt comes from a line after the sixteen numbers that starts
+// with PROMPT=; any other line there still means nothing, so an older file
+// gives no prompt.
+TEST_F(ConfigTest, PagingPromptLineAfterTheNumbers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> after;  // the lines after the numbers
+    const char* prompt;
+  } cases[] = {
+      {"none", {}, ""},
+      {"another line", {"ENTER = continue ->"}, ""},
+      {"given", {"# a comment", "PROMPT=ENTER = continue, A = Abort, R/V # = Read message # ->"},
+       "ENTER = continue, A = Abort, R/V # = Read message # ->"},
+      {"any case, blanks kept", {"ignored", "prompt=<CR> = Continue..> "}, "<CR> = Continue..> "},
+      {"empty", {"PROMPT="}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    std::vector<std::string> lines = ParameterLines();
+    lines.insert(lines.end(), c.after.begin(), c.after.end());
+    WriteWholeFile(ConfigFile(), CrLfLines(lines));
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(ctx_.config.pagingPrompt, c.prompt);
+  }
+  // Before the numbers end, the line is a parameter line like any other.
+  Fresh();
+  std::vector<std::string> lines = ParameterLines();
+  lines[5] = "PROMPT=x";
+  WriteWholeFile(ConfigFile(), CrLfLines(lines));
+  EXPECT_FALSE(Load());
+  EXPECT_EQ(ctx_.config.firstLinePattern, "PROMPT=x");
+  EXPECT_EQ(ctx_.config.pagingPrompt, "");
+}
+
 TEST_F(ConfigTest, ShortFileKeepsDefaultsButEmptiesMonthNames) {
   WriteWholeFile(ConfigFile(), CrLfLines({"# only", "CONFIG", "C:\\OTHER\\", ""}));
   EXPECT_FALSE(Load());

@@ -11,6 +11,7 @@
 #include "lists/run_pass.h"
 #include "platform/memory.h"
 #include "platform/record_file.h"
+#include "support/bbs_listings.h"
 #include "test_support.h"
 
 namespace {
@@ -335,6 +336,86 @@ TEST_F(ConvertFixture, MessageNumberField) {
   EXPECT_TRUE(ParseNumber("1234567890xy"));  // only the first ten are read
   context.config.FieldOf(Field::MsgNumber) = {90, 6};
   EXPECT_FALSE(ParseNumber(std::string(80, '1')));  // wholly past the end
+}
+
+// LinFBB's field table, as its shipped configuration gives it.
+void UseLinFbbLayout(ProgramConfigRecord& config) {
+  config.fieldTable = {FieldSpec{1, 6}, {8, 4}, {12, 6}, {19, 6}, {25, 7}, {33, 6}, {40, 4}, {50, 35}};
+  config.firstLinePattern = "Msg#   TSLD  Size To    @Route  From   D";
+}
+
+// A number printed wider than its columns (LinFBB's size of 100,000 bytes
+// and more, FBB 7.00's of a million) moves the rest of its line right: the
+// line is read as moved, and only then.
+TEST_F(ConvertFixture, ANumberWiderThanItsColumnsMovesTheFieldsAfterIt) {
+  using support::BbsSoftware;
+  auto line = [](BbsSoftware software, int32_t size, const std::string& title) {
+    return support::HeaderLine(software, {41518, 'B', 'N', size, "NEWS", "WW", "VK2AB", 12, 27, 11, 5, title});
+  };
+  struct Case {
+    const char* name;
+    bool linFbb;
+    std::string line;
+    std::vector<std::string> fields;  // size, To, @BBS, From, date, title
+  } cases[] = {
+      {"LinFBB, five digits", true, line(BbsSoftware::LinFbb, 2730, "Title"),
+       {"  2730", "NEWS  ", "@WW    ", "VK2AB ", "1227", "Title"}},
+      {"LinFBB, six digits", true, line(BbsSoftware::LinFbb, 104015, "Title"),
+       {"104015", "NEWS  ", "@WW    ", "VK2AB ", "1227", "Title"}},
+      {"FBB 7.00, seven digits", false, line(BbsSoftware::Fbb700, 1027300, "Title"),
+       {"1027300", "NEWS  ", "@WW   ", "VK2AB ", "1227", "Title"}},
+      // The date's time after it and a title of digits are no overflow.
+      {"digits in the title", true, line(BbsSoftware::LinFbb, 2730, "2027 plans"),
+       {"  2730", "NEWS  ", "@WW    ", "VK2AB ", "1227", "2027 plans"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramConfigRecord config;
+    if (c.linFbb) UseLinFbbLayout(config);
+    const auto fields = ReadFields(config, c.line);
+    std::vector<std::string> got;
+    for (Field f : {Field::Size, Field::To, Field::AtBbs, Field::From, Field::Date, Field::Text})
+      got.emplace_back(fields[size_t(f)]);
+    EXPECT_EQ(got, c.fields);
+    EXPECT_TRUE(DateFieldReads(config, c.line));
+  }
+}
+
+// The record of a LinFBB line with a six-digit size: every field in its
+// columns, and the tag its addressee asks for.
+TEST_F(ConvertFixture, ASixDigitSizeKeepsTheRecordsColumnsAndTag) {
+  UseLinFbbLayout(context.config);
+  context.terminal.tagValues = {"KEPS  "};
+  pass.autoTag = true;
+  const std::string line = support::HeaderLine(
+      support::BbsSoftware::LinFbb, {41518, 'B', 'N', 104015, "KEPS", "WW", "VK2AB", 12, 27, 11, 5, "Elements"});
+  const std::string r = Convert(line);
+  ASSERT_EQ(r.size(), 80u);
+  EXPECT_EQ(r[0], '\x04');
+  EXPECT_EQ(r.substr(1, 79), std::string("41518  B 104015 KEPS  @WW     VK2AB  051227 Elements") + std::string(27, ' '));
+}
+
+// The paging prompts before a header on its line are not part of it; the
+// header keeps the capture line's 80 characters.
+TEST(HeaderText, DropsThePagingPromptsBeforeTheHeader) {
+  const std::string prompt = "ENTER = continue, A = Abort, R/V # = Read message # ->";
+  const std::string header = "41518  BN    2730 NEWS  @WW     VK2AB  1227/1105 " + std::string(30, 't');  // 79
+  struct Case {
+    const char* name;
+    std::string configured, line, text;
+  } cases[] = {
+      {"no prompt configured", "", prompt + header, (prompt + header).substr(0, 80)},
+      {"one prompt", prompt, prompt + header, header},
+      {"two prompts", prompt, prompt + prompt + header, header},
+      {"the prompt alone", prompt, prompt, ""},
+      {"no prompt in the line", prompt, header + "xyz", (header + "xyz").substr(0, 80)},
+      {"the prompt later in the line", prompt, "x" + prompt, ("x" + prompt)},
+  };
+  for (const Case& c : cases) {
+    ProgramConfigRecord config;
+    config.pagingPrompt = c.configured;
+    EXPECT_EQ(HeaderText(config, c.line), c.text) << c.name;
+  }
 }
 
 }  // namespace

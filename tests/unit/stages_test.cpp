@@ -69,6 +69,9 @@ class Recorder final : public Reporter {
   }
   void CaptureRenamed(std::string_view name) override { events.push_back("CaptureRenamed " + std::string(name)); }
   void TaggedForDownload(int count) override { events.push_back("TaggedForDownload " + std::to_string(count)); }
+  void HeaderLinesUnread(uint32_t count, const std::vector<std::string>&) override {
+    events.push_back("HeaderLinesUnread " + std::to_string(count));
+  }
   void DryRunPutBack() override { events.push_back("DryRunPutBack"); }
   void Registered(Registration) override { events.push_back("Registered"); }
   void Error(std::string_view line, std::string_view name) override {
