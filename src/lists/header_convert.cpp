@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "config/list_names.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
 #include "lists/run_pass.h"
@@ -100,7 +101,7 @@ bool DateFieldReads(const ProgramConfigRecord& config, std::string_view line) {
 }
 
 bool PrivateMailMode(const ProgramConfigRecord& config, const RunPass& pass) {
-  return pass.selectedBbs == config.privateListName;
+  return IsPrivateList(config, pass.selectedBbs);
 }
 
 bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line) {
