@@ -8,6 +8,7 @@
 #include "config/list_names.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
+#include "lists/merge.h"
 #include "lists/run_pass.h"
 
 namespace {
@@ -162,6 +163,7 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   pass.records.currentRecord = record.Finish(mark);
 
   if (leftOut || ExclusionNames(terminal, to6, from6, bbs6)) return {};
+  if (AgedOut(pass.cleaning, pass.records.currentRecord.data())) return {};
   HeaderNode node;
   node.number = pass.currentMsgNumber;
   node.record = pass.records.currentRecord;
