@@ -1,6 +1,7 @@
 #include "config/run_files.h"
 
 #include "base/text.h"
+#include "config/list_names.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/dos_files.h"
@@ -104,12 +105,12 @@ void BuildRunFiles(const ProgramConfigRecord& c, std::string_view bbs, const Run
                    KeptBackupNames& k) {
   const std::string name(bbs);
   f.execAuto = FileIn(c.mainDir, RunDir::Main, "EXECAUTO.TPK");
-  f.list = FileIn(c.listsDir, RunDir::Lists, name + ".LST");
+  f.list = FileIn(c.listsDir, RunDir::Lists, ListFileName(name, "LST"));
   f.capture = capture;
-  f.num = FileIn(c.listsDir, RunDir::Lists, name + ".NUM");
+  f.num = FileIn(c.listsDir, RunDir::Lists, ListFileName(name, "NUM"));
   f.tagFile = FileIn(c.listsDir, RunDir::Lists, "RXMSG.TPK");
-  f.privateList = FileIn(c.listsDir, RunDir::Lists, c.privateListName + ".LST");
-  f.privateNum = FileIn(c.listsDir, RunDir::Lists, c.privateListName + ".NUM");
+  f.privateList = FileIn(c.listsDir, RunDir::Lists, ListFileName(c.privateListName, "LST"));
+  f.privateNum = FileIn(c.listsDir, RunDir::Lists, ListFileName(c.privateListName, "NUM"));
   f.undoRecord = FileIn(c.mainDir, RunDir::Main, kUndoRecordName);
   k.shortName = MarkedName(name, '_');
   k.execAuto = MarkedFile(f.execAuto, '_');

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "config/list_names.h"
 #include "console/colours.h"
 #include "console/help.h"
 #include "console/keys.h"
@@ -95,7 +96,7 @@ bool HandleKey(MenuState& menu, const RunContext& context, uint8_t& helpPage, st
     return true;
   }
   if (key == keys::kEnter) {
-    if (menu.selectedIndex > 0) picked = menu.bbsList[menu.selectedIndex].substr(0, kSelectedBbsCapacity);
+    if (menu.selectedIndex > 0) picked = ListItemName(menu.bbsList[menu.selectedIndex]);
     return true;
   }
   if (key != keys::kExtended) return true;

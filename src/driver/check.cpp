@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/reporter.h"
+#include "config/list_names.h"
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
 #include "driver/program.h"
@@ -213,7 +214,7 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
   const ConfigFileChoice& file = general.configFile;
   Shipped shipped;
   for (const std::string& bbs : names) {
-    if (file.bbsSpecific && bbs != file.bbs && bbs != general.config.privateListName) continue;
+    if (file.bbsSpecific && bbs != file.bbs && !IsPrivateList(general.config, bbs)) continue;
     RunContext context;
     SilentReporter quiet;
     bool found = false;

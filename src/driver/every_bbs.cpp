@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/reporter.h"
+#include "config/list_names.h"
 #include "driver/end_run.h"
 #include "driver/program.h"
 #include "platform/dos_names.h"
@@ -103,7 +104,7 @@ RunError RunEveryBbs(Program& program) {
   std::vector<std::string> failedDirectories;  // each missing capture directory is reported once
   const ConfigFileChoice& file = general.configFile;
   for (const std::string& bbs : names) {
-    if (file.bbsSpecific && bbs != file.bbs && bbs != general.config.privateListName) continue;
+    if (file.bbsSpecific && bbs != file.bbs && !IsPrivateList(general.config, bbs)) continue;
     const RunContext* context = nullptr;
     if (RunError e = ContextFor(program, bbs, own, context)) {
       view.RunFor(bbs);

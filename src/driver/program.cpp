@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "config/list_names.h"
 #include "console/colours.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr uint8_t kVgaColourDisplay = 0x08;
 constexpr size_t kConfigNameCapacity = 12;
-constexpr size_t kBbsNameCapacity = 8;
 
 void SaveUserScreen(UserScreen& user) {
   std::memcpy(user.savedScreen.data(), platform::Video.memory.data(), user.savedScreen.size());
@@ -191,7 +191,7 @@ RunError ListBbsDirs(const ProgramConfigRecord& config, std::vector<std::string>
   platform::Status s = platform::FindFirst(config.listsDir + "*.", platform::kAttrDirectory, search);
   while (s == platform::kOk) {
     const platform::DirEntry& e = search.found;
-    if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.') names.push_back(e.name.substr(0, kBbsNameCapacity));
+    if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.') names.push_back(ListItemName(e.name));
     s = platform::FindNext(search);
   }
   if (s != platform::kNoMoreFiles && !platform::Absent(s)) return FileError(s, config.listsDir);
@@ -205,7 +205,7 @@ RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporte
   while (s == platform::kOk) {
     const platform::DirEntry& e = search.found;
     if ((e.attr & platform::kAttrDirectory) && e.name[0] != '.' && menu.bbsCount < kMaxBbsDirs + 1) {
-      menu.bbsList[menu.bbsCount++] = e.name.substr(0, kBbsNameCapacity);
+      menu.bbsList[menu.bbsCount++] = ListItemName(e.name);
     }
     s = platform::FindNext(search);
   }
@@ -226,7 +226,7 @@ namespace {
 
 std::string NotAllowedText(const RunContext& context, const std::string& bbs) {
   return context.configFile.name + " allows only " + context.configFile.bbs + " and " +
-         context.config.privateListName + ", not " + bbs;
+         ListItemName(context.config.privateListName) + ", not " + bbs;
 }
 
 // The batch run's choice, as the menu's would be: a list of the menu and

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "config/list_names.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
+#include "lists/merge.h"
 #include "lists/run_pass.h"
 
 namespace {
@@ -177,7 +179,7 @@ bool DateFieldReads(const ProgramConfigRecord& config, std::string_view line) {
 }
 
 bool PrivateMailMode(const ProgramConfigRecord& config, const RunPass& pass) {
-  return pass.selectedBbs == config.privateListName;
+  return IsPrivateList(config, pass.selectedBbs);
 }
 
 bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line) {
@@ -240,6 +242,7 @@ RunError ConvertHeaderLine(const RunContext& context, RunPass& pass) {
   pass.records.currentRecord = record.Finish(mark);
 
   if (leftOut || ExclusionNames(terminal, to6, from6, bbs6)) return {};
+  if (AgedOut(pass.cleaning, pass.records.currentRecord.data())) return {};
   HeaderNode node;
   node.number = pass.currentMsgNumber;
   node.record = pass.records.currentRecord;

@@ -43,7 +43,7 @@ bool ParseMsgNumber(const ProgramConfigRecord& config, std::string_view line, in
 bool DateFieldReads(const ProgramConfigRecord& config, std::string_view line);
 // The captured line's first 40 characters equal the first-line pattern.
 bool MatchesFirstLine(const ProgramConfigRecord& config, std::string_view line);
-// The pass works on the private-mail list.
+// The pass works on the private-mail list, however it was reached.
 bool PrivateMailMode(const ProgramConfigRecord& config, const RunPass& pass);
 // A captured header that the BR RXMSG lines of CONFIG.TPK ask to be tagged:
 // its six-character To, From and @BBS fields.

@@ -61,9 +61,9 @@ struct RecordRules {
 
   Fate Of(const char* r, int32_t number) const {
     const uint8_t status = uint8_t(r[0]);
-    const bool old = OlderThanCutoff(cleaning, r);
-    if (status == kPlainMark && cleaning.on && !old && exclusions.Names(r)) return Fate::Removed;
-    if (old && status == kPlainMark) return Fate::Removed;
+    if (status == kPlainMark && cleaning.on && !OlderThanCutoff(cleaning, r) && exclusions.Names(r))
+      return Fate::Removed;
+    if (AgedOut(cleaning, r)) return Fate::Removed;
     if (number < lowestNewNumber) return status == kKilledMark ? Fate::Removed : Fate::Copied;
     // Killed records are held too: they block a captured line of their number
     // and are dropped when the list is written.
@@ -266,6 +266,10 @@ void Uncount(RunPass& pass, std::vector<int32_t>& blocked) {
 }
 
 }  // namespace
+
+bool AgedOut(const Cleaning& cleaning, const char* record) {
+  return uint8_t(record[0]) == kPlainMark && OlderThanCutoff(cleaning, record);
+}
 
 RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report) {
   pass.copiedRecordCount = 0;

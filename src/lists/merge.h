@@ -9,7 +9,14 @@
 #include "config/run_context.h"
 
 class Reporter;
+struct Cleaning;
 struct RunPass;
+
+// Cleaning's rule for an 80-byte record: a plain one dated before the
+// cut-off has no place in the list. An old record so dated leaves it, and a
+// captured header so dated does not enter it, so that what cleaning removed
+// does not come back from the capture.
+bool AgedOut(const Cleaning& cleaning, const char* record);
 
 [[nodiscard]] RunError MergeOldList(const RunContext& context, RunPass& pass, Reporter& report);
 // When MergeOldList left the rest of an old list in the file (streamedZone),

@@ -18,7 +18,7 @@ inline constexpr size_t kSelectedBbsCapacity = 10;
 
 struct RunPass {
   // Given.
-  std::string selectedBbs;       // the list, at most 10 characters
+  std::string selectedBbs;       // the list by its menu item (ListItemName)
   bool privateMailPass = false;  // the second pass, over the private-mail list
   Cleaning cleaning;             // off in the private-mail pass
   bool noCapture = false;        // a cleaning-only run: no capture file

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "base/reporter.h"
+#include "config/list_names.h"
+#include "lists/header_convert.h"
 #include "lists/capture_reader.h"
 #include "lists/header_record.h"
 #include "lists/merge.h"
@@ -19,7 +21,7 @@ using NumValues = std::array<int32_t, 3>;
 // `stopped`: the user answered Q, and the run has been put back.
 RunError AskQuestions(const RunContext& context, RunPass& pass, Journal& journal, Reporter& report, bool& stopped) {
   stopped = false;
-  if (pass.selectedBbs != context.config.privateListName && !context.terminal.tagValues.empty()) {
+  if (!PrivateMailMode(context.config, pass) && !context.terminal.tagValues.empty()) {
     if (pass.captureValid) {
       Answer answer = report.Ask(Question::Tagging);
       if (answer == Answer::CtrlC) return QuitByUser();
@@ -72,8 +74,9 @@ RunError CloseNewList(RunPass& pass) {
 }
 
 void ShowResults(const RunPass& pass, Reporter& report) {
-  if (pass.cleaning.on || pass.removedHeaderCount > 0) report.HeadersRemoved(pass.removedHeaderCount, pass.selectedBbs);
-  if (pass.captureValid) report.HeadersAdded(pass.newHeaderCount, pass.selectedBbs);
+  const std::string list = ListItemName(pass.selectedBbs);
+  if (pass.cleaning.on || pass.removedHeaderCount > 0) report.HeadersRemoved(pass.removedHeaderCount, list);
+  if (pass.captureValid) report.HeadersAdded(pass.newHeaderCount, list);
   if (pass.unreadLineCount > 0 && !pass.privateMailPass)
     report.HeaderLinesUnread(pass.unreadLineCount, pass.unreadLines);
   if (pass.captureValid && !pass.privateMailPass) report.CaptureRenamed(pass.backups.shortName);
@@ -81,7 +84,7 @@ void ShowResults(const RunPass& pass, Reporter& report) {
 
 void ShowNumbers(const RunPass& pass, Reporter& report) {
   if (!pass.keepNumbers) return;
-  const std::string list = pass.selectedBbs + ".LST";
+  const std::string list = ListFileName(pass.selectedBbs, "LST");
   report.MessageNumbers("removed from " + list, pass.removedNumbers);
   report.MessageNumbers("added to " + list, pass.addedNumbers);
   report.MessageNumbers("tagged in " + list, pass.taggedNumbers);
@@ -122,7 +125,7 @@ RunError WriteNumFile(const RunPass& pass, const NumValues& values) {
 // The values that the program has not had from a file start at 0.
 RunError UpdateNumFile(const RunContext& context, const RunPass& pass, NumValues& values) {
   if (RunError e = ReadNumFile(pass, values)) return e;
-  if (pass.selectedBbs != context.config.privateListName) {
+  if (!PrivateMailMode(context.config, pass)) {
     if (pass.highestNewNumber > values[0]) values[0] = pass.highestNewNumber;
   } else {
     values[0] = pass.lastLiveNumber;
@@ -153,7 +156,7 @@ RunError RunOnePass(const RunContext& context, RunPass& pass, Journal& journal, 
   if (pass.newHeaderCount > 0 || pass.cleaning.on)
     if (RunError e = UpdateTagFile(context, pass, report)) return e;
   ShowNumbers(pass, report);
-  if (!(pass.selectedBbs == context.config.privateListName && !pass.cleaning.on))
+  if (!(PrivateMailMode(context.config, pass) && !pass.cleaning.on))
     if (RunError e = UpdateNumFile(context, pass, num)) return e;
   return {};
 }

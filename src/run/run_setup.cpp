@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/reporter.h"
+#include "config/list_names.h"
 #include "platform/dos_files.h"
 #include "tpkfiles/execauto.h"
 
@@ -74,7 +75,7 @@ void NamePlanFiles(const ProgramConfigRecord& config, const std::string& bbs, Ru
   BuildRunFiles(config, bbs, CaptureFileOf(config, bbs), plan.first.files, plan.first.backups);
   plan.second = RunPass{};
   plan.second.privateMailPass = true;
-  plan.second.selectedBbs = config.privateListName.substr(0, kSelectedBbsCapacity);
+  plan.second.selectedBbs = ListItemName(config.privateListName);
   BuildRunFiles(config, plan.second.selectedBbs, PrivateMailFile(), plan.second.files, plan.second.backups);
 }
 
@@ -161,7 +162,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
     return RegisterProgram(context, journal, report, first);
   }
   const ConfigFileChoice& file = context.configFile;
-  if (file.bbsSpecific && choice.bbs != config.privateListName && choice.bbs != file.bbs) {
+  if (file.bbsSpecific && !IsPrivateList(config, choice.bbs) && choice.bbs != file.bbs) {
     result = SetUpResult::Refused;
     return {};
   }
@@ -171,7 +172,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
   second = RunPass{};
   second.privateMailPass = true;
   second.keepNumbers = choice.verbose;
-  second.selectedBbs = config.privateListName.substr(0, kSelectedBbsCapacity);
+  second.selectedBbs = ListItemName(config.privateListName);
   second.cleaning.today = choice.cleaning.today;
   BuildRunFiles(config, second.selectedBbs, PrivateMailFile(), second.files, second.backups);
   if (RunError e = StartJournal(context, choice.bbs, journal, {&first, &second})) return e;

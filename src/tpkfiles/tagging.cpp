@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/reporter.h"
+#include "config/list_names.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
 #include "lists/run_pass.h"
@@ -20,14 +21,14 @@ void PutName(TagEntry& e, size_t offset, const std::string& name) {
 }
 
 // The start of every new entry of the pass: its download BBS and its list.
-TagEntry TemplateOf(const RunPass& pass) {
+TagEntry TemplateOf(const ProgramConfigRecord& config, const RunPass& pass) {
   TagEntry t{};
   PutName(t, 1, pass.downloadBbs);
-  PutName(t, kListNameOffset, pass.selectedBbs);
+  PutName(t, kListNameOffset, TagListName(config, pass.selectedBbs));
   return t;
 }
 
-bool SameList(const TagEntry& e, const TagEntry& templateEntry) {
+bool OfTemplateList(const TagEntry& e, const TagEntry& templateEntry) {
   return std::memcmp(e.data() + kListNameOffset, templateEntry.data() + kListNameOffset, kTagNameBytes) == 0;
 }
 
@@ -45,16 +46,15 @@ using EntriesByNumber = std::unordered_map<int32_t, std::vector<TagEntry>>;
 
 // `keepOwn`: the current list's old entries are looked up again (the
 // private-mail list), so they are kept by number.
-RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, EntriesByNumber& ownEntries,
-                   bool keepOwn, std::unordered_set<int32_t>& ownNumbers) {
+RunError CarryOver(const RunPass& pass, const TagEntry& templateEntry, platform::RecordFile& out, int& count,
+                   EntriesByNumber& ownEntries, bool keepOwn, std::unordered_set<int32_t>& ownNumbers) {
   platform::RecordFile old;
   if (RunError e = Unchecked(platform::RecordOpen(old, pass.backups.tagFile.Name(), kTagEntryBytes), "RXMSG.TP_ open"))
     return e;
-  const TagEntry templateEntry = TemplateOf(pass);
   TagEntry e;
   while (!platform::RecordAtEnd(old)) {
     if (platform::Status s = platform::RecordRead(old, e.data())) return FileError(s, pass.backups.tagFile.dos);
-    if (SameList(e, templateEntry)) {
+    if (OfTemplateList(e, templateEntry)) {
       ownNumbers.insert(TagEntryNumber(e));
       if (keepOwn) ownEntries[TagEntryNumber(e)].push_back(e);
       continue;
@@ -68,10 +68,10 @@ RunError CarryOver(const RunPass& pass, platform::RecordFile& out, int& count, E
 // The list's marked records as the write of the new list noted them: the
 // same records, numbers and places that reading the list back from
 // downloadScanStart would give, and the lastLiveNumber such a read would leave.
-RunError EnterMarkedRecords(RunPass& pass, platform::RecordFile& out, int& count, const EntriesByNumber& ownEntries,
-                            bool reuseOld, const std::unordered_set<int32_t>& ownNumbers) {
+RunError EnterMarkedRecords(RunPass& pass, const TagEntry& templateEntry, platform::RecordFile& out, int& count,
+                            const EntriesByNumber& ownEntries, bool reuseOld,
+                            const std::unordered_set<int32_t>& ownNumbers) {
   const WrittenListState& written = pass.records.written;
-  const TagEntry templateEntry = TemplateOf(pass);
   const uint32_t start = pass.downloadScanStart <= 0 ? 1u : uint32_t(pass.downloadScanStart);
   for (const WrittenMark& mark : written.marks) {
     if (mark.position < start) continue;
@@ -116,10 +116,11 @@ RunError UpdateTagFile(const RunContext& context, RunPass& pass, Reporter& repor
   EntriesByNumber ownEntries;
   std::unordered_set<int32_t> ownNumbers;  // the messages of this list that had entries
   const bool reuseOld = PrivateMailMode(context.config, pass) && oldPresent;
+  const TagEntry templateEntry = TemplateOf(context.config, pass);
   if (oldPresent)
-    if (RunError e = CarryOver(pass, out, count, ownEntries, reuseOld, ownNumbers)) return e;
+    if (RunError e = CarryOver(pass, templateEntry, out, count, ownEntries, reuseOld, ownNumbers)) return e;
   pass.tagEntriesAdded = 0;
-  if (RunError e = EnterMarkedRecords(pass, out, count, ownEntries, reuseOld, ownNumbers)) return e;
+  if (RunError e = EnterMarkedRecords(pass, templateEntry, out, count, ownEntries, reuseOld, ownNumbers)) return e;
   // Entries are written through a buffer: a failure to flush them is a
   // failed write of the tag file.
   if (platform::Status s = platform::RecordClose(out)) return FileError(s, pass.files.tagFile.dos);

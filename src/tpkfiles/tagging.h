@@ -6,10 +6,11 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "config/list_names.h"
 #include "config/run_context.h"
 
 inline constexpr size_t kTagEntryBytes = 27;
-inline constexpr size_t kTagNameBytes = 9;
+inline constexpr size_t kTagNameBytes = kTagListNameBytes;
 
 // One RXMSG.TPK record as it lies in the file: flag, download BBS (9),
 // list name (9), message number and record number (little-endian int32).

@@ -107,7 +107,7 @@ TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
     return Header{number, "B$", "5000", "ALL", at, "VK3BB", date, title};
   };
   const Header c3 = cap("542875", "@WW", "1222/1000", "first copy wins");
-  const Header c4 = cap("542870", "@WW", "1201/1000", "captured before the cut-off");
+  const Header c4 = cap("542870", "@WW", "1201/1000", "captured before the cut-off");  // cleaned: not added
   const Header c6 = cap("542871", "@WW", "0102/1000", "next year");
   const std::string capture =
       Capture({cap("542801", "@WW", "1222/0900", "twin of an old line").Line(),
@@ -121,8 +121,7 @@ TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
   RunResult r = RunProgram(tree, "07{Down}{Enter}x");
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
 
-  const std::string newList = Join({r2, r4, r6, bad, r7, c4.Rec(0, "261201"), c6.Rec(0, "270102"),
-                                    c3.Rec(0, "261222"), r12});
+  const std::string newList = Join({r2, r4, r6, bad, r7, c6.Rec(0, "270102"), c3.Rec(0, "261222"), r12});
   files.erase(kCapture + "VK2BBS");
   files[kCapture + "VK2BB_"] = capture;
   files[kLst] = newList;
@@ -130,18 +129,80 @@ TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
   // Field 1 raised to the highest captured number, field 2 less the 4 copied records.
   files[kNum] = Num(542897, 542893, 7);
   files[kLists + "VK2BBS.NU_"] = Num(542850, 100, 7);
-  // The tag scan starts at the fourth record; the tagged old record is the ninth.
-  files[kRx] = Entry(0, "VK2BBS", "VK2BBS", 542897, 9);
+  // The tag scan starts at the fourth record; the tagged old record is the eighth.
+  files[kRx] = Entry(0, "VK2BBS", "VK2BBS", 542897, 8);
   ExpectFiles(tree, files);
   ExpectRows(Final(r), {{7, OldCount(13)},
                         {9, CaptureCount(8)},
                         {11, Removed(7, "VK2BBS")},
-                        {13, Added(3, "VK2BBS")},
+                        {13, Added(2, "VK2BBS")},
                         {15, Renamed("VK2BB_")},
                         {17, Tagged(1)},
                         {19, PressAKeyRow()}});
   EXPECT_EQ(r.keyBuffer, kTpkKeys);
 }
+
+// Cleaning does not undo itself: a plain header it removes for its age does
+// not come back from the capture, nor does a plain captured one as old. The
+// list out of number order takes the held merge, in order the streamed one;
+// both give the same list.
+struct CleanedCase {
+  const char* name;
+  friend std::ostream& operator<<(std::ostream& o, const CleanedCase& c) { return o << c.name; }
+  bool inOrder;
+};
+
+class RunCleaningTest : public ::testing::TestWithParam<CleanedCase> {};
+
+TEST_P(RunCleaningTest, ACleanedHeaderDoesNotComeBackFromTheCapture) {
+  Tree tree;
+  InstallTree(tree, {"VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"});
+  auto old = [](uint8_t status, const char* number, const char* date, const char* title) {
+    return Record(status, number, 'B', "100", "ALL", "@WW", "VK3AA", date, title);
+  };
+  // Fourteen days back from 2026-12-20 the cut-off is 261206.
+  const std::string o1 = old(0x00, "1000", "261210", "recent, below the capture");
+  const std::string o2 = old(0x00, "1010", "261201", "old plain: removed");
+  const std::string o3 = old('R', "1020", "261101", "read: kept whatever its age");
+  const std::string o4 = old(0x00, "1030", "261215", "recent: kept");
+  const std::string oldList = GetParam().inOrder ? o1 + o2 + o3 + o4 : o1 + o2 + o4 + o3;
+  tree.Write(kLst, oldList);
+
+  auto cap = [](const char* number, const char* to, const char* date, const char* title) {
+    return Header{number, "B$", "5000", to, "@WW", "VK3BB", date, title};
+  };
+  const Header fresh = cap("1040", "ALL", "1219/1000", "new and recent");
+  const Header tagged = cap("1060", "NEWS", "1125/1000", "new, old, tagged");
+  const std::string capture =
+      Capture({cap("1010", "ALL", "1201/1000", "the removed one again").Line(),
+               cap("1020", "ALL", "1101/1000", "twin of the read one").Line(),
+               cap("1030", "ALL", "1215/1000", "twin of the recent one").Line(), fresh.Line(),
+               cap("1050", "ALL", "1130/1000", "new but old").Line(), tagged.Line()});
+  tree.Write(kCapture + "VK2BBS", capture);
+  auto files = tree.Files();
+
+  RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2BBS", "--clean", "14", "--tag", "yes"}));
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_EQ(r.output, "Automatically tag bulletins? [Y]es/[N]o [Q]uit Y\n"
+                      "Header lines in old LST file = 4\n"
+                      "Header lines in capture file = 6\n"
+                      "1 header line(s) removed from VK2BBS.LST file.\n"
+                      "2 new header line(s) added to VK2BBS.LST file.\n"
+                      "Capture file renamed to VK2BB_\n"
+                      "1 tagged message(s) for download. RXMSG.TPK updated.\n");
+
+  files.erase(kCapture + "VK2BBS");
+  files[kCapture + "VK2BB_"] = capture;
+  files[kLst] = Join({o1, o3, o4, fresh.Rec(0, "261219"), tagged.Rec(0x04, "261125")});
+  files[kLists + "VK2BBS.LS_"] = oldList;
+  files[kNum] = Num(1060, 1059, 0);
+  files[kRx] = Entry(0, "VK2BBS", "VK2BBS", 1060, 5);
+  ExpectFiles(tree, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunCleaning, RunCleaningTest,
+                         ::testing::Values(CleanedCase{"StreamedMerge", true}, CleanedCase{"HeldMerge", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct QuitCase {
   const char* name;

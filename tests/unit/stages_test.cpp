@@ -488,15 +488,17 @@ TEST_F(MergeTest, PrescanMergeAndCaptureTogether) {
   ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
   EXPECT_TRUE(pass.records.streamedZone);  // from 200 on the old list waits in its file
   ASSERT_EQ(Show(ReadCaptureFile(context, pass, report)), "None");
-  EXPECT_EQ(Held(), ".200 .210 .220 .230 .240 .250");  // the captured headers alone
+  // The captured headers alone, but for 210: dated before the cut-off, it
+  // does not enter the list that cleaning took it from.
+  EXPECT_EQ(Held(), ".200 .220 .230 .240 .250");
   EXPECT_NE(pass.records.oldBackup.file.fd, -1);
   bool written = false;
   ASSERT_EQ(Show(MergeNewHeaders(context, pass, written)), "None");
   EXPECT_TRUE(written);
 
   // 230, 220 (killed) and 200 are the old list's; 210 was cleaned from the
-  // old list but comes back from the capture, which is not cleaned.
-  EXPECT_EQ(pass.newHeaderCount, 3u);
+  // old list and does not come back from the capture.
+  EXPECT_EQ(pass.newHeaderCount, 2u);
   EXPECT_EQ(pass.removedHeaderCount, 5u);  // with the killed 220, dropped as the list is written
   EXPECT_EQ(pass.records.oldBackup.file.fd, -1);  // the merge closed the old list
   EXPECT_EQ(report.events, (std::vector<std::string>{"CountStarts old", "CountStarts capture", "CaptureCounted"}));
@@ -504,11 +506,11 @@ TEST_F(MergeTest, PrescanMergeAndCaptureTogether) {
   EXPECT_EQ(report.captureCounts, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6}));
   CloseFiles();
   const std::string merged = drive.Read(Lists("VK2BBS.LST"));
-  EXPECT_EQ(DescribeList(merged), ".100 T120 .200 .210 T230 .240 .250");
-  ASSERT_EQ(merged.size(), 7u * 80);
+  EXPECT_EQ(DescribeList(merged), ".100 T120 .200 T230 .240 .250");
+  ASSERT_EQ(merged.size(), 6u * 80);
   EXPECT_EQ(merged.substr(2 * 80 + 45, 9), "Old title");
-  EXPECT_EQ(merged.substr(3 * 80 + 38, 6), "051101");
-  EXPECT_EQ(merged.substr(6 * 80 + 45, 9), "New title");
+  EXPECT_EQ(merged.substr(3 * 80 + 38, 6), "051101");  // tagged: kept whatever its age
+  EXPECT_EQ(merged.substr(5 * 80 + 45, 9), "New title");
   EXPECT_EQ(drive.Read(Lists("VK2BBS.LS_")), oldBytes);
   EXPECT_FALSE(drive.Exists("TPK/CAPTURE/VK2BBS"));
   EXPECT_TRUE(drive.Exists("TPK/CAPTURE/VK2BB_"));
