@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/reporter.h"
+#include "base/text.h"
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
 #include "driver/program.h"
@@ -25,14 +26,15 @@ class Report {
  public:
   explicit Report(std::string& text) : text_(text) {}
 
+  // Names and reasons may come from files: each line is escaped.
   void Line(const std::string& what, const std::string& value) {
     std::string label = what + ":";
     label.resize(std::max<size_t>(label.size() + 1, 18), ' ');
-    text_ += label + value + "\n";
+    text_ += Printable(label + value) + "\n";
   }
   // The first problem is the one the report ends with.
   void Problem(const std::string& text) {
-    if (problem_.empty()) problem_ = text;
+    if (problem_.empty()) problem_ = Printable(text);
   }
   int End(int busyStatus) {
     if (busy_) {
@@ -170,7 +172,7 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
   if (there == platform::kOk) there = ReadCaptureLines(capture, lines);
   if (there != platform::kOk) {
     report.Line(label, capture.dos + ": cannot be read");
-    report.Problem("the capture " + ErrorLine(there, capture.dos));
+    report.Problem("the capture " + ErrorText(there, capture.dos));
     return;
   }
   const std::string& configName = context.configFile.name;
@@ -180,19 +182,20 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
                            (&context == &general ? "" : " (read with " + configName + ")"));
     return;
   }
-  const std::string invalid = "a run of " + bbs + " ends with \"Invalid capture file\": ";
+  const std::string invalid =
+      "a run of " + bbs + " ends with \"" + ErrorText(0, capture.dos) + ": " + std::string(kNotACaptureText) + "\": ";
   if (std::optional<CaptureFormat> format = RecogniseCapture(shipped.Configs(), lines)) {
     const std::string software = format->config->software;
     const std::string advice = ShippedAdvice(*format, shipped.Dir(), general, context, bbs);
     report.Line(label, capture.dos + ": no line matches the pattern of " + configName + "; it is a " + software +
                            " listing");
     report.Line("advice", advice);
-    report.Problem(invalid + capture.dos + " is a " + software + " listing, which " + configName +
+    report.Problem(invalid + "it is a " + software + " listing, which " + configName +
                    " does not read: use " + shipped.Dir() + "/" + format->config->fileName + " as the advice says");
     return;
   }
   report.Line(label, capture.dos + ": no line matches the pattern of " + configName);
-  report.Problem(invalid + "no line of " + capture.dos + " is the pattern line \"" + context.config.firstLinePattern +
+  report.Problem(invalid + "no line of it is the pattern line \"" + context.config.firstLinePattern +
                  "\" of " + configName + ": capture the listing from the BBS's heading line on (its prompt, for "
                  "a BBS that prints none), or write that line into the configuration");
 }
@@ -209,7 +212,7 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
     bool found = false;
     if (RunError e = file.bbsSpecific ? RunError{} : LoadOwnContext(file, bbs, quiet, context, found)) {
       report.Line("capture " + bbs, BbsConfigName(file, bbs) + " cannot be read");
-      report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorLine(e.status, e.name + e.note));
+      report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorText(e.status, e.name + e.note));
       continue;
     }
     CheckCapture(report, general, found ? context : general, bbs, shipped);
@@ -232,7 +235,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
                                    WhyConfig(file) + ")");
   // A drive that is not mapped is the drives' line to tell, with what to set.
   if (RunError e = LoadProgramConfig(file, context.config, quiet); e && e.status != platform::kInvalidDrive) {
-    report.Problem("the configuration file cannot be read: " + ErrorLine(e.status, e.name + e.note));
+    report.Problem("the configuration file cannot be read: " + ErrorText(e.status, e.name + e.note));
     return report.End(kBatchBusy);
   }
   DeriveDateFormat(context.config);
@@ -279,7 +282,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
   if (RunError e = LockRunDirectories({&context}, 0)) {
     report.Line("other runs", e.name);
     if (e.batchExit == kBatchBusy) report.Busy(e.name + ": try again when it has ended");
-    else report.Problem(ErrorLine(e.status, e.name));
+    else report.Problem(ErrorText(e.status, e.name));
   } else {
     report.Line("other runs", "none");
   }

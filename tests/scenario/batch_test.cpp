@@ -165,7 +165,7 @@ TEST(Batch, ErrorLinesSayWhatIsWrongAndWhere) {
     std::string errorOutput;
   } cases[] = {
       {"InvalidCapture", {"--batch", "VK2RC"}, {}, true,
-       "Error!  C:\\TPK\\CAPTURE\\VK2RC: not a capture of the BBS's list (no line starts as the configuration's "
+       "Error! C:\\TPK\\CAPTURE\\VK2RC: not a capture of the BBS's list (no line starts as the configuration's "
        "first line of the list) (ROOT/C/TPK/CAPTURE/VK2RC)\n"},
       {"NoDriveC", {"--batch", "VK2BBS"}, {{"HDRSIFT_DRIVE_C", ""}, {"HOME", ""}}, false,
        "Error! No such drive! C: (C: is not mapped: set HDRSIFT_DRIVE_C or name it in the drives file)\n"},

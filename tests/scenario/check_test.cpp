@@ -116,14 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Busy", nullptr, 75, "busy: HDR-SIFT is already running on C:\\TPK\\: try again when it has ended", ""},
         CheckCase{"ALinFbbCaptureUnderTheFbb700Configuration",
                   [](const Tree& t, RunOptions&) { CaptureFor(t, support::BbsSoftware::LinFbb); }, 1,
-                  "problem: a run of VK3BBS ends with \"Invalid capture file\": C:\\TPK\\CAPTURE\\VK3BBS is a "
-                  "LinFBB listing, which HDR-SIFT.CFG does not read: use BBSDIR/LINFBB.CFG as the advice says",
+                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's list (no "
+                  "line starts as the configuration's first line of the list)\": it is a LinFBB "
+                  "listing, which HDR-SIFT.CFG does not read: use BBSDIR/LINFBB.CFG as the advice says",
                   "advice:           copy BBSDIR/LINFBB.CFG to ROOT/cwd/VK3BBS.CFG; hdr-sift VK3BBS.CFG then reads "
                   "it, and --batch all uses it for VK3BBS by itself"},
         CheckCase{"ALinBpqCaptureNamesItsPromptLine",
                   [](const Tree& t, RunOptions&) { CaptureFor(t, support::BbsSoftware::LinBpq); }, 1,
-                  "problem: a run of VK3BBS ends with \"Invalid capture file\": C:\\TPK\\CAPTURE\\VK3BBS is a "
-                  "LinBPQ listing, which HDR-SIFT.CFG does not read: use BBSDIR/LINBPQ.CFG as the advice says",
+                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's list (no "
+                  "line starts as the configuration's first line of the list)\": it is a LinBPQ "
+                  "listing, which HDR-SIFT.CFG does not read: use BBSDIR/LINBPQ.CFG as the advice says",
                   "advice:           copy BBSDIR/LINBPQ.CFG to ROOT/cwd/VK3BBS.CFG, with the pattern line \"de "
                   "VK3BBS>\" in place of \"de CALL>\"; hdr-sift VK3BBS.CFG then reads it, and --batch all uses it "
                   "for VK3BBS by itself"},
@@ -148,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ACaptureNoConfigurationReads",
                   [](const Tree& t, RunOptions&) { t.Write("C/TPK/CAPTURE/VK3BBS", "VK3BBS> L\rNo messages\r"); },
                   1,
-                  "problem: a run of VK3BBS ends with \"Invalid capture file\": no line of C:\\TPK\\CAPTURE\\VK3BBS "
-                  "is the pattern line \"Msg#   TSLD  Dim  To    @ BBS   From   D\" of HDR-SIFT.CFG: capture the "
+                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's list (no "
+                  "line starts as the configuration's first line of the list)\": no line of it is the pattern line \"Msg#   TSLD  Dim  To    @ BBS   From   D\" of HDR-SIFT.CFG: capture the "
                   "listing from the BBS's heading line on (its prompt, for a BBS that prints none), or write that line into "
                   "the configuration",
                   "capture VK3BBS:   C:\\TPK\\CAPTURE\\VK3BBS: no line matches the pattern of HDR-SIFT.CFG"},
