@@ -17,6 +17,7 @@
 #include "platform/text_file.h"
 #include "platform/user_places.h"
 #include "run/rollback.h"
+#include "run/run_start.h"
 
 namespace {
 
@@ -162,8 +163,19 @@ class Shipped {
 
 // One waiting capture: read with the configuration its run would use, and
 // when that finds no pattern line, with the shipped ones.
+// Whether the run that reads it could start; not asked while another run
+// holds the tree or an interrupted run waits to be put back, as its copies
+// are then in the way of every run.
+void CheckRunStart(Report& report, const RunContext& context, const std::string& bbs, uint32_t headerLines) {
+  const StartProblem p = CheckRunCouldStart(context, bbs, headerLines);
+  if (!p) return;
+  const std::string line = ErrorText(p.error.status, p.error.name + p.error.note);
+  report.Line("run " + bbs, "cannot start: " + line);
+  report.Problem("a run of " + bbs + " ends with \"" + line + "\": " + p.reason);
+}
+
 void CheckCapture(Report& report, const RunContext& general, const RunContext& context, const std::string& bbs,
-                  Shipped& shipped) {
+                  Shipped& shipped, bool runsChecked) {
   const RunFile capture = CaptureFileOf(context.config, bbs);
   platform::Status there = platform::NameStatus(capture.Name());
   if (platform::Absent(there)) return;  // nothing waits for this BBS
@@ -180,6 +192,7 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
   if (reading.patternFound) {
     report.Line(label, capture.dos + ": " + std::to_string(reading.headerLines) + " header line(s)" +
                            (&context == &general ? "" : " (read with " + configName + ")"));
+    if (runsChecked) CheckRunStart(report, context, bbs, uint32_t(reading.headerLines));
     return;
   }
   const std::string invalid =
@@ -202,7 +215,8 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
 
 // Every waiting capture of the BBSs a run could choose, each with the
 // configuration that --batch all would use for it.
-void CheckCaptures(Report& report, const RunContext& general, const std::vector<std::string>& names) {
+void CheckCaptures(Report& report, const RunContext& general, const std::vector<std::string>& names,
+                   bool runsChecked) {
   const ConfigFileChoice& file = general.configFile;
   Shipped shipped;
   for (const std::string& bbs : names) {
@@ -215,7 +229,7 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
       report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorText(e.status, e.name + e.note));
       continue;
     }
-    CheckCapture(report, general, found ? context : general, bbs, shipped);
+    CheckCapture(report, general, found ? context : general, bbs, shipped, runsChecked);
   }
 }
 
@@ -267,6 +281,13 @@ int CheckTree(const CommandLine& line, std::string& text) {
   CheckDirectory(report, "lists", config.listsDir);
   CheckDirectory(report, "capture", config.captureDir);
 
+  // Another run's journal and copies are its own: while it holds the tree,
+  // neither is an interrupted run's.
+  context.tree = FindTreeDirectories(config);
+  const RunError locked = LockRunDirectories({&context}, 0);
+  const bool busy = locked && locked.batchExit == kBatchBusy;
+  const std::string journal = WaitingJournal(config);
+
   std::vector<std::string> names;
   if (RunError e = ListBbsDirs(config, names); e || names.empty()) {
     report.Line("BBS", "none");
@@ -275,19 +296,26 @@ int CheckTree(const CommandLine& line, std::string& text) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
     report.Line("BBS", list);
-    CheckCaptures(report, context, names);
+    CheckCaptures(report, context, names, !locked && journal.empty());
   }
 
-  context.tree = FindTreeDirectories(config);
-  if (RunError e = LockRunDirectories({&context}, 0)) {
-    report.Line("other runs", e.name);
-    if (e.batchExit == kBatchBusy) report.Busy(e.name + ": try again when it has ended");
-    else report.Problem(ErrorText(e.status, e.name));
+  if (locked) {
+    report.Line("other runs", locked.name);
+    if (busy) report.Busy(locked.name + ": try again when it has ended");
+    else report.Problem(ErrorText(locked.status, locked.name));
   } else {
     report.Line("other runs", "none");
   }
-  const std::string journal = WaitingJournal(config);
-  report.Line("interrupted run",
-              journal.empty() ? "none" : journal + " waits: the next start puts its files back first");
+  if (journal.empty()) {
+    report.Line("interrupted run", "none");
+  } else if (busy) {
+    report.Line("interrupted run", "not looked at: " + journal + " is the journal of the run under way");
+  } else if (const StartProblem p = CheckWaitingJournal(context)) {
+    const std::string line = ErrorText(p.error.status, p.error.name + p.error.note);
+    report.Line("interrupted run", journal + " waits, and cannot be put back");
+    report.Problem("the next start ends with \"" + line + "\": " + p.reason);
+  } else {
+    report.Line("interrupted run", journal + " waits: the next start puts its files back first");
+  }
   return report.End(kBatchBusy);
 }
