@@ -58,7 +58,7 @@ StartProblem WorkDirectoryWritable() {
   const platform::NameLook look = platform::LookAt(platform::FileName("."));
   if (look.status == platform::kOk && look.writable) return {};
   StartProblem p;
-  p.error = FileError(platform::kAccessDenied, kPrivateMailFile);
+  p.error = FileError(look.status ? look.status : look.notWritable, kPrivateMailFile);
   p.reason = "the current directory " + platform::HostAbsolute(".") +
              " cannot be written by this user, and the run writes " + kPrivateMailFile +
              " there: start it in a directory this user can write";
@@ -85,7 +85,7 @@ StartProblem RoomForNewFiles(const ProgramConfigRecord& config, const std::vecto
   const uint64_t free = uint64_t(sectors) * 512;
   if (free >= need + uint64_t(kFreeSpaceMinimum) * 512) return {};
   StartProblem p;
-  p.error = FileError(platform::kWriteError, config.listsDir);
+  p.error = FileError(platform::kWriteError, specs.front().file.dos);  // the new list comes first
   p.reason = "the run's new files need about " + std::to_string(need / 1024 + 1) + " KiB and " +
              std::to_string(uint64_t(kFreeSpaceMinimum) * 512 / 1024) + " KiB to spare, and " + config.listsDir +
              " has " + std::to_string(free / 1024) + " KiB free: make room there";
