@@ -97,9 +97,12 @@ StartProblem RoomForNewFiles(const ProgramConfigRecord& config, const std::vecto
 StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bbs, uint32_t headerLines) {
   const ProgramConfigRecord& config = context.config;
   std::vector<RunFileSpec> specs = RunFileSpecsFor(config, bbs);
+  RunPlan plan;
   StartProblem p;
-  if (RunError e = ResolveRunFiles(config, specs, context.tree)) {
-    p.error = e;
+  RunError resolved = ResolveRunFiles(config, specs, context.tree);
+  if (!resolved) resolved = ResolveRunPlan(context, bbs, plan);
+  if (resolved) {
+    p.error = resolved;
     p.reason = "DOS, and TPK, see one file where this directory holds two: keep one of them";
     return p;
   }
@@ -109,12 +112,6 @@ StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bb
     return p;
   }
   if (StartProblem work = WorkDirectoryWritable()) return work;
-  RunPlan plan;
-  if (RunError e = ResolveRunPlan(context, bbs, plan)) {
-    p.error = e;
-    p.reason = "a run cannot resolve its files";
-    return p;
-  }
   for (const RunPass* pass : {&plan.first, &plan.second}) {
     if (StartProblem cut = CutShort(pass->files.num, pass->backups.num, kNumFileBytes, 0)) return cut;
     if (StartProblem cut = CutShort(pass->files.tagFile, pass->backups.tagFile, 0, kTagEntryBytes)) return cut;

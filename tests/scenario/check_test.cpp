@@ -282,6 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"Error! Access denied C:\\TPK\\LISTS\\VK2BBS.NUM\": it is not a plain file (a symbolic link, a "
                   "directory, a FIFO or a device), and a run takes only plain files: put the file itself at "
                   "ROOT/C/TPK/LISTS/VK2BBS.NUM"},
+        StartCase{"AUsersFileAtARollbackCopysName",
+                  [](const Tree& t, Mounts&) { t.Write(kLists + "vk2bbs.ls#", "mine"); }, false,
+                  "a run of VK2BBS ends with \"Error! C:\\TPK\\LISTS\\VK2BBS.LS# is in the way: the run needs that "
+                  "name\": move that file elsewhere or remove it"},
         StartCase{"ANumFileCutShort", [](const Tree& t, Mounts&) { t.Write(kNum, t.Read(kNum).substr(0, 8)); }, false,
                   "\"Error! Disc read error C:\\TPK\\LISTS\\VK2BBS.NU_\": C:\\TPK\\LISTS\\VK2BBS.NUM is cut short (8 "
                   "bytes, less than 12): put back a whole copy of it, or remove it for the run to make it anew"},
