@@ -40,16 +40,24 @@ std::string WhyNotTaken(const std::vector<RunFileSpec>& specs, const RunError& e
 }
 
 // A file the run reads values from before it writes it anew: there, and
-// shorter than the values it reads, or not made of whole entries.
+// shorter than the values it reads, or not made of whole entries. `readAs`
+// is the kept copy the run reads it as, which is also where a whole one may
+// be.
 StartProblem CutShort(const RunFile& file, const RunFile& readAs, uint64_t least, uint64_t entry) {
   platform::FileIdentity id;
   if (file.host.empty() || platform::HostIdentity(file.host, id) || !id.exists || !id.regular) return {};
   if (id.size >= least && (entry == 0 || id.size % entry == 0)) return {};
   StartProblem p;
   p.error = FileError(platform::kReadError, readAs.dos);
+  const std::string path = platform::HostAbsolute(file.host);
+  // A .NUM file is made anew from its list; RXMSG.TPK holds every list's
+  // tags, so only its broken last entry may go.
+  const std::string otherwise =
+      entry ? "cut it to its whole entries (truncate -s " + std::to_string(id.size - id.size % entry) + " " + path + ")"
+            : "remove it for the run to make it anew";
   p.reason = file.dos + " is cut short (" + std::to_string(id.size) + " bytes, " +
              (entry ? "not whole entries of " + std::to_string(entry) : "less than " + std::to_string(least)) +
-             "): put back a whole copy of it, or remove it for the run to make it anew";
+             "): copy " + readAs.dos + " over it if that copy is whole, or " + otherwise;
   return p;
 }
 

@@ -119,15 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Busy", nullptr, 75, "busy: HDR-SIFT is already running on C:\\TPK\\: try again when it has ended", ""},
         CheckCase{"ALinFbbCaptureUnderTheFbb700Configuration",
                   [](const Tree& t, RunOptions&) { CaptureFor(t, support::BbsSoftware::LinFbb); }, 1,
-                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's list (no "
-                  "line starts as the configuration's first line of the list)\": it is a LinFBB "
+                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's "
+                  "list (no line starts as the configuration's first line of the list)\": it is a LinFBB "
                   "listing, which HDR-SIFT.CFG does not read: use BBSDIR/LINFBB.CFG as the advice says",
                   "advice:           copy BBSDIR/LINFBB.CFG to ROOT/cwd/VK3BBS.CFG; hdr-sift VK3BBS.CFG then reads "
                   "it, and --batch all uses it for VK3BBS by itself"},
         CheckCase{"ALinBpqCaptureNamesItsPromptLine",
                   [](const Tree& t, RunOptions&) { CaptureFor(t, support::BbsSoftware::LinBpq); }, 1,
-                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's list (no "
-                  "line starts as the configuration's first line of the list)\": it is a LinBPQ "
+                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's "
+                  "list (no line starts as the configuration's first line of the list)\": it is a LinBPQ "
                   "listing, which HDR-SIFT.CFG does not read: use BBSDIR/LINBPQ.CFG as the advice says",
                   "advice:           copy BBSDIR/LINBPQ.CFG to ROOT/cwd/VK3BBS.CFG, with the pattern line \"de "
                   "VK3BBS>\" in place of \"de CALL>\"; hdr-sift VK3BBS.CFG then reads it, and --batch all uses it "
@@ -153,8 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ACaptureNoConfigurationReads",
                   [](const Tree& t, RunOptions&) { t.Write("C/TPK/CAPTURE/VK3BBS", "VK3BBS> L\rNo messages\r"); },
                   1,
-                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's list (no "
-                  "line starts as the configuration's first line of the list)\": no line of it is the pattern line \"Msg#   TSLD  Dim  To    @ BBS   From   D\" of HDR-SIFT.CFG: capture the "
+                  "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's "
+                  "list (no line starts as the configuration's first line of the list)\": no line of it is the pattern line "
+                  "\"Msg#   TSLD  Dim  To    @ BBS   From   D\" of HDR-SIFT.CFG: capture the "
                   "listing from the BBS's heading line on (its prompt, for a BBS that prints none), or write that line into "
                   "the configuration",
                   "capture VK3BBS:   C:\\TPK\\CAPTURE\\VK3BBS: no line matches the pattern of HDR-SIFT.CFG"},
@@ -171,7 +172,8 @@ class Mounts {
  public:
   // False where this process may not make mounts (the case is then skipped).
   static bool Private() {
-    static const bool made = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    static const bool made =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return made;
   }
   void Add(const fs::path& where) { made_.push_back(where); }
@@ -288,15 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "name\": move that file elsewhere or remove it"},
         StartCase{"ANumFileCutShort", [](const Tree& t, Mounts&) { t.Write(kNum, t.Read(kNum).substr(0, 8)); }, false,
                   "\"Error! Disc read error C:\\TPK\\LISTS\\VK2BBS.NU_\": C:\\TPK\\LISTS\\VK2BBS.NUM is cut short (8 "
-                  "bytes, less than 12): put back a whole copy of it, or remove it for the run to make it anew"},
+                  "bytes, less than 12): copy C:\\TPK\\LISTS\\VK2BBS.NU_ over it if that copy is whole, or remove it "
+                  "for the run to make it anew"},
         StartCase{"ATagFileCutShort", [](const Tree& t, Mounts&) { t.Write(kRx, t.Read(kRx).substr(0, 40)); }, false,
                   "\"Error! Disc read error C:\\TPK\\LISTS\\RXMSG.TP_\": C:\\TPK\\LISTS\\RXMSG.TPK is cut short (40 "
-                  "bytes, not whole entries of 27)"},
+                  "bytes, not whole entries of 27): copy C:\\TPK\\LISTS\\RXMSG.TP_ over it if that copy is whole, or "
+                  "cut it to its whole entries (truncate -s 27 ROOT/C/TPK/LISTS/RXMSG.TPK)"},
         StartCase{"ADamagedJournal",
-                  [](const Tree& t, Mounts&) { t.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 2\nrun\tVK2BBS\nnonsense\n"); },
+                  [](const Tree& t, Mounts&) {
+                    t.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 2\nrun\tVK2BBS\nnonsense\n");
+                  },
                   false,
-                  "problem: the next start ends with \"Error! C:\\TPK\\HDR-SIFT.JNL is not undone: not a journal of this "
-                  "program\": the next start changes nothing and stops"},
+                  "problem: the next start ends with \"Error! C:\\TPK\\HDR-SIFT.JNL is not undone: not a journal of "
+                  "this program\": the next start changes nothing and stops"},
         StartCase{"ACurrentDirectoryThatCannotBeWritten",
                   [](const Tree& t, Mounts& m) { ReadOnlyDirectory(t.Cwd(), m); }, true,
                   "cannot be written by this user, and the run writes MSG-PRIV.TMP there"},
@@ -320,9 +326,8 @@ TEST(CheckBusy, AnotherRunsJournalIsNotAnInterruptedRun) {
   close(fd);
   EXPECT_EQ(r.exitCode, 75) << r.output;
   EXPECT_EQ(LastLine(r.output), "busy: HDR-SIFT is already running on C:\\TPK\\: try again when it has ended");
-  EXPECT_NE(r.output.find("interrupted run:  not looked at: C:\\TPK\\HDR-SIFT.JNL is the journal of the run under way\n"),
-            std::string::npos)
-      << r.output;
+  const std::string line = "interrupted run:  not looked at: C:\\TPK\\HDR-SIFT.JNL is the journal of the run under way";
+  EXPECT_NE(r.output.find(line + "\n"), std::string::npos) << r.output;
 }
 
 }  // namespace
