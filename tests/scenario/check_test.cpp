@@ -154,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Tree& t, RunOptions&) { t.Write("C/TPK/CAPTURE/VK3BBS", "VK3BBS> L\rNo messages\r"); },
                   1,
                   "problem: a run of VK3BBS ends with \"Error! C:\\TPK\\CAPTURE\\VK3BBS: not a capture of the BBS's "
-                  "list (no line starts as the configuration's first line of the list)\": no line of it is the pattern line "
-                  "\"Msg#   TSLD  Dim  To    @ BBS   From   D\" of HDR-SIFT.CFG: capture the "
-                  "listing from the BBS's heading line on (its prompt, for a BBS that prints none), or write that line into "
-                  "the configuration",
+                  "list (no line starts as the configuration's first line of the list)\": no line of it is the "
+                  "pattern line \"Msg#   TSLD  Dim  To    @ BBS   From   D\" of HDR-SIFT.CFG: capture the listing from "
+                  "the BBS's heading line on (its prompt, for a BBS that prints none), or write that line into the "
+                  "configuration",
                   "capture VK3BBS:   C:\\TPK\\CAPTURE\\VK3BBS: no line matches the pattern of HDR-SIFT.CFG"},
         CheckCase{"AJournalWaits",
                   [](const Tree& t, RunOptions&) { t.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 2\n"); }, 0,
