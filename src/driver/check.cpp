@@ -163,11 +163,11 @@ class Shipped {
 
 // One waiting capture: read with the configuration its run would use, and
 // when that finds no pattern line, with the shipped ones.
-// Whether the run that reads it could start; not asked while another run
-// holds the tree or an interrupted run waits to be put back, as its copies
-// are then in the way of every run.
-void CheckRunStart(Report& report, const RunContext& context, const std::string& bbs, uint32_t headerLines) {
-  const StartProblem p = CheckRunCouldStart(context, bbs, headerLines);
+// Whether the run that reads it could start, once an interrupted run's
+// copies and temporary files (`freed`) are gone.
+void CheckRunStart(Report& report, const RunContext& context, const std::string& bbs, uint32_t headerLines,
+                   const std::vector<std::string>& freed) {
+  const StartProblem p = CheckRunCouldStart(context, bbs, headerLines, freed);
   if (!p) return;
   const std::string line = ErrorText(p.error.status, p.error.name + p.error.note);
   report.Line("run " + bbs, "cannot start: " + line);
@@ -175,7 +175,7 @@ void CheckRunStart(Report& report, const RunContext& context, const std::string&
 }
 
 void CheckCapture(Report& report, const RunContext& general, const RunContext& context, const std::string& bbs,
-                  Shipped& shipped, bool runsChecked) {
+                  Shipped& shipped, const std::vector<std::string>* freed) {
   const RunFile capture = CaptureFileOf(context.config, bbs);
   platform::Status there = platform::NameStatus(capture.Name());
   if (platform::Absent(there)) return;  // nothing waits for this BBS
@@ -192,7 +192,7 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
   if (reading.patternFound) {
     report.Line(label, capture.dos + ": " + std::to_string(reading.headerLines) + " header line(s)" +
                            (&context == &general ? "" : " (read with " + configName + ")"));
-    if (runsChecked) CheckRunStart(report, context, bbs, uint32_t(reading.headerLines));
+    if (freed) CheckRunStart(report, context, bbs, uint32_t(reading.headerLines), *freed);
     return;
   }
   const std::string invalid =
@@ -214,9 +214,10 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
 }
 
 // Every waiting capture of the BBSs a run could choose, each with the
-// configuration that --batch all would use for it.
+// configuration that --batch all would use for it; and, given what an
+// interrupted run's recovery frees, whether each run could start.
 void CheckCaptures(Report& report, const RunContext& general, const std::vector<std::string>& names,
-                   bool runsChecked) {
+                   const std::vector<std::string>* freed) {
   const ConfigFileChoice& file = general.configFile;
   Shipped shipped;
   for (const std::string& bbs : names) {
@@ -229,7 +230,7 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
       report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorText(e.status, e.name + e.note));
       continue;
     }
-    CheckCapture(report, general, found ? context : general, bbs, shipped, runsChecked);
+    CheckCapture(report, general, found ? context : general, bbs, shipped, freed);
   }
 }
 
@@ -287,6 +288,17 @@ int CheckTree(const CommandLine& line, std::string& text) {
   const RunError locked = LockRunDirectories({&context}, 0);
   const bool busy = locked && locked.batchExit == kBatchBusy;
   const std::string journal = WaitingJournal(config);
+  // The runs are looked at as they would start: after the recovery of an
+  // interrupted run, and not while another run is under way.
+  std::vector<std::string> freed;
+  StartProblem journalProblem;
+  if (!journal.empty() && !busy) journalProblem = CheckWaitingJournal(context, freed);
+  const bool runsChecked = !locked && !journalProblem;
+  // The next start stops at such a journal before any run.
+  const std::string journalLine =
+      journalProblem ? ErrorText(journalProblem.error.status, journalProblem.error.name + journalProblem.error.note)
+                     : std::string();
+  if (journalProblem) report.Problem("the next start ends with \"" + journalLine + "\": " + journalProblem.reason);
 
   std::vector<std::string> names;
   if (RunError e = ListBbsDirs(config, names); e || names.empty()) {
@@ -296,7 +308,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
     report.Line("BBS", list);
-    CheckCaptures(report, context, names, !locked && journal.empty());
+    CheckCaptures(report, context, names, runsChecked ? &freed : nullptr);
   }
 
   if (locked) {
@@ -310,10 +322,8 @@ int CheckTree(const CommandLine& line, std::string& text) {
     report.Line("interrupted run", "none");
   } else if (busy) {
     report.Line("interrupted run", "not looked at: " + journal + " is the journal of the run under way");
-  } else if (const StartProblem p = CheckWaitingJournal(context)) {
-    const std::string line = ErrorText(p.error.status, p.error.name + p.error.note);
+  } else if (journalProblem) {
     report.Line("interrupted run", journal + " waits, and cannot be put back");
-    report.Problem("the next start ends with \"" + line + "\": " + p.reason);
   } else {
     report.Line("interrupted run", journal + " waits: the next start puts its files back first");
   }

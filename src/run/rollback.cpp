@@ -373,7 +373,10 @@ RunError RefuseIfTaken(const std::string& hostPath, const std::string& dosName) 
 // file a run may not take: one that is not a regular file, one that is
 // read-only, a temporary file's name that is taken already, or a rollback
 // copy's name that is taken in any spelling. Nothing is changed.
-RunError EntriesFor(const std::vector<RunFileSpec>& files, std::vector<JournalEntry>& entries) {
+// `freed`: host paths that an interrupted run's recovery frees before the
+// run begins, which are not in its way.
+RunError EntriesFor(const std::vector<RunFileSpec>& files, std::vector<JournalEntry>& entries,
+                    const std::set<std::string>& freed = {}) {
   std::set<std::string> paths;
   for (const RunFileSpec& f : files) {
     if (f.file.host.empty() || !paths.insert(f.file.host).second) continue;
@@ -384,6 +387,7 @@ RunError EntriesFor(const std::vector<RunFileSpec>& files, std::vector<JournalEn
     e.hostPath = f.file.host;
     e.name = LastComponent(e.hostPath);
     if (Status s = platform::HostIdentity(e.hostPath, e.before)) return FileError(s, e.dos);
+    if (freed.count(e.hostPath)) e.before = FileIdentity{};
     // Only regular files are the run's: a directory, FIFO, socket, device or
     // link at one of its names is an error of that file.
     if (e.before.exists && !e.before.regular) return FileError(platform::kAccessDenied, e.dos);
@@ -408,7 +412,8 @@ RunError EntriesFor(const std::vector<RunFileSpec>& files, std::vector<JournalEn
     if (!namesIn.count(dir))
       if (Status s = platform::HostDirectoryNames(dir, namesIn[dir])) return FileError(s, copyDos);
     for (const std::string& n : namesIn[dir])
-      if (platform::SameIgnoringCase(n, e.copyName)) return FileError(platform::kOk, copyDos, kInTheWay);
+      if (platform::SameIgnoringCase(n, e.copyName) && !freed.count(JoinPath(dir, n)))
+        return FileError(platform::kOk, copyDos, kInTheWay);
   }
   return {};
 }
@@ -517,9 +522,9 @@ RunError ResolveRunFiles(const ProgramConfigRecord& config, std::vector<RunFileS
 
 // ---- the run ----
 
-RunError CheckJournalCouldBegin(const std::vector<RunFileSpec>& files) {
+RunError CheckJournalCouldBegin(const std::vector<RunFileSpec>& files, const std::vector<std::string>& freed) {
   std::vector<JournalEntry> entries;
-  return EntriesFor(files, entries);
+  return EntriesFor(files, entries, std::set<std::string>(freed.begin(), freed.end()));
 }
 
 RunError Journal::Failed(platform::Status status, std::string name) {
@@ -825,8 +830,16 @@ ExaminedJournal ExamineJournal(const ProgramConfigRecord& config, const TreeDire
 }  // namespace
 
 RunError VerifyInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
-                              const ExpectedRunFiles& expected) {
-  return ExamineJournal(config, tree, expected).failure;
+                              const ExpectedRunFiles& expected, std::vector<std::string>& freed) {
+  ExaminedJournal x = ExamineJournal(config, tree, expected);
+  // Whatever its state, the next start takes away every copy and temporary
+  // file of a journal it can take.
+  if (x.found && !x.failure)
+    for (const JournalEntry& e : x.parsed.entries) {
+      if (!e.copyPath.empty()) freed.push_back(e.copyPath);
+      if (e.role == RunFileRole::Temporary) freed.push_back(e.hostPath);
+    }
+  return x.failure;
 }
 
 RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,

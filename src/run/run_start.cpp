@@ -102,7 +102,8 @@ StartProblem RoomForNewFiles(const ProgramConfigRecord& config, const std::vecto
 
 }  // namespace
 
-StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bbs, uint32_t headerLines) {
+StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bbs, uint32_t headerLines,
+                                const std::vector<std::string>& freed) {
   const ProgramConfigRecord& config = context.config;
   std::vector<RunFileSpec> specs = RunFileSpecsFor(config, bbs);
   RunPlan plan;
@@ -114,7 +115,7 @@ StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bb
     p.reason = "DOS, and TPK, see one file where this directory holds two: keep one of them";
     return p;
   }
-  if (RunError e = CheckJournalCouldBegin(specs)) {
+  if (RunError e = CheckJournalCouldBegin(specs, freed)) {
     p.error = e;
     p.reason = WhyNotTaken(specs, e);
     return p;
@@ -127,11 +128,11 @@ StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bb
   return RoomForNewFiles(config, specs, headerLines);
 }
 
-StartProblem CheckWaitingJournal(const RunContext& context) {
+StartProblem CheckWaitingJournal(const RunContext& context, std::vector<std::string>& freed) {
   StartProblem p;
-  p.error = VerifyInterruptedRun(context.config, context.tree, [&](std::string_view subject) {
-    return RunFileSpecsFor(context.config, subject);
-  });
+  p.error = VerifyInterruptedRun(
+      context.config, context.tree,
+      [&](std::string_view subject) { return RunFileSpecsFor(context.config, subject); }, freed);
   if (!p.error) return p;
   if (p.error.note.empty()) {
     p.error.note = " (undoing an interrupted run)";

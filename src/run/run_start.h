@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/run_error.h"
 #include "config/run_context.h"
@@ -23,9 +24,12 @@ struct StartProblem {
 // is in the way of its copies and new files; a current directory it cannot
 // write the collected private mail in; a .NUM file or RXMSG.TPK cut short;
 // less free space than its new files need. No problem when none of these
-// holds. An interrupted run's journal is not looked at here.
-StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bbs, uint32_t headerLines);
+// holds. `freed`: the host paths that an interrupted run's recovery takes
+// away first (CheckWaitingJournal gives them).
+StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bbs, uint32_t headerLines,
+                                const std::vector<std::string>& freed);
 
 // Whether the next start takes the journal that waits in the main
-// directory: the refusal or the file that cannot come back, with what to do.
-StartProblem CheckWaitingJournal(const RunContext& context);
+// directory: the refusal or the file that cannot come back, with what to
+// do; when it takes it, the copies and temporary files it takes away.
+StartProblem CheckWaitingJournal(const RunContext& context, std::vector<std::string>& freed);

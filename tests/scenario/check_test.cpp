@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "harness.h"
+#include "platform/seal_sum.h"
 #include "run_support.h"
 #include "support/bbs_listings.h"
 #include "support/whole_file.h"
@@ -313,6 +314,49 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, "KiB free: make room there"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The journal of a run stopped just after its copies were made, as the
+// program writes it: the list and its copy (a link to it).
+void JournalWithACopyOfTheList(const Tree& tree) {
+  struct stat st;
+  ASSERT_EQ(stat((tree.root / kLst).c_str(), &st), 0);
+  fs::create_hard_link(tree.root / kLst, tree.root / kLists / "VK2BBS.LS#");
+  std::string text = "HDR-SIFT journal 2\nrun\tVK2BBS\n";
+  text += "file\tf\tl\t1\t" + std::to_string(st.st_size) + "\t" + std::to_string(st.st_mtim.tv_sec) + "\t" +
+          std::to_string(st.st_mtim.tv_nsec) + "\tVK2BBS.LST\tVK2BBS.LS#\n";
+  platform::SealSum sum;
+  platform::AddToSeal(sum, text.data(), text.size());
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", (unsigned long long)sum.value);
+  tree.Write("C/TPK/HDR-SIFT.JNL", text + "end\t1\t" + hex + "\nready\n");
+}
+
+// The runs are looked at as they start: after the next start has put an
+// interrupted run back, so its copies are in no run's way, and what else
+// stops a run is still found.
+TEST(CheckWithAJournal, TheRunsAreLookedAtAsTheRecoveryLeavesThem) {
+  for (bool readOnlyNum : {false, true}) {
+    SCOPED_TRACE(readOnlyNum ? "a read-only .NUM" : "nothing else");
+    Tree tree;
+    CopyDemo(tree);
+    JournalWithACopyOfTheList(tree);
+    if (readOnlyNum) ReadOnly(tree, kNum);
+    RunResult check = RunProgram(tree, "", Batch({"--check"}));
+    RunResult run = RunProgram(tree, "", Batch({"--batch", "all", "--settle", "0"}));
+    if (readOnlyNum) {
+      EXPECT_EQ(check.exitCode, 1) << check.output;
+      EXPECT_EQ(LastLine(check.output), "problem: a run of VK2BBS ends with \"Error! Access denied "
+                                        "C:\\TPK\\LISTS\\VK2BBS.NUM\": it is read-only: make it writable (chmod u+w " +
+                                            (tree.root / kNum).string() + ")");
+      EXPECT_NE(run.exitCode, 0) << run.errorOutput;
+    } else {
+      EXPECT_EQ(check.exitCode, 0) << check.output;
+      EXPECT_EQ(LastLine(check.output), "ok: a run can start");
+      EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
+    }
+    EXPECT_FALSE(tree.Exists("C/TPK/HDR-SIFT.JNL"));
+  }
+}
 
 // While another run holds the tree, its journal is the live one of that
 // run, not one waiting to be put back.
