@@ -294,11 +294,11 @@ int CheckTree(const CommandLine& line, std::string& text) {
   StartProblem journalProblem;
   if (!journal.empty() && !busy) journalProblem = CheckWaitingJournal(context, freed);
   const bool runsChecked = !locked && !journalProblem;
-  // The next start stops at such a journal before any run.
-  const std::string journalLine =
-      journalProblem ? ErrorText(journalProblem.error.status, journalProblem.error.name + journalProblem.error.note)
-                     : std::string();
-  if (journalProblem) report.Problem("the next start ends with \"" + journalLine + "\": " + journalProblem.reason);
+  if (journalProblem) {
+    // The next start stops at such a journal before any run.
+    const RunError& e = journalProblem.error;
+    report.Problem("the next start ends with \"" + ErrorText(e.status, e.name + e.note) + "\": " + journalProblem.reason);
+  }
 
   std::vector<std::string> names;
   if (RunError e = ListBbsDirs(config, names); e || names.empty()) {
