@@ -186,6 +186,18 @@ TEST(Batch, ErrorLinesSayWhatIsWrongAndWhere) {
   }
 }
 
+// A name from a journal reaches the terminal escaped: its control
+// characters and every byte that is not UTF-8 text.
+TEST(Batch, AJournalsNamesAreEscapedOnTheErrorLine) {
+  Tree tree;
+  CopyDemo(tree);
+  tree.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 2\nrun\tAB\xFF\x1B[2J\a\n");
+  RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2BBS"}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.errorOutput, tree.Rooted("Error! C:\\TPK\\HDR-SIFT.JNL is not undone: it is for AB\\xFF\\x1B[2J\\x07, "
+                                       "not a list here (ROOT/C/TPK/HDR-SIFT.JNL)\n"));
+}
+
 // A step that the program does not check itself: exit status 4, the report
 // names the DOS status, and the files are put back.
 TEST(Batch, ARunTimeErrorIsStatusFourAndPutsTheFilesBack) {
