@@ -54,18 +54,66 @@ std::string MarkedName(std::string_view name, char mark) {
   return out;
 }
 
-std::string Printable(std::string_view text) {
+namespace {
+
+void AppendEscaped(std::string& out, unsigned char c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", c);
+  out += hex;
+}
+
+// The length of the UTF-8 character at the start of `text` when it is a
+// valid one (the shortest form, no surrogate, at most 10FFFFh) and no C1
+// control; 0 otherwise.
+size_t PrintableUtf8Length(std::string_view text) {
+  const unsigned char lead = static_cast<unsigned char>(text[0]);
+  size_t length;
+  char32_t c;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, c = lead & 0x1Fu;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, c = lead & 0x0Fu;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, c = lead & 0x07u;
+  else return 0;
+  if (text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const unsigned char next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3Fu);
+  }
+  const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < shortest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  if (c <= 0x9F) return 0;  // a C1 control
+  return length;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text, ShownOn where) {
   std::string out;
-  for (unsigned char c : text) {
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
+      AppendEscaped(out, c);
+      ++i;
+    } else if (c < 0x80 || where == ShownOn::Cells) {
       out += char(c);
+      ++i;
+    } else if (const size_t length = PrintableUtf8Length(text.substr(i))) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      AppendEscaped(out, c);
+      ++i;
     }
   }
   return out;
+}
+
+std::string ErrorLineAsText(std::string_view line) {
+  std::string text(line);
+  constexpr std::string_view kBlankForStatus0 = "Error!  ";
+  if (text.starts_with(kBlankForStatus0)) text.erase(kBlankForStatus0.size() - 1, 1);
+  return Printable(text);
 }
 
 std::vector<std::string> WrapWords(std::string_view text, size_t width) {

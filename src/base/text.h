@@ -34,9 +34,29 @@ std::string CutName(std::string name);
 // The name with its last character overwritten by `mark` ('_', '#', ...).
 std::string MarkedName(std::string_view name, char mark);
 
-// A text from outside (a file, a journal) with its control characters shown
-// as \xHH, so that nothing it holds reaches a terminal raw.
-std::string Printable(std::string_view text);
+// Where a text from outside is shown: on a terminal that reads UTF-8 (the
+// batch run's lines, the screen run's scrollback copy), or in the screen's
+// cells, where each byte is one code page 437 glyph.
+enum class ShownOn { Terminal, Cells };
+
+// A text from outside (a file, a journal, a configuration) with every byte
+// that could act on a terminal or is not a character there shown as \xHH:
+// the control characters (ESC, BEL, CR, DEL and the rest), and on a
+// terminal also the C1 controls (CSI among them) and any byte that is not
+// part of a valid UTF-8 character. In the screen's cells a byte from 80h up
+// is its glyph. A text that is printable already comes back unchanged, so
+// that the escaping may be applied again where a line is shown.
+std::string Printable(std::string_view text, ShownOn where = ShownOn::Terminal);
+
+// An error line made for the screen ("Error! " + message + text) as a line
+// of text output: one blank after "Error!" (the screen's line has two for
+// status 0, whose message is a blank), and printable on a terminal.
+std::string ErrorLineAsText(std::string_view line);
+
+// What a batch run's error line and --check both say of a capture that
+// lacks the configuration's first line of the list, after its name.
+inline constexpr std::string_view kNotACaptureText =
+    "not a capture of the BBS's list (no line starts as the configuration's first line of the list)";
 
 // The text broken into lines of at most `width` characters, at a blank
 // where one is, the blank dropped.

@@ -194,19 +194,25 @@ class Screen final : public Reporter {
     ShowCounts();
     Clear(0, 24);
     pen_ = colours::kError;
-    int column = 40 - int(line.size() / 2);
-    WriteAt(uint8_t(column < 1 ? 1 : column), 9, line, pen_);
-    // The scrollback's copy says where the file is on this machine too.
+    // A control character from a file would be a glyph in its cell that
+    // reads as something else: it is shown escaped. A byte from 80h up is
+    // the code page's glyph, as in every other cell.
+    const std::string shown = Printable(line, ShownOn::Cells);
+    int column = 40 - int(shown.size() / 2);
+    WriteAt(uint8_t(column < 1 ? 1 : column), 9, shown, pen_);
+    // The scrollback's copy says where the file is on this machine too; it
+    // goes to the terminal as text once the screen is gone.
     log_.Clear();
     std::string copy(line);
     while (!copy.empty() && copy.back() == ' ') copy.pop_back();
     if (const std::string where = WhereOnThisMachine(name); !where.empty()) copy += " " + where;
-    log_.Line(copy);
+    log_.Line(Printable(copy));
   }
 
   // The error line stays readable; a file that could not be put back is
   // named below it, and the journal keeps it for the next start.
-  void NotPutBack(std::string_view line) override {
+  void NotPutBack(std::string_view text) override {
+    const std::string line = Printable(text, ShownOn::Cells);
     int column = 40 - int(line.size() / 2);
     Notice(uint8_t(column < 1 ? 1 : column), 11, line, colours::kError);
     Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");

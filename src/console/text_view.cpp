@@ -63,9 +63,10 @@ class Text final : public Reporter {
 
   void RunFor(std::string_view bbs) override { prefix_ = bbs.empty() ? std::string() : std::string(bbs) + ": "; }
 
-  // Everything but the results goes to standard error as it happens.
+  // Everything but the results goes to standard error as it happens, and
+  // a name or a reason taken from a file is escaped on its way there.
   void Notice(std::string_view text) override {
-    std::fprintf(stderr, "%s%s\n", prefix_.c_str(), Trimmed(text).c_str());
+    std::fprintf(stderr, "%s\n", Printable(prefix_ + Trimmed(text)).c_str());
     std::fflush(stderr);
   }
 
@@ -150,9 +151,9 @@ class Text final : public Reporter {
   // cannot be found, what its drive is.
   void Error(std::string_view line, std::string_view name) override {
     failed_ = true;
-    std::string text = Trimmed(line);
+    std::string text = ErrorLineAsText(Trimmed(line));
     if (invalidCapture_) {
-      text += ": not a capture of the BBS's list (no line starts as the configuration's first line of the list)";
+      text += ": " + std::string(kNotACaptureText);
       invalidCapture_ = false;
     }
     if (const std::string where = WhereOnThisMachine(name); !where.empty()) text += " " + where;

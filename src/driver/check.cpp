@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/reporter.h"
+#include "base/text.h"
 #include "config/list_names.h"
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
@@ -17,6 +18,7 @@
 #include "platform/text_file.h"
 #include "platform/user_places.h"
 #include "run/rollback.h"
+#include "run/run_start.h"
 
 namespace {
 
@@ -26,14 +28,15 @@ class Report {
  public:
   explicit Report(std::string& text) : text_(text) {}
 
+  // Names and reasons may come from files: each line is escaped.
   void Line(const std::string& what, const std::string& value) {
     std::string label = what + ":";
     label.resize(std::max<size_t>(label.size() + 1, 18), ' ');
-    text_ += label + value + "\n";
+    text_ += Printable(label + value) + "\n";
   }
   // The first problem is the one the report ends with.
   void Problem(const std::string& text) {
-    if (problem_.empty()) problem_ = text;
+    if (problem_.empty()) problem_ = Printable(text);
   }
   int End(int busyStatus) {
     if (busy_) {
@@ -170,8 +173,19 @@ std::string UnreadLinesText(const std::vector<uint32_t>& lines, const std::strin
 
 // One waiting capture: read with the configuration its run would use, and
 // when that finds no pattern line, with the shipped ones.
+// Whether the run that reads it could start, once an interrupted run's
+// copies and temporary files (`freed`) are gone.
+void CheckRunStart(Report& report, const RunContext& context, const std::string& bbs, uint32_t headerLines,
+                   const std::vector<std::string>& freed) {
+  const StartProblem p = CheckRunCouldStart(context, bbs, headerLines, freed);
+  if (!p) return;
+  const std::string line = ErrorText(p.error.status, p.error.name + p.error.note);
+  report.Line("run " + bbs, "cannot start: " + line);
+  report.Problem("a run of " + bbs + " ends with \"" + line + "\": " + p.reason);
+}
+
 void CheckCapture(Report& report, const RunContext& general, const RunContext& context, const std::string& bbs,
-                  Shipped& shipped) {
+                  Shipped& shipped, const std::vector<std::string>* freed) {
   const RunFile capture = CaptureFileOf(context.config, bbs);
   platform::Status there = platform::NameStatus(capture.Name());
   if (platform::Absent(there)) return;  // nothing waits for this BBS
@@ -180,7 +194,7 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
   if (there == platform::kOk) there = ReadCaptureLines(capture, lines);
   if (there != platform::kOk) {
     report.Line(label, capture.dos + ": cannot be read");
-    report.Problem("the capture " + ErrorLine(there, capture.dos));
+    report.Problem("the capture " + ErrorText(there, capture.dos));
     return;
   }
   const std::string& configName = context.configFile.name;
@@ -189,28 +203,32 @@ void CheckCapture(Report& report, const RunContext& general, const RunContext& c
     report.Line(label, capture.dos + ": " + std::to_string(reading.headerLines) + " header line(s)" +
                            (&context == &general ? "" : " (read with " + configName + ")"));
     if (!reading.unreadLines.empty()) report.Line(label, UnreadLinesText(reading.unreadLines, configName));
+    if (freed) CheckRunStart(report, context, bbs, uint32_t(reading.headerLines), *freed);
     return;
   }
-  const std::string invalid = "a run of " + bbs + " ends with \"Invalid capture file\": ";
+  const std::string invalid =
+      "a run of " + bbs + " ends with \"" + ErrorText(0, capture.dos) + ": " + std::string(kNotACaptureText) + "\": ";
   if (std::optional<CaptureFormat> format = RecogniseCapture(shipped.Configs(), lines)) {
     const std::string software = format->config->software;
     const std::string advice = ShippedAdvice(*format, shipped.Dir(), general, context, bbs);
     report.Line(label, capture.dos + ": no line matches the pattern of " + configName + "; it is a " + software +
                            " listing");
     report.Line("advice", advice);
-    report.Problem(invalid + capture.dos + " is a " + software + " listing, which " + configName +
+    report.Problem(invalid + "it is a " + software + " listing, which " + configName +
                    " does not read: use " + shipped.Dir() + "/" + format->config->fileName + " as the advice says");
     return;
   }
   report.Line(label, capture.dos + ": no line matches the pattern of " + configName);
-  report.Problem(invalid + "no line of " + capture.dos + " is the pattern line \"" + context.config.firstLinePattern +
+  report.Problem(invalid + "no line of it is the pattern line \"" + context.config.firstLinePattern +
                  "\" of " + configName + ": capture the listing from the BBS's heading line on (its prompt, for "
                  "a BBS that prints none), or write that line into the configuration");
 }
 
 // Every waiting capture of the BBSs a run could choose, each with the
-// configuration that --batch all would use for it.
-void CheckCaptures(Report& report, const RunContext& general, const std::vector<std::string>& names) {
+// configuration that --batch all would use for it; and, given what an
+// interrupted run's recovery frees, whether each run could start.
+void CheckCaptures(Report& report, const RunContext& general, const std::vector<std::string>& names,
+                   const std::vector<std::string>* freed) {
   const ConfigFileChoice& file = general.configFile;
   Shipped shipped;
   for (const std::string& bbs : names) {
@@ -220,10 +238,10 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
     bool found = false;
     if (RunError e = file.bbsSpecific ? RunError{} : LoadOwnContext(file, bbs, quiet, context, found)) {
       report.Line("capture " + bbs, BbsConfigName(file, bbs) + " cannot be read");
-      report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorLine(e.status, e.name + e.note));
+      report.Problem("the configuration file of " + bbs + " cannot be read: " + ErrorText(e.status, e.name + e.note));
       continue;
     }
-    CheckCapture(report, general, found ? context : general, bbs, shipped);
+    CheckCapture(report, general, found ? context : general, bbs, shipped, freed);
   }
 }
 
@@ -243,7 +261,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
                                    WhyConfig(file) + ")");
   // A drive that is not mapped is the drives' line to tell, with what to set.
   if (RunError e = LoadProgramConfig(file, context.config, quiet); e && e.status != platform::kInvalidDrive) {
-    report.Problem("the configuration file cannot be read: " + ErrorLine(e.status, e.name + e.note));
+    report.Problem("the configuration file cannot be read: " + ErrorText(e.status, e.name + e.note));
     return report.End(kBatchBusy);
   }
   DeriveDateFormat(context.config);
@@ -275,6 +293,24 @@ int CheckTree(const CommandLine& line, std::string& text) {
   CheckDirectory(report, "lists", config.listsDir);
   CheckDirectory(report, "capture", config.captureDir);
 
+  // Another run's journal and copies are its own: while it holds the tree,
+  // neither is an interrupted run's.
+  context.tree = FindTreeDirectories(config);
+  const RunError locked = LockRunDirectories({&context}, 0);
+  const bool busy = locked && locked.batchExit == kBatchBusy;
+  const std::string journal = WaitingJournal(config);
+  // The runs are looked at as they would start: after the recovery of an
+  // interrupted run, and not while another run is under way.
+  std::vector<std::string> freed;
+  StartProblem journalProblem;
+  if (!journal.empty() && !busy) journalProblem = CheckWaitingJournal(context, freed);
+  const bool runsChecked = !locked && !journalProblem;
+  if (journalProblem) {
+    // The next start stops at such a journal before any run.
+    const RunError& e = journalProblem.error;
+    report.Problem("the next start ends with \"" + ErrorText(e.status, e.name + e.note) + "\": " + journalProblem.reason);
+  }
+
   std::vector<std::string> names;
   if (RunError e = ListBbsDirs(config, names); e || names.empty()) {
     report.Line("BBS", "none");
@@ -283,19 +319,24 @@ int CheckTree(const CommandLine& line, std::string& text) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
     report.Line("BBS", list);
-    CheckCaptures(report, context, names);
+    CheckCaptures(report, context, names, runsChecked ? &freed : nullptr);
   }
 
-  context.tree = FindTreeDirectories(config);
-  if (RunError e = LockRunDirectories({&context}, 0)) {
-    report.Line("other runs", e.name);
-    if (e.batchExit == kBatchBusy) report.Busy(e.name + ": try again when it has ended");
-    else report.Problem(ErrorLine(e.status, e.name));
+  if (locked) {
+    report.Line("other runs", locked.name);
+    if (busy) report.Busy(locked.name + ": try again when it has ended");
+    else report.Problem(ErrorText(locked.status, locked.name));
   } else {
     report.Line("other runs", "none");
   }
-  const std::string journal = WaitingJournal(config);
-  report.Line("interrupted run",
-              journal.empty() ? "none" : journal + " waits: the next start puts its files back first");
+  if (journal.empty()) {
+    report.Line("interrupted run", "none");
+  } else if (busy) {
+    report.Line("interrupted run", "not looked at: " + journal + " is the journal of the run under way");
+  } else if (journalProblem) {
+    report.Line("interrupted run", journal + " waits, and cannot be put back");
+  } else {
+    report.Line("interrupted run", journal + " waits: the next start puts its files back first");
+  }
   return report.End(kBatchBusy);
 }

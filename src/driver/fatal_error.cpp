@@ -1,6 +1,7 @@
 #include "driver/fatal_error.h"
 
 #include "base/reporter.h"
+#include "base/text.h"
 #include "run/rollback.h"
 
 namespace {
@@ -37,6 +38,10 @@ std::string ErrorMessage(platform::Status status) {
 std::string ErrorLine(platform::Status status, std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.back()) < 0x21) text.remove_suffix(1);
   return "Error! " + ErrorMessage(status) + std::string(text);
+}
+
+std::string ErrorText(platform::Status status, std::string_view text) {
+  return ErrorLineAsText(ErrorLine(status, text));
 }
 
 void FatalError(const RunError& error, Reporter& view, Journal& journal) {

@@ -9,8 +9,14 @@
 
 // The message FatalError shows for a status (an unknown one as "N ").
 std::string ErrorMessage(platform::Status status);
-// "Error! " + message + text, trailing blanks and control characters removed.
+// "Error! " + message + text, trailing blanks and control characters removed:
+// the screen's error line, which for status 0 has the blank that stands for
+// it.
 std::string ErrorLine(platform::Status status, std::string_view text);
+// The same line as a line of text output (standard error, a report): one
+// blank after "Error!" whatever the status, and what came from outside
+// escaped.
+std::string ErrorText(platform::Status status, std::string_view text);
 
 class Journal;
 class Reporter;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/text.h"
 #include "driver/fatal_error.h"
 #include "driver/program.h"
 #include "driver/run_log.h"
@@ -10,7 +11,8 @@
 
 namespace {
 
-void Say(const std::string& text) { std::fprintf(stderr, "hdr-sift: %s\n", text.c_str()); }
+// A note may name a file as the undo record has it: escaped on its way out.
+void Say(const std::string& text) { std::fprintf(stderr, "hdr-sift: %s\n", Printable(text).c_str()); }
 
 int Failed(const RunError& e) {
   if (e.kind == RunError::Kind::Refused) {
@@ -21,7 +23,7 @@ int Failed(const RunError& e) {
     Say("Runtime error " + std::to_string(e.status) + " at " + e.place);
     return kBatchRunTimeError;
   }
-  std::fprintf(stderr, "%s\n", ErrorLine(e.status, e.name + e.note).c_str());
+  std::fprintf(stderr, "%s\n", ErrorText(e.status, e.name + e.note).c_str());
   return e.batchExit ? e.batchExit : kUndoRefused;
 }
 

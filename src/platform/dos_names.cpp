@@ -114,6 +114,7 @@ NameLook LookAt(const FileName& name) {
   struct stat st;
   look.directory = stat(look.hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   look.writable = access(look.hostPath.c_str(), W_OK) == 0;
+  if (!look.writable) look.notWritable = StatusFromErrno(errno);
   return look;
 }
 

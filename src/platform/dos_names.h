@@ -66,6 +66,7 @@ struct NameLook {
   Status status = kOk;
   bool directory = false;
   bool writable = false;
+  Status notWritable = kOk;  // why not: read-only file system, access denied
   std::string hostPath;
 };
 NameLook LookAt(const FileName& name);

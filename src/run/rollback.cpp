@@ -369,6 +369,55 @@ RunError RefuseIfTaken(const std::string& hostPath, const std::string& dosName) 
   return {};
 }
 
+// The journal's entries for the resolved files, or the error of the first
+// file a run may not take: one that is not a regular file, one that is
+// read-only, a temporary file's name that is taken already, or a rollback
+// copy's name that is taken in any spelling. Nothing is changed.
+// `freed`: host paths that an interrupted run's recovery frees before the
+// run begins, which are not in its way.
+RunError EntriesFor(const std::vector<RunFileSpec>& files, std::vector<JournalEntry>& entries,
+                    const std::set<std::string>& freed = {}) {
+  std::set<std::string> paths;
+  for (const RunFileSpec& f : files) {
+    if (f.file.host.empty() || !paths.insert(f.file.host).second) continue;
+    JournalEntry e;
+    e.role = f.role;
+    e.dir = f.file.dir;
+    e.dos = f.file.dos;
+    e.hostPath = f.file.host;
+    e.name = LastComponent(e.hostPath);
+    if (Status s = platform::HostIdentity(e.hostPath, e.before)) return FileError(s, e.dos);
+    if (freed.count(e.hostPath)) e.before = FileIdentity{};
+    // Only regular files are the run's: a directory, FIFO, socket, device or
+    // link at one of its names is an error of that file.
+    if (e.before.exists && !e.before.regular) return FileError(platform::kAccessDenied, e.dos);
+    if (e.role == RunFileRole::Temporary) {
+      if (e.before.exists) return FileError(platform::kOk, e.dos, kInTheWay);
+    } else if (e.before.exists) {
+      if (!e.before.writable) return FileError(platform::kAccessDenied, e.dos);
+      e.copyName = MarkedName(e.name, CopyMark(e.role));
+      e.copyPath = JoinPath(platform::HostDirectoryOf(e.hostPath), e.copyName);
+    }
+    entries.push_back(std::move(e));
+  }
+  // A copy's name must be free in any spelling: a file there is the user's,
+  // never replaced; and a copy that would be another file of the run cannot
+  // protect it.
+  std::map<std::string, std::vector<std::string>> namesIn;
+  for (const JournalEntry& e : entries) {
+    if (e.copyPath.empty()) continue;
+    const std::string copyDos = MarkedName(e.dos, CopyMark(e.role));
+    if (paths.count(e.copyPath)) return FileError(platform::kAccessDenied, copyDos);
+    const std::string dir = platform::HostDirectoryOf(e.copyPath);
+    if (!namesIn.count(dir))
+      if (Status s = platform::HostDirectoryNames(dir, namesIn[dir])) return FileError(s, copyDos);
+    for (const std::string& n : namesIn[dir])
+      if (platform::SameIgnoringCase(n, e.copyName) && !freed.count(JoinPath(dir, n)))
+        return FileError(platform::kOk, copyDos, kInTheWay);
+  }
+  return {};
+}
+
 }  // namespace
 
 char CopyMark(RunFileRole role) { return role == RunFileRole::Backup ? '~' : '#'; }
@@ -473,6 +522,11 @@ RunError ResolveRunFiles(const ProgramConfigRecord& config, std::vector<RunFileS
 
 // ---- the run ----
 
+RunError CheckJournalCouldBegin(const std::vector<RunFileSpec>& files, const std::vector<std::string>& freed) {
+  std::vector<JournalEntry> entries;
+  return EntriesFor(files, entries, std::set<std::string>(freed.begin(), freed.end()));
+}
+
 RunError Journal::Failed(platform::Status status, std::string name) {
   UndoPreparation(entries_, path_);
   *this = Journal{};
@@ -486,42 +540,7 @@ RunError Journal::Begin(const ProgramConfigRecord& config, std::string_view subj
   committed_ = committedBefore;
   if (tree.main.empty()) return FileError(platform::kPathNotFound, config.mainDir);
   std::vector<JournalEntry> entries;
-  std::set<std::string> paths;
-  for (const RunFileSpec& f : files) {
-    if (f.file.host.empty() || !paths.insert(f.file.host).second) continue;
-    JournalEntry e;
-    e.role = f.role;
-    e.dir = f.file.dir;
-    e.dos = f.file.dos;
-    e.hostPath = f.file.host;
-    e.name = LastComponent(e.hostPath);
-    if (Status s = platform::HostIdentity(e.hostPath, e.before)) return FileError(s, e.dos);
-    // Only regular files are the run's: a directory, FIFO, socket, device or
-    // link at one of its names is an error of that file.
-    if (e.before.exists && !e.before.regular) return FileError(platform::kAccessDenied, e.dos);
-    if (e.role == RunFileRole::Temporary) {
-      if (e.before.exists) return FileError(platform::kOk, e.dos, kInTheWay);
-    } else if (e.before.exists) {
-      if (!e.before.writable) return FileError(platform::kAccessDenied, e.dos);
-      e.copyName = MarkedName(e.name, CopyMark(e.role));
-      e.copyPath = JoinPath(platform::HostDirectoryOf(e.hostPath), e.copyName);
-    }
-    entries.push_back(std::move(e));
-  }
-  // A copy's name must be free in any spelling: a file there is the user's,
-  // never replaced; and a copy that would be another file of the run cannot
-  // protect it.
-  std::map<std::string, std::vector<std::string>> namesIn;
-  for (const JournalEntry& e : entries) {
-    if (e.copyPath.empty()) continue;
-    const std::string copyDos = MarkedName(e.dos, CopyMark(e.role));
-    if (paths.count(e.copyPath)) return FileError(platform::kAccessDenied, copyDos);
-    const std::string dir = platform::HostDirectoryOf(e.copyPath);
-    if (!namesIn.count(dir))
-      if (Status s = platform::HostDirectoryNames(dir, namesIn[dir])) return FileError(s, copyDos);
-    for (const std::string& n : namesIn[dir])
-      if (platform::SameIgnoringCase(n, e.copyName)) return FileError(platform::kOk, copyDos, kInTheWay);
-  }
+  if (RunError e = EntriesFor(files, entries)) return e;
 
   const std::string journalDos = config.mainDir + kJournalName;
   const std::string journalPath = JoinPath(tree.main, kJournalName);
@@ -732,71 +751,123 @@ bool PlainSubject(const std::string& subject) {
 
 }  // namespace
 
-RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
-                                     const ExpectedRunFiles& expected) {
-  RecoveryResult result;
-  if (tree.main.empty()) return result;
-  const std::string path = JoinPath(tree.main, kJournalName);
-  const std::string dosName = config.mainDir + kJournalName;
+namespace {
+
+// A journal found in the main directory, read and verified: what the next
+// start would do with it, decided with nothing changed.
+struct ExaminedJournal {
+  bool found = false;
+  std::string path;
+  std::string dosName;
+  ParsedJournal parsed;
+  RunError failure;  // why it is refused, or a file that cannot come back
+};
+
+ExaminedJournal ExamineJournal(const ProgramConfigRecord& config, const TreeDirectories& tree,
+                               const ExpectedRunFiles& expected) {
+  ExaminedJournal x;
+  if (tree.main.empty()) return x;
+  x.path = JoinPath(tree.main, kJournalName);
+  x.dosName = config.mainDir + kJournalName;
   FileIdentity id;
-  if (Status s = platform::HostIdentity(path, id)) {
-    result.journalFound = true;
-    result.failure = FileError(s, dosName);
-    return result;
+  if (Status s = platform::HostIdentity(x.path, id)) {
+    x.found = true;
+    x.failure = FileError(s, x.dosName);
+    return x;
   }
-  if (!id.exists) return result;
-  result.journalFound = true;
+  if (!id.exists) return x;
+  x.found = true;
   if (!id.regular) {
-    result.failure = JournalRefused(dosName, "it is not a file");
-    return result;
+    x.failure = JournalRefused(x.dosName, "it is not a file");
+    return x;
   }
   std::string text;
-  if (Status s = platform::HostReadAll(path, text)) {
-    result.failure = FileError(s, dosName);
-    return result;
+  if (Status s = platform::HostReadAll(x.path, text)) {
+    x.failure = FileError(s, x.dosName);
+    return x;
   }
-  ParsedJournal p = ParseJournal(text);
+  ParsedJournal& p = x.parsed;
+  p = ParseJournal(text);
   if (p.state == JournalState::Broken) {
-    result.failure = JournalRefused(dosName, "not a journal of this program");
-    return result;
+    x.failure = JournalRefused(x.dosName, "not a journal of this program");
+    return x;
   }
   if (p.subjectKnown && !PlainSubject(p.subject)) {
-    result.failure = JournalRefused(dosName, "it is for " + Printable(p.subject) + ", not a list here");
-    return result;
+    x.failure = JournalRefused(x.dosName, "it is for " + Printable(p.subject) + ", not a list here");
+    return x;
   }
   std::vector<RunFileSpec> files = p.subjectKnown ? expected(p.subject) : std::vector<RunFileSpec>{};
   std::string reason;
   if (!MatchEntries(p.entries, files, tree, reason)) {
-    result.failure = JournalRefused(dosName, reason);
-    return result;
+    x.failure = JournalRefused(x.dosName, reason);
+    return x;
   }
+  switch (p.state) {
+    case JournalState::Broken:
+    case JournalState::Committed: break;
+    case JournalState::Cut:
+      if (TracesOfARun(p, files, tree, reason) || !ProvenUnchanged(p.entries, reason))
+        x.failure = JournalRefused(x.dosName, "it is cut short and " + reason);
+      break;
+    case JournalState::Prepared:
+      if (!ProvenUnchanged(p.entries, reason))
+        x.failure = JournalRefused(x.dosName, "its run had not begun, but " + reason);
+      break;
+    case JournalState::Ready:
+      // Every file is known to come back before any is touched.
+      for (const JournalEntry& e : p.entries) {
+        Plan plan;
+        if (RunError r = PlanEntry(e, plan)) {
+          x.failure = r;
+          break;
+        }
+      }
+      break;
+  }
+  return x;
+}
+
+}  // namespace
+
+RunError VerifyInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
+                              const ExpectedRunFiles& expected, std::vector<std::string>& freed) {
+  ExaminedJournal x = ExamineJournal(config, tree, expected);
+  // Whatever its state, the next start takes away every copy and temporary
+  // file of a journal it can take.
+  if (x.found && !x.failure)
+    for (const JournalEntry& e : x.parsed.entries) {
+      if (!e.copyPath.empty()) freed.push_back(e.copyPath);
+      if (e.role == RunFileRole::Temporary) freed.push_back(e.hostPath);
+    }
+  return x.failure;
+}
+
+RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
+                                     const ExpectedRunFiles& expected) {
+  RecoveryResult result;
+  ExaminedJournal x = ExamineJournal(config, tree, expected);
+  result.journalFound = x.found;
+  result.failure = x.failure;
+  if (!x.found || x.failure) return result;
+  const ParsedJournal& p = x.parsed;
   switch (p.state) {
     case JournalState::Broken: break;
     case JournalState::Cut:
-      if (TracesOfARun(p, files, tree, reason) || !ProvenUnchanged(p.entries, reason)) {
-        result.failure = JournalRefused(dosName, "it is cut short and " + reason);
-        break;
-      }
-      [[fallthrough]];
     case JournalState::Prepared:
-      if (p.state == JournalState::Prepared && !ProvenUnchanged(p.entries, reason)) {
-        result.failure = JournalRefused(dosName, "its run had not begun, but " + reason);
-        break;
-      }
       for (const JournalEntry& e : p.entries)
         if (!e.copyPath.empty())
           if (Status s = platform::HostRemove(e.copyPath)) {
             result.failure = FileError(s, MarkedName(e.dos, CopyMark(e.role)));
             return result;
           }
-      if (Status s = SyncDirectories(p.entries)) result.failure = FileError(s, dosName);
-      else if (Status s2 = RemoveJournal(path)) result.failure = FileError(s2, dosName);
+      if (Status s = SyncDirectories(p.entries)) result.failure = FileError(s, x.dosName);
+      else if (Status s2 = RemoveJournal(x.path)) result.failure = FileError(s2, x.dosName);
       break;
     case JournalState::Committed:
-      if (!RemoveCopiesAndJournal(p.entries, path)) result.failure = FileError(platform::kGeneralFailure, dosName);
+      if (!RemoveCopiesAndJournal(p.entries, x.path)) result.failure = FileError(platform::kGeneralFailure, x.dosName);
       break;
     case JournalState::Ready:
-      result.failure = Restore(p.entries, path, dosName, true, &result.restored);
+      result.failure = Restore(p.entries, x.path, x.dosName, true, &result.restored);
       break;
   }
   return result;

@@ -62,6 +62,15 @@ char CopyMark(RunFileRole role);
 [[nodiscard]] RunError ResolveRunFiles(const ProgramConfigRecord& config, std::vector<RunFileSpec>& files,
                                        const TreeDirectories& tree);
 
+// What Journal::Begin would refuse among these resolved files, found with
+// nothing changed: a file that is not a regular file or is read-only, a
+// temporary file's or rollback copy's name that is taken. The journal's own
+// name is not looked at, nor the names in `freed` (host paths): an
+// interrupted run's journal, copies and temporary files there go at the
+// start, before the run begins.
+[[nodiscard]] RunError CheckJournalCouldBegin(const std::vector<RunFileSpec>& files,
+                                              const std::vector<std::string>& freed = {});
+
 // A file of a run as its journal has it.
 struct JournalEntry {
   RunFileRole role = RunFileRole::File;
@@ -137,6 +146,14 @@ using ExpectedRunFiles = std::function<std::vector<RunFileSpec>(std::string_view
 // journal with the reason.
 RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
                                      const ExpectedRunFiles& expected);
+
+// What RecoverInterruptedRun would refuse, found with nothing changed: the
+// journal's failure when it cannot be verified, or the first file of a run
+// to be put back that cannot be proven to come back. No error when no
+// journal waits or the next start can take it; then `freed` gets the host
+// paths of the copies and temporary files it would take away.
+[[nodiscard]] RunError VerifyInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
+                                            const ExpectedRunFiles& expected, std::vector<std::string>& freed);
 
 // "Restored A, B and C from an interrupted run."
 std::string RestoredMessage(const std::vector<std::string>& names);

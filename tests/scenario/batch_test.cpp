@@ -165,7 +165,7 @@ TEST(Batch, ErrorLinesSayWhatIsWrongAndWhere) {
     std::string errorOutput;
   } cases[] = {
       {"InvalidCapture", {"--batch", "VK2RC"}, {}, true,
-       "Error!  C:\\TPK\\CAPTURE\\VK2RC: not a capture of the BBS's list (no line starts as the configuration's "
+       "Error! C:\\TPK\\CAPTURE\\VK2RC: not a capture of the BBS's list (no line starts as the configuration's "
        "first line of the list) (ROOT/C/TPK/CAPTURE/VK2RC)\n"},
       {"NoDriveC", {"--batch", "VK2BBS"}, {{"HDRSIFT_DRIVE_C", ""}, {"HOME", ""}}, false,
        "Error! No such drive! C: (C: is not mapped: set HDRSIFT_DRIVE_C or name it in the drives file)\n"},
@@ -184,6 +184,18 @@ TEST(Batch, ErrorLinesSayWhatIsWrongAndWhere) {
     EXPECT_EQ(r.output, "");
     ExpectFiles(tree, before);
   }
+}
+
+// A name from a journal reaches the terminal escaped: its control
+// characters and every byte that is not UTF-8 text.
+TEST(Batch, AJournalsNamesAreEscapedOnTheErrorLine) {
+  Tree tree;
+  CopyDemo(tree);
+  tree.Write("C/TPK/HDR-SIFT.JNL", "HDR-SIFT journal 2\nrun\tAB\xFF\x1B[2J\a\n");
+  RunResult r = RunProgram(tree, "", Batch({"--batch", "VK2BBS"}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.errorOutput, tree.Rooted("Error! C:\\TPK\\HDR-SIFT.JNL is not undone: it is for AB\\xFF\\x1B[2J\\x07, "
+                                       "not a list here (ROOT/C/TPK/HDR-SIFT.JNL)\n"));
 }
 
 // A step that the program does not check itself: exit status 4, the report

@@ -85,7 +85,7 @@ TEST(AnySpelling, ANameInTwoSpellingsIsRefusedBeforeAnyChange) {
   });
   EXPECT_EQ(o.result.exitCode, 1);
   EXPECT_EQ(o.result.errorOutput.substr(0, o.result.errorOutput.find(" (")),
-            "Error!  C:\\TPK\\LISTS\\VK2BBS.LST is there as VK2BBS.LST and as vk2bbs.lst");
+            "Error! C:\\TPK\\LISTS\\VK2BBS.LST is there as VK2BBS.LST and as vk2bbs.lst");
   ExpectFiles(tree, o.before);
 }
 
@@ -293,7 +293,7 @@ TEST_P(InTheWayTest, AUsersFileNamedLikeTheRunsOwnStopsTheRun) {
   RunResult r = RunProgram(blocked, "", Batch(kDemoBatch));
   EXPECT_EQ(r.exitCode, 1);
   const std::string first = r.errorOutput.substr(0, r.errorOutput.find('\n'));
-  EXPECT_EQ(first.substr(0, first.find(" (")), "Error!  " + c.named + " is in the way: the run needs that name");
+  EXPECT_EQ(first.substr(0, first.find(" (")), "Error! " + c.named + " is in the way: the run needs that name");
   ExpectFiles(blocked, before);
 }
 
@@ -433,7 +433,7 @@ TEST_P(SharedDirectoryTest, ASecondRunSharingADirectoryIsRefusedAndChangesNothin
   RunResult r = RunProgram(tree, "", Batch(args));
   close(fd);
   const std::string named = tree.Rooted(c.named);
-  EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), "Error!  HDR-SIFT is already running on " + named);
+  EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find('\n')), "Error! HDR-SIFT is already running on " + named);
   EXPECT_EQ(r.exitCode, 75);
   ExpectFiles(tree, before);
 }

@@ -138,7 +138,7 @@ TEST(OneRunAtATime, ABusyBatchRunExits75OrWaits) {
     if (c.heldMs == 0) close(fd);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.errorOutput;
     if (c.exitCode == 75) {
-      EXPECT_EQ(r.errorOutput, "Error!  HDR-SIFT is already running on C:\\TPK\\LISTS\\\n");
+      EXPECT_EQ(r.errorOutput, "Error! HDR-SIFT is already running on C:\\TPK\\LISTS\\\n");
       ExpectFiles(tree, before);
     } else {
       EXPECT_TRUE(tree.Files() != before);

@@ -121,6 +121,13 @@ const Refusal kRefusals[] = {
        t.Write("C/TPK/HDR-SIFT.UND", "HDR-SIFT undo 1\nrun\tVK2BBS\nmade\tC:\\TPK\\CONFIG.TPK\t-\t-\nend\n");
      },
      "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names C:\\TPK\\CONFIG.TPK, which is not a file of a run here"},
+    // A name from the record never reaches the terminal raw.
+    {"TheRecordNamesAFileWithControlCharacters",
+     [](const Tree& t) {
+       t.Write("C/TPK/HDR-SIFT.UND", "HDR-SIFT undo 1\nrun\tVK2BBS\nmade\tC:\\TPK\\\x1B]0;x\a\x9B" "2J\t-\t-\nend\n");
+     },
+     "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names C:\\TPK\\\\x1B]0;x\\x07\\x9B2J, which is not a file of a run "
+     "here"},
     {"TheRecordNamesAPath",
      [](const Tree& t) { t.Write("C/TPK/HDR-SIFT.UND", "HDR-SIFT undo 1\nrun\t../..\nend\n"); },
      "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names no list of this tree"},

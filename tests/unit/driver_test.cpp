@@ -39,6 +39,19 @@ TEST(ErrorLine, MessageForEachStatus) {
   EXPECT_EQ(ErrorLine(2, "C:\\TPK\\CAPTURE\\ABC").size(), 40u);
 }
 
+// As a line of text output: one blank after "Error!", and nothing from a
+// file raw.
+TEST(ErrorLine, AsTextOutput) {
+  const LineCase cases[] = {
+      {0, "HDR-SIFT.CFG", "Error! HDR-SIFT.CFG"},
+      {2, "C:\\TPK\\CAPTURE\\ABC", "Error! File not found C:\\TPK\\CAPTURE\\ABC"},
+      {0, "C:\\TPK\\HDR-SIFT.JNL is not undone: it names A\x1B[2J\a",
+       "Error! C:\\TPK\\HDR-SIFT.JNL is not undone: it names A\\x1B[2J"},
+      {5, "C:\\TPK\\\x9B" "1m", "Error! Access denied C:\\TPK\\\\x9B1m"},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(ErrorText(c.status, c.text), c.line) << c.text;
+}
+
 // Nine tab-separated columns; a name with a tab or a line end in it cannot
 // start a column or a line of its own, and an empty one is "-".
 TEST(RunLog, LineColumns) {
