@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"NoneAnywhere", [](const Tree& t, RunOptions&) { fs::remove(t.Cwd() / "HDR-SIFT.CFG"); }, kDryRun,
                   2, "hdr-sift: no configuration file: looked for HDR-SIFT.CFG in ROOT/cwd and in ROOT/C/.config/hdr-sift"},
         PlaceCase{"ANamedFileThatIsNotThere", nullptr, DryRunWith({"VK3BBS.CFG"}), 2,
-                  "hdr-sift: configuration file VK3BBS.CFG not found in ROOT/cwd"},
+                  "hdr-sift: configuration file VK3BBS.CFG not found in ROOT/cwd and in ROOT/C/.config/hdr-sift"},
         PlaceCase{"AForgottenOptionNameIsNoConfiguration", nullptr, {"--batch", "VK2BBS", "--clean", "14", "yes"}, 2,
-                  "hdr-sift: configuration file yes not found in ROOT/cwd"},
+                  "hdr-sift: configuration file yes not found in ROOT/cwd and in ROOT/C/.config/hdr-sift"},
         PlaceCase{"AnOperandAfterTheConfiguration", nullptr, DryRunWith({"HDR-SIFT.CFG", "yes"}), 2,
                   "hdr-sift: unexpected operand 'yes' after the configuration file 'HDR-SIFT.CFG' (see 'hdr-sift "
                   "--help')"},

@@ -122,7 +122,7 @@ TEST(RunLog, ElsewhereNoneOrNotWritableNeverFailsTheRun) {
   } cases[] = {
       {"ElsewhereMadeAsNeeded", {"--log", "ROOT/logs/sift/runs.tsv"}, {}, false, "logs/sift/runs.tsv", ""},
       {"None", {"--log=none"}, {}, false, "", ""},
-      {"NotWritable", {}, {}, true, "", "hdr-sift: the run log ROOT/state/hdr-sift/runs.log cannot be written (Access denied)"},
+      {"NotWritable", {}, {}, true, "", "hdr-sift: the run log ROOT/state/hdr-sift/runs.log is not a regular file: no line was written to it"},
       {"NoPlace",
        {},
        {{"XDG_STATE_HOME", ""}, {"HOME", ""}},
