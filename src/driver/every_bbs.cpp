@@ -73,12 +73,12 @@ int RunOneBbs(Program& program, const Candidate& c) {
 
 }  // namespace
 
-// Beside the general one: in the same host directory, or in the current
-// directory for a DOS name.
 std::string ConfigHostPath(const ConfigFileChoice& file) {
   return platform::HostAbsolute(platform::FileName(file.name).Resolve().path);
 }
 
+// Beside the general one: in the same host directory, or in the current
+// directory for a DOS name.
 std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs) {
   const std::string name = bbs + ".CFG";
   if (general.name.find('/') == std::string::npos) return name;

@@ -296,7 +296,9 @@ Status HostAppendLine(const std::string& path, const std::string& line) {
   // A FIFO or a device is not opened at all, and one put there meanwhile
   // neither blocks the open nor gets the line.
   if (HostThereButNotRegular(path)) return kAccessDenied;
-  int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  const int flags = O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = open(path.c_str(), O_RDWR | flags, 0644);
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags, 0644);  // its end then goes unread
   if (fd < 0) return StatusFromErrno(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
