@@ -207,5 +207,19 @@ TEST(RunLog, EachRunOfEveryBbsHasItsLine) {
   EXPECT_EQ(WithoutTime(lines[1]), main + "\tVK2RC\tcomplete\t4\t0\t2\t1\t0");
 }
 
+// A BBS whose own configuration cannot be read is refused under its own
+// name; the other runs go on and have their lines.
+TEST(RunLog, ARefusedRunOfEveryBbsIsLoggedUnderItsBbs) {
+  Tree tree;
+  CopyDemo(tree);
+  tree.Write("cwd/VK2RC.CFG", "not a configuration\r\n");
+  ASSERT_EQ(RunProgram(tree, "", Batch({"--batch", "all", "--settle=0"})).exitCode, 1);
+  const std::vector<std::string> lines = LogLines(DefaultLog(tree));
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string main = (tree.root / "C/TPK").string();
+  EXPECT_EQ(WithoutTime(lines[0]), main + "\tVK2RC\trefused\t0\t0\t0\t0\t1");
+  EXPECT_EQ(WithoutTime(lines[1]).rfind(main + "\tVK2BBS\tcomplete\t", 0), 0u) << lines[1];
+}
+
 }  // namespace
 }  // namespace scenario
