@@ -58,6 +58,12 @@ class Reporter {
   // The run's files are final, its results made or put back: what it
   // showed may now be written out.
   virtual void RunEnded() = 0;
+  // The run under way was put back, or stopped before it began: nothing it
+  // showed is written out when it ends.
+  virtual void RunPutBack() = 0;
+  // The run reads a BBS's own configuration file, found beside the general
+  // one by itself: its first result line names the file.
+  virtual void ConfigurationUsed(std::string_view hostPath) = 0;
   // The messages of a run (or of the registration) begin.
   virtual void RunStarts() = 0;
   virtual void CountStarts(Count count) = 0;
@@ -114,6 +120,8 @@ class SilentReporter : public Reporter {
   void RunFor(std::string_view) override {}
   void Notice(std::string_view) override {}
   void RunEnded() override {}
+  void RunPutBack() override {}
+  void ConfigurationUsed(std::string_view) override {}
   void RunStarts() override {}
   void CountStarts(Count) override {}
   void CountSoFar(Count, uint32_t) override {}

@@ -95,6 +95,9 @@ class Screen final : public Reporter {
   void RunFor(std::string_view) override {}
   void Notice(std::string_view text) override { Result({{0, std::string(text)}}); }
   void RunEnded() override {}
+  void RunPutBack() override {}
+  // The screen run is given its configuration file by name, never by itself.
+  void ConfigurationUsed(std::string_view) override {}
 
   void RunStarts() override {
     ShowCounts();

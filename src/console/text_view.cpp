@@ -81,6 +81,13 @@ class Text final : public Reporter {
     log_.Clear();
   }
 
+  // A run put back by a run-time error or a refusal shows no error line
+  // here, and its results are not written out either.
+  void RunPutBack() override { failed_ = true; }
+  void ConfigurationUsed(std::string_view hostPath) override {
+    log_.Line("Using configuration file " + std::string(hostPath));
+  }
+
   void RunStarts() override {}
   void CountStarts(Count count) override { log_.Label(CountRow(count), CountLabel(count)); }
   void CountSoFar(Count count, uint32_t value) override { log_.Value(CountRow(count), value); }

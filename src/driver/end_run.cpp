@@ -118,7 +118,16 @@ int AbandonEveryBbs(Program& program, int code, int signal, std::string& note) {
   const bool underWay = !committed && program.journal.Active();
   RunError failure = committed ? RunError{} : program.journal.RollBack();
   if (underWay) LogRun(program, *program.runContext, RunOutcome::Interrupted, code);
-  if (committed) program.view->RunEnded();  // its results stand: they are written out
+  if (committed) {
+    LogRun(program, *program.runContext, RunOutcome::Complete, 0);  // unless its end logged it already
+    program.view->RunEnded();  // its results stand: they are written out
+  }
+  // Every run had ended: what the runs did stands, and the status is theirs.
+  if (signal && (program.everyRunEnded || (committed && program.lastRunUnderWay))) {
+    note = "hdr-sift: signal " + std::to_string(signal) + " came after every run had ended; their files stand" +
+           (program.completedRuns.empty() ? "" : "; complete: " + Joined(program.completedRuns));
+    return program.highestStatus;
+  }
   std::string text = signal ? "hdr-sift: stopped by signal " + std::to_string(signal) : "hdr-sift: stopped";
   if (underWay && failure.status)
     text += "; " + program.choice.bbs + " not fully put back (" + ErrorMessage(failure.status) + failure.name +
@@ -135,6 +144,7 @@ int AbandonEveryBbs(Program& program, int code, int signal, std::string& note) {
 
 int EndOneRun(Program& program, const RunContext& context, RunError end) {
   Reporter& view = *program.view;
+  program.runLogged = false;  // each run of --batch all has a line of its own
   if (!end) end = CompleteRun(program);
   const bool began = program.journal.Active();
   int status = 0;
@@ -162,6 +172,7 @@ int EndOneRun(Program& program, const RunContext& context, RunError end) {
       break;
   }
   LogRun(program, context, outcome, status);
+  if (outcome != RunOutcome::Complete && outcome != RunOutcome::DryRun) view.RunPutBack();
   view.RunEnded();
   return status;
 }
@@ -171,14 +182,26 @@ void EndProgram(Program& program, RunError end) {
   const bool began = program.journal.Active();
   // A run that changed or could have changed files: a list was chosen, or a
   // batch run (for the list it names) stopped before it could choose one.
-  const bool logged = !program.idle && !program.line.everyBbs &&
-                      (!program.choice.bbs.empty() || (program.batch && end && end.status != kUsageError)) &&
-                      (end.kind != RunError::Kind::Quit || began);
+  // --batch all logs each of its runs as it ends; an error that comes back
+  // here stopped the command before any run began, and is its own line.
+  const bool stoppedEveryBbs = program.line.everyBbs && end && end.kind != RunError::Kind::Quit &&
+                               !(end.kind == RunError::Kind::Refused && end.status == kUsageError);
+  if (stoppedEveryBbs) program.runLogged = false;
+  const bool logged = !program.idle &&
+                      (program.line.everyBbs
+                           ? stoppedEveryBbs
+                           : (!program.choice.bbs.empty() || (program.batch && end && end.status != kUsageError)) &&
+                                 (end.kind != RunError::Kind::Quit || began));
   const RunContext& context = program.context;
   bool quit = false;
   switch (end.kind) {
     case RunError::Kind::None:
-      if (logged) LogRun(program, context, program.dryRun ? RunOutcome::DryRun : RunOutcome::Complete, 0);
+      if (logged)
+        LogRun(program, context,
+               program.quitAtQuestion ? RunOutcome::Quit
+               : program.dryRun       ? RunOutcome::DryRun
+                                      : RunOutcome::Complete,
+               0);
       break;
     case RunError::Kind::File:
       Fail(program, end);
@@ -230,6 +253,7 @@ int AbandonProgram(int code, int signal, std::string& note) {
   Program& program = *gSignalledProgram;
   if (program.line.everyBbs) return AbandonEveryBbs(program, code, signal, note);
   if (program.journal.Committed()) {
+    if (program.line.mode != CommandLine::Mode::Undo) LogRun(program, program.context, RunOutcome::Complete, 0);
     if (program.batch) program.view->Finish();
     if (!signal) return code;
     note = "hdr-sift: signal " + std::to_string(signal) + " came after the run was complete; its files stand";

@@ -51,15 +51,21 @@ void Record(Program& program, const std::string& bbs, int status) {
   if (status == 0) program.completedRuns.push_back(bbs);
 }
 
-// One BBS's run, from its set-up to its end.
+// One BBS's run, from its set-up to its end. A journal an earlier run of
+// this command left (a complete run whose copies could not all be removed,
+// a rollback that could not finish) is dealt with first, as the next start
+// would, so that it does not stand in this run's way.
 int RunOneBbs(Program& program, const Candidate& c) {
   const RunContext& context = *c.context;
   program.journal = Journal{};
   program.runLogged = false;
   program.runContext = &context;
   program.choice = {c.bbs, CleaningFor(program.line.cleanDays), program.line.verbose};
+  if (&context != &program.context) program.view->ConfigurationUsed(ConfigHostPath(context.configFile));
+  RunError e;
+  if (!WaitingJournal(context.config).empty()) e = RecoverEarlierRun(context, *program.view);
   SetUpResult result = SetUpResult::Accepted;
-  RunError e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result);
+  if (!e) e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result);
   if (!e) e = RunPipeline(context, program.plan, program.journal, *program.view);
   const int status = EndOneRun(program, context, e);
   program.runContext = &program.context;
@@ -67,6 +73,10 @@ int RunOneBbs(Program& program, const Candidate& c) {
 }
 
 }  // namespace
+
+std::string ConfigHostPath(const ConfigFileChoice& file) {
+  return platform::HostAbsolute(platform::FileName(file.name).Resolve().path);
+}
 
 // Beside the general one: in the same host directory, or in the current
 // directory for a DOS name.
@@ -108,7 +118,10 @@ RunError RunEveryBbs(Program& program) {
     const RunContext* context = nullptr;
     if (RunError e = ContextFor(program, bbs, own, context)) {
       view.RunFor(bbs);
+      program.choice = RunChoice{};
+      program.choice.bbs = bbs;  // the run log's line is this BBS's
       Record(program, bbs, EndOneRun(program, program.context, e));
+      program.choice = {};
       continue;
     }
     if (context != &general) contexts.push_back(context);
@@ -145,6 +158,7 @@ RunError RunEveryBbs(Program& program) {
     return {};
   }
   for (const Candidate& c : candidates) {
+    program.lastRunUnderWay = &c == &candidates.back();
     view.RunFor(c.bbs);
     int64_t age = 0;
     if (StillBeingWritten(program, CaptureFileOf(c.context->config, c.bbs), age)) {
@@ -156,6 +170,7 @@ RunError RunEveryBbs(Program& program) {
     Record(program, c.bbs, status);
     if (status == 0 && !program.dryRun && c.bbs == c.context->terminal.homeBbs) program.homeBbsRun = true;
   }
+  program.everyRunEnded = true;
   view.RunFor("");
   program.journal = Journal{};
   program.choice = {};

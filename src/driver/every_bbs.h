@@ -15,6 +15,9 @@ struct RunContext;
 // The name of a BBS's own configuration file, which --batch all uses for it
 // in place of the general configuration when it is there.
 std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs);
+// Where a configuration file chosen is on this machine, for the line that
+// names it.
+std::string ConfigHostPath(const ConfigFileChoice& file);
 // That file, when it is there (`found`), loaded into `context` with the
 // directories it names.
 [[nodiscard]] RunError LoadOwnContext(const ConfigFileChoice& general, const std::string& bbs, Reporter& view,

@@ -232,8 +232,10 @@ is all or nothing: every file is as before it, or its complete result.
 Without --batch the program shows its menu on an 80 x 25 terminal screen.
 CONFIG is the configuration file (default HDR-SIFT.CFG in the current
 directory, else in $XDG_CONFIG_HOME/hdr-sift/); a name such as VK2BBS.CFG
-allows only that BBS and the private-mail list. A CONFIG with a '/' in it is
-a host path, used as written.
+allows only that BBS and the private-mail list, and is looked for in the same
+two places. A CONFIG with a '/' in it is a host path, used as written.
+Without CONFIG, --batch BBS and --batch all use BBS.CFG for BBS when it is
+beside the general file.
 
 Options:
   --batch BBS            update the list of BBS (a menu item) without the menu

@@ -118,25 +118,41 @@ void TakeNamedConfig(const std::string& given, ConfigFileChoice& file) {
 // the built-in values and writes the example; a batch run is told where
 // the program looked, and nothing is written.
 RunError ChooseConfigFile(const CommandLine& line, bool batch, ConfigFileChoice& file) {
-  if (!line.configName.empty()) {
-    TakeNamedConfig(line.configName, file);
+  if (!line.configName.empty()) TakeNamedConfig(line.configName, file);
+  // A host path is used as written; a plain name is looked for here, then
+  // in the user's configuration place.
+  const bool hostPath = file.name.find('/') != std::string::npos;
+  if (hostPath || ConfigFileThere(file.name)) {
     if (batch && !ConfigFileThere(file.name))
-      return Refusal(kUsageError, "configuration file " + line.configName + " not found" +
-                                      (file.name.find('/') == std::string::npos
-                                           ? " in " + platform::HostAbsolute(".")
-                                           : std::string()));
+      return Refusal(kUsageError, "configuration file " + line.configName + " not found");
     return {};
   }
-  if (ConfigFileThere(file.name)) return {};
   const std::string place = platform::UserConfigDirectory();
-  if (!place.empty() && ConfigFileThere(place + "/" + kGeneralConfigName)) {
-    file.name = place + "/" + kGeneralConfigName;
+  if (!place.empty() && ConfigFileThere(place + "/" + file.name)) {
+    file.name = place + "/" + file.name;
     return {};
   }
   if (!batch) return {};
   std::string looked = platform::HostAbsolute(".");
   if (!place.empty()) looked += " and in " + place;
+  if (file.given) return Refusal(kUsageError, "configuration file " + line.configName + " not found in " + looked);
   return Refusal(kUsageError, std::string("no configuration file: looked for ") + kGeneralConfigName + " in " + looked);
+}
+
+// Only a name that could be a BBS directory's is looked for: a '/', '\\',
+// ':' or '.' in it would take the file from somewhere else.
+bool TakeOwnConfig(const std::string& batchBbs, ConfigFileChoice& file) {
+  if (file.given) return false;
+  const std::string bbs = UpperCase(batchBbs).substr(0, kSelectedBbsCapacity);
+  if (bbs.empty() || bbs.find_first_of("/\\:.") != std::string::npos) return false;
+  const std::string name = BbsConfigName(file, bbs);
+  if (!ConfigFileThere(name)) return false;
+  file.name = name;
+  file.given = true;
+  file.missing = false;
+  file.bbsSpecific = true;
+  file.bbs = bbs;
+  return true;
 }
 
 // Two runs that share a directory they write in would undo each other's
@@ -296,6 +312,8 @@ RunError StartAndRun(Program& program) {
   ClearWindow(colours::kScreen, 0, 0, 79, 24);
   program.helpPage = 1;
   if (RunError e = ChooseConfigFile(program.line, program.batch, context.configFile)) return e;
+  if (program.batch && !program.line.everyBbs && TakeOwnConfig(program.line.batchBbs, context.configFile))
+    view.ConfigurationUsed(ConfigHostPath(context.configFile));
 
   if (RunError e = LoadContext(context, view)) return e;
   if (program.line.everyBbs) return RunEveryBbs(program);
@@ -311,7 +329,11 @@ RunError StartAndRun(Program& program) {
   if (RunError e = program.batch ? ChooseForBatch(program, idle) : ChooseFromMenu(program)) return e;
   program.idle = idle;
   if (idle) return {};
-  return RunPipeline(context, program.plan, program.journal, view);
+  RunError e = RunPipeline(context, program.plan, program.journal, view);
+  // The one way a run set up ends without an error and without its journal:
+  // the user's Q at the tagging question put it back.
+  program.quitAtQuestion = !e && !program.journal.Active();
+  return e;
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ struct Program {
   bool homeBbsRun = false;  // one of them, for the home BBS, is complete
   const RunContext* runContext = &context;  // the context of the run under way
   bool idle = false;  // a batch run found nothing to do
+  bool quitAtQuestion = false;  // the user's Q at the tagging question put the run back
+  bool lastRunUnderWay = false;  // `--batch all`: the run under way is the last of them
+  bool everyRunEnded = false;    // and every one of them has ended
   bool runLogged = false;  // the run under way has its line in the run log
   std::vector<std::string> laterNotices;  // for standard error once the user's screen is back
   std::unique_ptr<Reporter> view;
@@ -72,6 +75,11 @@ inline constexpr int kBatchBusy = 75;  // another run holds the tree: try again 
 // else the user's. A strict look (a batch run's, --check's) refuses a
 // named file that is not there, and finding none.
 [[nodiscard]] RunError ChooseConfigFile(const CommandLine& line, bool strict, ConfigFileChoice& file);
+
+// `--batch BBS` without CONFIG: BBS.CFG beside the general configuration,
+// when it is there, is the run's, as --batch all would take it. True when
+// `file` became that file.
+bool TakeOwnConfig(const std::string& batchBbs, ConfigFileChoice& file);
 
 // One run at a time on the directories of these trees: a batch run waits
 // up to `waitSeconds` for another run to end.

@@ -25,6 +25,7 @@ const char* OutcomeText(RunOutcome outcome) {
     case RunOutcome::Interrupted: return "interrupted";
     case RunOutcome::DryRun: return "dry run";
     case RunOutcome::Undone: return "undone";
+    case RunOutcome::Quit: return "quit";
   }
   return "?";
 }
@@ -50,6 +51,10 @@ void WriteRunLog(const std::string& logOption, const RunRecord& record, std::str
   if (!wanted) return;
   if (file.empty()) {
     problem = "no run log: neither XDG_STATE_HOME nor HOME is set (--log FILE names one)";
+    return;
+  }
+  if (platform::HostThereButNotRegular(file)) {
+    problem = "the run log " + file + " is not a regular file: no line was written to it";
     return;
   }
   if (platform::Status s = platform::HostAppendLine(file, RunLogLine(platform::LocalTimestamp(), record))) {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-enum class RunOutcome { Complete, RolledBack, Refused, RunTimeError, Interrupted, DryRun, Undone };
+// Quit: the user's Q at the tagging question ended the run with nothing
+// changed.
+enum class RunOutcome { Complete, RolledBack, Refused, RunTimeError, Interrupted, DryRun, Undone, Quit };
 
 struct RunRecord {
   std::string mainDirectory;  // the tree's main directory, as a host path

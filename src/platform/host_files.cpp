@@ -282,21 +282,44 @@ std::string HostAbsolute(const std::string& path) {
   return base == "/" ? "/" + path : base + "/" + path;
 }
 
+bool HostThereButNotRegular(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 Status HostAppendLine(const std::string& path, const std::string& line) {
   // The directories the XDG rules ask for are the user's alone.
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
     const std::string dir = path.substr(0, at);
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return StatusFromErrno(errno);
   }
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A FIFO or a device is not opened at all, and one put there meanwhile
+  // neither blocks the open nor gets the line.
+  if (HostThereButNotRegular(path)) return kAccessDenied;
+  const int flags = O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = open(path.c_str(), O_RDWR | flags, 0644);
+  if (fd < 0 && errno == EACCES) fd = open(path.c_str(), O_WRONLY | flags, 0644);  // its end then goes unread
   if (fd < 0) return StatusFromErrno(errno);
-  const std::string text = line + "\n";
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  // A line an earlier write cut short (a full disc) is ended first, so that
+  // this one stays a line of its own.
+  char last = '\n';
+  std::string text = line + "\n";
+  if (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n') text.insert(0, 1, '\n');
   ssize_t written = write(fd, text.data(), text.size());
   const int err = errno;
+  Status result = written < 0 ? StatusFromErrno(err) : size_t(written) != text.size() ? kWriteError : kOk;
+  // A part of a line is taken back when nothing was added behind it, so that
+  // no line with counts cut short stays to be read.
+  struct stat after;
+  if (written > 0 && result && fstat(fd, &after) == 0 && after.st_size == st.st_size + written)
+    (void)!ftruncate(fd, st.st_size);
   close(fd);
-  if (written < 0) return StatusFromErrno(err);
-  if (size_t(written) != text.size()) return kWriteError;
-  return kOk;
+  return result;
 }
 
 }  // namespace platform

@@ -75,9 +75,15 @@ std::string HostBaseName(const std::string& path);
 // A relative path made absolute against the current directory.
 std::string HostAbsolute(const std::string& path);
 
+// Something is at the path, and it is not a regular file (a directory, a
+// link, a FIFO, a device). Not a file step of a run.
+bool HostThereButNotRegular(const std::string& path);
+
 // Appends one line to a file of the user's own outside any tree (the run
 // log), making its directories as needed, in one write so that lines of
-// runs at the same time do not mix. Not a file step of a run.
+// runs at the same time do not mix. Anything but a regular file is
+// kAccessDenied, and is never waited for. A line cut short by a full disc
+// is taken back, or ended by the next line's write. Not a file step of a run.
 Status HostAppendLine(const std::string& path, const std::string& line);
 
 }  // namespace platform

@@ -161,8 +161,11 @@ if [ "$mode" != sweep ]; then
   now=$(manifest "$mnt")
   unmount
   [ "$status" -eq 0 ] || fail "the demo run on FAT exited with $status: $(cat "$work/fat.err")"
-  cmp -s "$work/plain.out" "$work/fat.out" ||
-    fail "the demo run on FAT printed other lines:"$'\n'"$(diff "$work/plain.out" "$work/fat.out" || true)"
+  # The line that names the BBS's configuration file names it where it is.
+  sed "s|$plain/|DIR/|" "$work/plain.out" >"$work/plain.lines"
+  sed "s|$mnt/|DIR/|" "$work/fat.out" >"$work/fat.lines"
+  cmp -s "$work/plain.lines" "$work/fat.lines" ||
+    fail "the demo run on FAT printed other lines:"$'\n'"$(diff "$work/plain.lines" "$work/fat.lines" || true)"
   [ "$now" = "$after" ] ||
     fail "the demo run on FAT left other files than in an ordinary directory:"$'\n'"$(diff <(echo "$after") <(echo "$now") || true)"
   check_disc "$image" || fail "the demo run left the FAT file system damaged: $(cat "$work/fsck.log")"

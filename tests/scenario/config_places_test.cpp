@@ -92,10 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         PlaceCase{"NoneAnywhere", [](const Tree& t, RunOptions&) { fs::remove(t.Cwd() / "HDR-SIFT.CFG"); }, kDryRun,
                   2, "hdr-sift: no configuration file: looked for HDR-SIFT.CFG in ROOT/cwd and in ROOT/C/.config/hdr-sift"},
+        // A BBS's file named by its short name is looked for where the
+        // general one is, in any spelling.
+        PlaceCase{"ABbsFileNamedByItsNameInTheUsersPlace",
+                  [](const Tree& t, RunOptions&) { MoveConfig(t, t.C() / ".config/hdr-sift/vk2bbs.cfg"); },
+                  DryRunWith({"VK2BBS.CFG"}), 0, ""},
+        PlaceCase{"ABbsFileNamedByItsNameInXdgConfigHome",
+                  [](const Tree& t, RunOptions& o) {
+                    MoveConfig(t, t.root / "xdg/hdr-sift/VK2BBS.CFG");
+                    o.environment["XDG_CONFIG_HOME"] = (t.root / "xdg").string();
+                  },
+                  DryRunWith({"VK2BBS.CFG"}), 0, ""},
         PlaceCase{"ANamedFileThatIsNotThere", nullptr, DryRunWith({"VK3BBS.CFG"}), 2,
-                  "hdr-sift: configuration file VK3BBS.CFG not found in ROOT/cwd"},
+                  "hdr-sift: configuration file VK3BBS.CFG not found in ROOT/cwd and in ROOT/C/.config/hdr-sift"},
         PlaceCase{"AForgottenOptionNameIsNoConfiguration", nullptr, {"--batch", "VK2BBS", "--clean", "14", "yes"}, 2,
-                  "hdr-sift: configuration file yes not found in ROOT/cwd"},
+                  "hdr-sift: configuration file yes not found in ROOT/cwd and in ROOT/C/.config/hdr-sift"},
         PlaceCase{"AnOperandAfterTheConfiguration", nullptr, DryRunWith({"HDR-SIFT.CFG", "yes"}), 2,
                   "hdr-sift: unexpected operand 'yes' after the configuration file 'HDR-SIFT.CFG' (see 'hdr-sift "
                   "--help')"},
@@ -113,6 +124,54 @@ INSTANTIATE_TEST_SUITE_P(
                   "hdr-sift: ROOT/home/.config/hdr-sift/drives: line 1: expected a drive and an absolute directory, "
                   "as \"C: /home/me/dos\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The screen run and --check find a BBS's file named by its short name in
+// the user's place too: the screen run does not go on with the built-in
+// values, and writes no example file.
+TEST(ConfigPlaces, TheScreenRunAndCheckFindABbsFileInTheUsersPlace) {
+  Tree tree;
+  CopyDemo(tree);
+  MoveConfig(tree, tree.C() / ".config/hdr-sift/VK2BBS.CFG");
+  RunOptions screen;
+  screen.arguments = {"VK2BBS.CFG"};
+  RunResult r = RunProgram(tree, "{AltX}", screen);
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(r.screens[0].Text(21, 17, 38), " Using VK2BBS.CFG   Home BBS = VK2BBS ");  // below five items
+  EXPECT_FALSE(tree.Exists("cwd/HDR_SIFT.CFG"));
+  EXPECT_FALSE(tree.Exists("C/HDR_SIFT.CFG"));
+
+  RunResult check = RunProgram(tree, "", Batch({"--check", "VK2BBS.CFG"}));
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_NE(check.output.find(WithRoot("configuration:    ROOT/C/.config/hdr-sift/VK2BBS.CFG (named on the command "
+                                       "line)\n",
+                                       tree)),
+            std::string::npos)
+      << check.output;
+}
+
+// `--batch BBS` without CONFIG takes BBS.CFG beside the general file, and
+// its first result line says so. The general file here reads no capture,
+// so a run that used it would fail.
+TEST(ConfigPlaces, ABatchRunTakesTheBbsFileBesideTheGeneralOne) {
+  for (const char* place : {"cwd", "C/.config/hdr-sift"}) {
+    SCOPED_TRACE(place);
+    Tree tree;
+    CopyDemo(tree);
+    const std::string good = tree.Read(kCfg);
+    std::string general = good;
+    const std::string patternLine = "\r\n" + kPattern + "\r\n";
+    general.replace(general.find(patternLine), patternLine.size(), "\r\nNo heading of any BBS looks like this\r\n");
+    fs::remove(tree.root / kCfg);
+    Put(tree.root / place / "HDR-SIFT.CFG", general);
+    Put(tree.root / place / "VK2BBS.CFG", good);
+    RunResult r = RunProgram(tree, "", Batch(kDryRun));
+    ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    EXPECT_EQ(r.output.substr(0, r.output.find('\n')),
+              WithRoot("Using configuration file ROOT/" + std::string(place) + "/VK2BBS.CFG", tree));
+    EXPECT_NE(r.output.find("new header line(s) would be added to VK2BBS.LST file."), std::string::npos) << r.output;
+  }
+}
 
 }  // namespace
 }  // namespace scenario

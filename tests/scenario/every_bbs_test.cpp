@@ -32,6 +32,21 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// The number of file steps of the run on a copy of the demo, after `change`.
+int FileSteps(const std::vector<std::string>& args, void (*change)(const Tree&) = nullptr) {
+  Tree tree;
+  CopyDemo(tree);
+  if (change) change(tree);
+  RunOptions o = Batch(args);
+  o.environment["HDRSIFT_FAIL_STEP"] = "count";
+  RunResult r = RunProgram(tree, "", o);
+  const std::string tag = "hdr-sift: ";
+  size_t at = r.errorOutput.rfind(tag);
+  return at == std::string::npos ? 0 : std::stoi(r.errorOutput.substr(at + tag.size()));
+}
+
+void WithoutVk2rcCapture(const Tree& tree) { fs::remove(tree.C() / "TPK/CAPTURE/VK2RC"); }
+
 void Touch(const Tree& tree, const std::string& file) {
   fs::last_write_time(tree.root / file, fs::file_time_type::clock::now());
 }
@@ -86,6 +101,61 @@ TEST(EveryBbs, AFailedRunDoesNotStopTheOthers) {
   EXPECT_NE(r.output.find("VK2RC: 4 new header line(s) added to VK2RC.LST file."), std::string::npos) << r.output;
 }
 
+// Whatever step fails (a full disc), standard output holds a BBS's lines
+// only when its run stands. A step that fails within VK2BBS's run, its
+// tidy-up once it is complete included, does not stop VK2RC's run after it.
+TEST(EveryBbs, AFailedStepAnywhereShowsOnlyWhatStandsAndStopsNoLaterRun) {
+  const int all = FileSteps(kAll);
+  const int firstRun = FileSteps(kAll, WithoutVk2rcCapture);  // up to the end of VK2BBS's run
+  ASSERT_LT(firstRun, all);
+  Tree start;
+  CopyDemo(start);
+  const std::string vk2bbs = start.Read("C/TPK/LISTS/VK2BBS.LST");
+  const std::string vk2rc = start.Read("C/TPK/LISTS/VK2RC.LST");
+  for (int step = 1; step <= all; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    Tree tree;
+    CopyDemo(tree);
+    RunOptions o = Batch(kAll);
+    o.environment["HDRSIFT_FAIL_STEP"] = std::to_string(step) + ":101";
+    RunResult r = RunProgram(tree, "", o);
+    const bool bbsStands = tree.Read("C/TPK/LISTS/VK2BBS.LST") != vk2bbs;
+    const bool rcStands = tree.Read("C/TPK/LISTS/VK2RC.LST") != vk2rc;
+    EXPECT_EQ(r.output.find("VK2BBS: ") != std::string::npos, bbsStands) << r.output << r.errorOutput;
+    EXPECT_EQ(r.output.find("VK2RC: ") != std::string::npos, rcStands) << r.output << r.errorOutput;
+    const bool vk2bbsRan = bbsStands || r.errorOutput.find("VK2BBS: ") != std::string::npos;
+    if (step <= firstRun && vk2bbsRan) {
+      EXPECT_TRUE(rcStands) << r.errorOutput;
+    }
+  }
+}
+
+// A signal once every run is complete undoes none of them: their lines are
+// printed and logged, and the exit status is theirs.
+TEST(EveryBbs, ASignalAfterEveryRunIsCompleteKeepsThemAll) {
+  const int all = FileSteps(kAll);
+  Tree normal;
+  CopyDemo(normal);
+  const RunResult n = RunProgram(normal, "", Batch(kAll));
+  ASSERT_EQ(n.exitCode, 0) << n.errorOutput;
+  Tree tree;
+  CopyDemo(tree);
+  RunOptions o = Batch(kAll);
+  o.environment["HDRSIFT_FAIL_STEP"] = std::to_string(all) + ":term";
+  RunResult r = RunProgram(tree, "", o);
+  EXPECT_EQ(r.exitCode, 0) << r.errorOutput;
+  EXPECT_EQ(r.output, n.output);
+  EXPECT_NE(r.errorOutput.find("hdr-sift: signal 15 came after every run had ended; their files stand; complete: "
+                               "VK2BBS, VK2RC"),
+            std::string::npos)
+      << r.errorOutput;
+  for (const char* list : {"C/TPK/LISTS/VK2BBS.LST", "C/TPK/LISTS/VK2RC.LST"})
+    EXPECT_EQ(tree.Read(list), normal.Read(list)) << list;
+  const std::string log = tree.Read("state/hdr-sift/runs.log");
+  for (const char* bbs : {"\tVK2BBS\tcomplete\t", "\tVK2RC\tcomplete\t"})
+    EXPECT_NE(log.find(bbs), std::string::npos) << log;
+}
+
 // A BBS of other software has its own configuration file beside the
 // general one, and its run reads the capture with it.
 TEST(EveryBbs, ABbsConfigurationBesideTheGeneralOneIsUsedForItsBbs) {
@@ -104,6 +174,11 @@ TEST(EveryBbs, ABbsConfigurationBesideTheGeneralOneIsUsedForItsBbs) {
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   EXPECT_NE(r.output.find("VK2RC: 4 new header line(s) added to VK2RC.LST file."), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("VK2BBS: 15 new header line(s) added to VK2BBS.LST file."), std::string::npos);
+  // The first line of VK2RC's run names the file it was read with.
+  EXPECT_NE(r.output.find(tree.Rooted("VK2BBS: 5 tagged message(s) for download. RXMSG.TPK updated.\n"
+                                      "VK2RC: Using configuration file ROOT/cwd/VK2RC.CFG\n")),
+            std::string::npos)
+      << r.output;
 }
 
 // A capture the terminal may still be writing is left for the next run.

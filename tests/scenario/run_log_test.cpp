@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <regex>
 #include <string>
@@ -51,6 +53,7 @@ struct LogCase {
   std::string failStep;                // HDRSIFT_FAIL_STEP, or empty; "*:S" is the first step that S fails into the exit status
   bool busy;                           // another run holds the lists directory
   std::string columns;                 // after the time; ROOT is the tree's root
+  const char* keys = kDemoKeys;        // the screen run's
 };
 
 class RunLogTest : public ::testing::TestWithParam<LogCase> {};
@@ -84,7 +87,7 @@ TEST_P(RunLogTest, OneLineForTheRunWithItsOutcomeAndCounts) {
     fd = open((tree.C() / "TPK/LISTS").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
   }
-  RunResult r = RunProgram(tree, c.arguments.empty() ? kDemoKeys : "", o);
+  RunResult r = RunProgram(tree, c.arguments.empty() ? c.keys : "", o);
   if (fd >= 0) close(fd);
   const std::vector<std::string> lines = LogLines(DefaultLog(tree));
   ASSERT_EQ(lines.size(), 1u) << r.errorOutput;
@@ -104,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "ROOT/C/TPK\tVK2BBS\tdry run\t15\t21\t5\t2\t0"},
         LogCase{"RolledBack", kDemoBatch, "140:101", false, "ROOT/C/TPK\tVK2BBS\trolled back\t0\t0\t0\t0\t1"},
         LogCase{"RefusedWhileBusy", kDemoBatch, "", true, "ROOT/C/TPK\tVK2BBS\trefused\t0\t0\t0\t0\t75"},
+        LogCase{"RefusedWhileBusyForEveryBbs", {"--batch", "all", "--settle=0"}, "", true,
+                "ROOT/C/TPK\tall\trefused\t0\t0\t0\t0\t75"},
+        // Q at the tagging question gives the capture its name back: nothing changed.
+        LogCase{"QuitAtTheTaggingQuestion", {}, "", false, "ROOT/C/TPK\tVK2BBS\tquit\t0\t0\t0\t0\t0",
+                "14{Down}{Enter}Q{Enter}"},
         LogCase{"RefusedByTheMenu", {"--batch", "VK9XX"}, "", false, "ROOT/C/TPK\tVK9XX\trefused\t0\t0\t0\t0\t3"},
         LogCase{"RunTimeError", kDemoBatch, "*:162", false, "ROOT/C/TPK\tVK2BBS\trun-time error\t0\t0\t0\t0\t4"},
         LogCase{"Interrupted", kDemoBatch, "150:term", false, "ROOT/C/TPK\tVK2BBS\tinterrupted\t0\t0\t0\t0\t143"}),
@@ -122,7 +130,7 @@ TEST(RunLog, ElsewhereNoneOrNotWritableNeverFailsTheRun) {
   } cases[] = {
       {"ElsewhereMadeAsNeeded", {"--log", "ROOT/logs/sift/runs.tsv"}, {}, false, "logs/sift/runs.tsv", ""},
       {"None", {"--log=none"}, {}, false, "", ""},
-      {"NotWritable", {}, {}, true, "", "hdr-sift: the run log ROOT/state/hdr-sift/runs.log cannot be written (Access denied)"},
+      {"NotWritable", {}, {}, true, "", "hdr-sift: the run log ROOT/state/hdr-sift/runs.log is not a regular file: no line was written to it"},
       {"NoPlace",
        {},
        {{"XDG_STATE_HOME", ""}, {"HOME", ""}},
@@ -158,6 +166,34 @@ TEST(RunLog, ElsewhereNoneOrNotWritableNeverFailsTheRun) {
   }
 }
 
+// A log that is no regular file (a FIFO nobody reads, a device) gets no
+// line and is never waited for: the run stands, and a notice says why.
+TEST(RunLog, AFifoOrADeviceIsANoticeNeverAWait) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "device");
+    Tree tree;
+    CopyDemo(tree);
+    std::vector<std::string> args = kDemoBatch;
+    std::string log = "/dev/null";
+    if (fifo) {
+      fs::create_directories(DefaultLog(tree).parent_path());
+      ASSERT_EQ(mkfifo(DefaultLog(tree).c_str(), 0600), 0);
+      log = DefaultLog(tree).string();
+    } else {
+      args.push_back("--log=/dev/null");
+    }
+    RunOptions o = Batch(args);
+    if (fifo) o.killAfter = std::chrono::seconds(3);  // a run that waits for a reader is killed
+    RunResult r = RunProgram(tree, "", o);
+    ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    EXPECT_TRUE(tree.Exists("C/TPK/CAPTURE/VK2BB_"));
+    EXPECT_FALSE(tree.Exists("C/TPK/HDR-SIFT.JNL"));
+    EXPECT_NE(r.errorOutput.find("hdr-sift: the run log " + log + " is not a regular file: no line was written to it"),
+              std::string::npos)
+        << r.errorOutput;
+  }
+}
+
 // --batch all logs each run; a day with nothing to do logs nothing.
 TEST(RunLog, EachRunOfEveryBbsHasItsLine) {
   Tree tree;
@@ -169,6 +205,20 @@ TEST(RunLog, EachRunOfEveryBbsHasItsLine) {
   const std::string main = (tree.root / "C/TPK").string();
   EXPECT_EQ(WithoutTime(lines[0]), main + "\tVK2BBS\tcomplete\t15\t1\t5\t2\t0");
   EXPECT_EQ(WithoutTime(lines[1]), main + "\tVK2RC\tcomplete\t4\t0\t2\t1\t0");
+}
+
+// A BBS whose own configuration cannot be read is refused under its own
+// name; the other runs go on and have their lines.
+TEST(RunLog, ARefusedRunOfEveryBbsIsLoggedUnderItsBbs) {
+  Tree tree;
+  CopyDemo(tree);
+  tree.Write("cwd/VK2RC.CFG", "not a configuration\r\n");
+  ASSERT_EQ(RunProgram(tree, "", Batch({"--batch", "all", "--settle=0"})).exitCode, 1);
+  const std::vector<std::string> lines = LogLines(DefaultLog(tree));
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string main = (tree.root / "C/TPK").string();
+  EXPECT_EQ(WithoutTime(lines[0]), main + "\tVK2RC\trefused\t0\t0\t0\t0\t1");
+  EXPECT_EQ(WithoutTime(lines[1]).rfind(main + "\tVK2BBS\tcomplete\t", 0), 0u) << lines[1];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "base/text.h"
@@ -11,6 +12,8 @@
 #include "driver/run_log.h"
 #include "platform/dos_files.h"
 #include "run/rollback.h"
+#include "support/temp_dir.h"
+#include "support/whole_file.h"
 #include "test_support.h"
 
 namespace {
@@ -60,6 +63,35 @@ TEST(RunLog, LineColumns) {
             "2026-12-25T06:30:00+11:00\t/home/me/tpk\tVK2BBS\tdry run\t15\t21\t5\t2\t0");
   RunRecord odd{"/home/a\tb\nc", "", RunOutcome::Interrupted, 0, 0, 0, 0, 143};
   EXPECT_EQ(RunLogLine("T", odd), "T\t/home/a?b?c\t-\tinterrupted\t0\t0\t0\t0\t143");
+}
+
+// A line cut short by a full disc is taken back; one that an earlier
+// program left cut short is ended before the next line, never glued to it.
+TEST(RunLog, ALineCutShortNeverGluesTheNextOnto) {
+  support::TempDir dir("runlog");
+  const std::string log = (dir.Path() / "runs.log").string();
+  const std::string cut = "2026-12-25T06:30:00+11:00\t/home/me/tpk\tVK2BBS\tcomplete\t1";
+  support::WriteWholeFile(log, cut);
+  const RunRecord r{"/home/me/tpk", "VK2RC", RunOutcome::Complete, 4, 0, 2, 1, 0};
+  std::string problem;
+  WriteRunLog(log, r, problem);
+  EXPECT_EQ(problem, "");
+  const std::string ended = support::ReadWholeFile(log);
+  ASSERT_EQ(ended.rfind(cut + "\n", 0), 0u) << ended;
+  EXPECT_EQ(ended.substr(ended.find('\t', cut.size() + 1)), "\t/home/me/tpk\tVK2RC\tcomplete\t4\t0\t2\t1\t0\n");
+
+  // A file size limit cuts the next write short, as a full disc does.
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = ended.size() + 20;
+  void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  WriteRunLog(log, r, problem);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  signal(SIGXFSZ, handler);
+  EXPECT_NE(problem.find("cannot be written"), std::string::npos) << problem;
+  EXPECT_EQ(support::ReadWholeFile(log), ended);
 }
 
 TEST(FileOps, UpperCaseTurnsOnlyLettersAndKeepsEightyCharacters) {

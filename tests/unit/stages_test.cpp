@@ -46,6 +46,8 @@ class Recorder final : public Reporter {
   void RunFor(std::string_view) override { events.push_back("RunFor"); }
   void Notice(std::string_view) override { events.push_back("Notice"); }
   void RunEnded() override { events.push_back("RunEnded"); }
+  void RunPutBack() override { events.push_back("RunPutBack"); }
+  void ConfigurationUsed(std::string_view) override {}
   void MessageNumbers(std::string_view, const std::vector<int32_t>&) override {}
   void RunStarts() override { events.push_back("RunStarts"); }
   void CountStarts(Count count) override {
