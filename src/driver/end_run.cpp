@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text.h"
 #include "console/screen.h"
 #include "driver/fatal_error.h"
 #include "driver/program.h"
@@ -225,7 +226,7 @@ void EndProgram(Program& program, RunError end) {
       break;
     case RunError::Kind::Refused:
       if (logged) LogRun(program, context, RunOutcome::Refused, int(end.status));
-      std::fprintf(stderr, "hdr-sift: %s\n", end.note.c_str());
+      std::fprintf(stderr, "hdr-sift: %s\n", Printable(end.note).c_str());  // a refusal may name a file's bytes
       platform::ProgramExit(end.status);
   }
   // The run's temporary files went with its journal: a start that made no
@@ -234,7 +235,7 @@ void EndProgram(Program& program, RunError end) {
   RestoreUserScreen(program.user);
   platform::DisplayClose();  // the user's own screen is back: what Finish writes stays there
   program.view->Finish();
-  for (const std::string& notice : program.laterNotices) std::fprintf(stderr, "%s\n", notice.c_str());
+  for (const std::string& notice : program.laterNotices) std::fprintf(stderr, "%s\n", Printable(notice).c_str());
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.
   const std::string& chosen = program.choice.bbs;
