@@ -47,7 +47,7 @@ std::string ComparableUndoRecord(const std::string& bytes) {
     for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
       fields.push_back(line.substr(from, tab - from));
     fields.push_back(line.substr(from));
-    if (fields.size() == 4)
+    if (fields.size() == 4 || fields.size() == 5)  // a file's line, with or without its spelling
       for (size_t i = 2; i < 4; ++i)
         if (fields[i] != "-") fields[i] = "<identity>";
     for (size_t i = 0; i < fields.size(); ++i) out += (i ? "\t" : "") + fields[i];
