@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,7 +124,7 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
     if (chdir(tree.Cwd().c_str()) != 0) _exit(127);
     int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 2);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(options.discardOutput ? "/dev/null" : output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (options.closedOutput) {
       int p[2];
       if (pipe(p) != 0) _exit(127);
@@ -148,11 +149,13 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
     kill(pid, SIGKILL);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
   RunResult result;
+  result.peakKiB = usage.ru_maxrss;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.errorOutput = ReadWholeFile(errors);
-  result.output = ReadWholeFile(output);
+  result.output = options.discardOutput ? std::string() : ReadWholeFile(output);
   static_cast<support::Transcript&>(result) = support::ReadTranscript(screens);
   if (fs::exists(keyBuffer)) result.keyBuffer = ReadWholeFile(keyBuffer);
   return result;
