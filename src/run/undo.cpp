@@ -93,23 +93,6 @@ bool TakeSpelling(RunFile& file, const std::string& spelling) {
   return true;
 }
 
-// The journal of the undo, over the files of a run on the subject, each in
-// the spelling its step uses; the record's own file in `record`.
-RunError StartUndoJournal(const RunContext& context, const std::string& subject, const std::vector<UndoStep>& steps,
-                          Journal& journal, RunFile& record) {
-  std::vector<RunFileSpec> specs = RunFileSpecsFor(context.config, subject);
-  if (RunError e = ResolveRunFiles(context.config, specs, context.tree)) return e;
-  RunFileNames names;
-  KeptBackupNames backups;
-  BuildRunFiles(context.config, subject, CaptureFileOf(context.config, subject), names, backups);
-  for (RunFileSpec& spec : specs) {
-    for (const UndoStep& step : steps)
-      if (spec.file.dos == step.file.dos && spec.file.dir == step.file.dir) spec.file.host = step.file.host;
-    if (spec.file.dos == names.undoRecord.dos && spec.file.dir == names.undoRecord.dir) record = spec.file;
-  }
-  return journal.Begin(context.config, subject, specs, context.tree);
-}
-
 }  // namespace
 
 RunError WriteUndoRecord(const RunPlan& plan, const Journal& journal) {
@@ -220,11 +203,14 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
 
 RunError TakeUndo(const RunContext& context, const std::string& subject, const std::vector<UndoStep>& steps,
                   Journal& journal) {
-  // The journal resolves the same names, under the same lock, as PlanUndo did.
-  RunFile record;
-  if (RunError e = StartUndoJournal(context, subject, steps, journal, record)) return e;
+  // The journal resolves the same names, under the same lock, as PlanUndo
+  // did, and covers a file given back in its recorded spelling in that one.
+  std::vector<RunFile> spelled;
+  for (const UndoStep& step : steps) spelled.push_back(step.file);
+  RunPlan plan;
+  if (RunError e = StartJournalFor(context, subject, journal, plan, spelled)) return e;
   for (const UndoStep& step : steps)
     if (RunError e = step.backup.dos.empty() ? DeleteFile(step.file) : ReplaceFile(step.backup, step.file)) return e;
-  if (RunError e = DeleteFile(record)) return e;
+  if (RunError e = DeleteFile(plan.first.files.undoRecord)) return e;
   return journal.Finish();
 }
