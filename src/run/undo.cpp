@@ -1,5 +1,6 @@
 #include "run/undo.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/text.h"
@@ -150,7 +151,10 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
   if (lines.Next(line)) run = SplitFields(line);
   if (run.size() != 2 || run[0] != "run" || !UnescapeName(run[1], subject))
     return Refused("cannot undo: " + recordName + " names no run");
-  if (subject.empty() || subject.size() > kSelectedBbsCapacity ||
+  const bool plain = std::none_of(subject.begin(), subject.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F;
+  });
+  if (subject.empty() || subject.size() > kSelectedBbsCapacity || !plain ||
       subject.find_first_of("/\\:.") != std::string::npos)
     return Refused("cannot undo: " + recordName + " names no list of this tree");
   // The record's names are looked up among the files of a run on its list

@@ -128,6 +128,9 @@ const Refusal kRefusals[] = {
     {"TheRecordNamesAPath",
      [](const Tree& t) { t.Write("C/TPK/HDR-SIFT.UND", "HDR-SIFT undo 1\nrun\t../..\nend\n"); },
      "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names no list of this tree"},
+    {"TheRecordNamesAListWithControlBytes",
+     [](const Tree& t) { t.Write("C/TPK/HDR-SIFT.UND", "HDR-SIFT undo 1\nrun\tVK%1B[2J\nend\n"); },
+     "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names no list of this tree"},
     {"TheRecordIsCutShort",
      [](const Tree& t) {
        const std::string r = t.Read("C/TPK/HDR-SIFT.UND");
