@@ -358,11 +358,7 @@ void RunProgram(int argc, char** argv) {
   }
   if (line.mode == CommandLine::Mode::Show || line.mode == CommandLine::Mode::ShowTags) {
     platform::CheckEnvironment();
-    std::string out, notes;
-    const int status = ShowFile(line, out, notes);
-    std::fputs(notes.c_str(), stderr);
-    std::fputs(out.c_str(), stdout);
-    platform::ProgramExit(status);
+    platform::ProgramExit(ShowFile(line, stdout, stderr));
   }
   if (line.mode == CommandLine::Mode::Check) {
     platform::CheckEnvironment();

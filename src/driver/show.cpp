@@ -1,13 +1,17 @@
 #include "driver/show.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "base/reporter.h"
 #include "base/text.h"
 #include "console/result_log.h"
 #include "driver/fatal_error.h"
 #include "driver/program.h"
 #include "lists/record_view.h"
+#include "platform/dos_files.h"
 #include "platform/dos_names.h"
-#include "platform/host_files.h"
 #include "platform/tree_lock.h"
 #include "run/rollback.h"
 #include "tpkfiles/tagging.h"
@@ -16,17 +20,52 @@ namespace {
 
 constexpr int kShowFailed = 1;
 
+// Records are read this many bytes at a time: whole list records and whole
+// RXMSG.TPK entries alike, so that a list of any length takes the same
+// small memory.
+constexpr size_t kBlockBytes = 80 * 27 * 32;
+
+std::string WithWhere(const std::string& line, const std::string& name) {
+  const std::string where = WhereOnThisMachine(name);
+  return line + (where.empty() ? "" : " " + where);
+}
+
+// The record lines of the open file, as they are read; a short record at
+// the end is shown as damaged.
+platform::Status ShowRecords(platform::DosFile& in, bool tags, ShowFormat format, std::FILE* out) {
+  const std::vector<std::string>& columns = tags ? TagColumns() : ListColumns();
+  const size_t size = tags ? kTagEntryBytes : kRecordBytes;
+  if (std::string head = HeaderLine(columns, format); !head.empty()) std::fprintf(out, "%s\n", head.c_str());
+  std::vector<char> block(kBlockBytes);
+  size_t held = 0;
+  for (;;) {
+    size_t got = 0;
+    if (platform::Status s = platform::ReadBytes(in, block.data() + held, block.size() - held, got)) return s;
+    held += got;
+    const bool end = got == 0;
+    size_t at = 0;
+    for (; at + size <= held || (end && at < held); at += size) {
+      std::string_view record(block.data() + at, std::min(size, held - at));
+      const std::string text = RecordLine(columns, tags ? ShowTagEntry(record) : ShowListRecord(record), format);
+      std::fprintf(out, "%s\n", text.c_str());
+    }
+    if (end) return platform::kOk;
+    held -= std::min(at, held);
+    std::memmove(block.data(), block.data() + at, held);
+  }
+}
+
 }  // namespace
 
-int ShowFile(const CommandLine& line, std::string& out, std::string& notes) {
+int ShowFile(const CommandLine& line, std::FILE* out, std::FILE* notes) {
   RunContext context;
   SilentReporter quiet;
   if (RunError e = ChooseConfigFile(line, true, context.configFile)) {
-    notes += "hdr-sift: " + e.note + "\n";
+    std::fprintf(notes, "hdr-sift: %s\n", e.note.c_str());
     return kUsageError;
   }
   if (RunError e = LoadProgramConfig(context.configFile, context.config, quiet)) {
-    notes += ErrorLine(e.status, e.name + e.note) + "\n";
+    std::fprintf(notes, "%s\n", ErrorLine(e.status, e.name + e.note).c_str());
     return kShowFailed;
   }
   const ProgramConfigRecord& config = context.config;
@@ -37,34 +76,39 @@ int ShowFile(const CommandLine& line, std::string& out, std::string& notes) {
   KeptBackupNames backups;
   const std::string bbs = UpperCase(line.showBbs).substr(0, 10);
   BuildRunFiles(config, tags ? config.privateListName : bbs, CaptureFileOf(config, bbs), files, backups);
-  const RunFile& file = tags ? files.tagFile : files.list;
 
   std::string busy;
   std::vector<std::string> dirs;
   for (const std::string* d : {&context.tree.main, &context.tree.lists})
     if (!d->empty()) dirs.push_back(*d);
   if (platform::LockDirectoriesToRead(dirs, busy) == platform::kAccessDenied) {
-    notes += "hdr-sift: a run is changing the tree (" + busy + "): try again when it has ended\n";
+    std::fprintf(notes, "hdr-sift: a run is changing the tree (%s): try again when it has ended\n", busy.c_str());
     return kBatchBusy;
   }
   if (const std::string journal = WaitingJournal(config); !journal.empty())
-    notes += "hdr-sift: an interrupted run's journal waits (" + journal +
-             "): these are the files as they are now; the next start puts them back\n";
+    std::fprintf(notes,
+                 "hdr-sift: an interrupted run's journal waits (%s): these are the files as they are now; the next "
+                 "start puts them back\n",
+                 journal.c_str());
 
-  platform::HostName host = file.Name().Resolve();
-  std::string bytes;
-  platform::Status s = host.status ? host.status : platform::HostReadAll(host.path, bytes);
-  if (s) {
-    std::string where = WhereOnThisMachine(file.dos);
-    notes += ErrorLine(s, file.dos) + (where.empty() ? "" : " " + where) + "\n";
+  // The file in the spelling a run would take; a name its directory holds
+  // in two spellings is the error a run would stop at, not a guess.
+  std::vector<RunFileSpec> specs = {{tags ? files.tagFile : files.list, RunFileRole::File, -1, {}}};
+  if (RunError e = ResolveRunFiles(config, specs, context.tree)) {
+    std::fprintf(notes, "%s\n", WithWhere(ErrorLine(e.status, e.name + e.note), e.name).c_str());
     return kShowFailed;
   }
-  const std::vector<std::string>& columns = tags ? TagColumns() : ListColumns();
-  const size_t size = tags ? kTagEntryBytes : kRecordBytes;
-  if (std::string head = HeaderLine(columns, line.showFormat); !head.empty()) out += head + "\n";
-  for (size_t at = 0; at < bytes.size(); at += size) {
-    std::string_view record = std::string_view(bytes).substr(at, size);
-    out += RecordLine(columns, tags ? ShowTagEntry(record) : ShowListRecord(record), line.showFormat) + "\n";
+  const RunFile& file = specs.front().file;
+  platform::DosFile in;
+  platform::Status s = platform::OpenFile(in, file.Name(), platform::Access::Read);
+  if (!s) {
+    s = ShowRecords(in, tags, line.showFormat, out);
+    (void)platform::CloseFile(in);
+  }
+  std::fflush(out);
+  if (s) {
+    std::fprintf(notes, "%s\n", WithWhere(ErrorLine(s, file.dos), file.dos).c_str());
+    return kShowFailed;
   }
   platform::ReleaseDirectoryLocks();
   return 0;

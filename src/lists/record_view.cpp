@@ -18,9 +18,11 @@ std::string Hex(uint8_t b) {
   return text;
 }
 
+// A field as it is stored, without the blanks that pad it to its width;
+// blanks before its text are the record's own (a title that begins with
+// blanks, a field pushed right by a longer one before it).
 std::string Trimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   return std::string(text);
 }
 

@@ -12,7 +12,7 @@ enum class ShowFormat { Text, Tsv, Json };
 
 // The fields of one record, in the order of the columns.
 struct ShownRecord {
-  std::vector<std::string> values;  // raw bytes of each field, blanks trimmed
+  std::vector<std::string> values;  // raw bytes of each field, the blanks at its end trimmed
 };
 
 // The columns of a list record and of an RXMSG.TPK entry.

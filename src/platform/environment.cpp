@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,12 +37,9 @@ void CheckEnvironment() {
   // A drives file that is there must say what it means: a line read wrong
   // would put a drive, and every file on it, somewhere else.
   if (const std::string name = DrivesFileName(); !name.empty()) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
     DriveTable drives;
     std::string error;
-    if (in && !ParseDrivesText(text.str(), drives, error)) {
+    if (!ReadDrivesFile(name, drives, error)) {
       std::fprintf(stderr, "hdr-sift: %s: %s\n", name.c_str(), error.c_str());
       std::exit(2);
     }

@@ -213,31 +213,68 @@ Status HostAppendDurably(const std::string& path, const std::string& bytes) {
   return s;
 }
 
-Status HostReadAll(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  if (Status s = FileStep()) return s;
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return StatusFromErrno(errno);
+namespace {
+
+// Reads an open file whole, when it is a regular file of at most `limit`
+// bytes; a file that grows past the limit while it is read is too large too.
+Status ReadOpened(int fd, size_t limit, std::string& bytes, SmallFileFault& fault) {
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISREG(st.st_mode) ? errno : EACCES;
-    close(fd);
-    return StatusFromErrno(err);
+  if (fstat(fd, &st) != 0) return StatusFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) {
+    fault = SmallFileFault::NotAFile;
+    return kAccessDenied;
+  }
+  if (uint64_t(st.st_size) > limit) {
+    fault = SmallFileFault::TooLarge;
+    return kOk;
   }
   char buffer[65536];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      return StatusFromErrno(err);
+    if (n < 0) return StatusFromErrno(errno);
+    if (n == 0) return kOk;
+    if (size_t(n) > limit - bytes.size()) {
+      bytes.clear();
+      fault = SmallFileFault::TooLarge;
+      return kOk;
     }
-    if (n == 0) break;
     bytes.append(buffer, size_t(n));
   }
+}
+
+// Opened without waiting for a writer: a FIFO is refused, never waited on.
+Status ReadWhole(const std::string& path, int flags, size_t limit, std::string& bytes, SmallFileFault& fault) {
+  bytes.clear();
+  fault = SmallFileFault::None;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
+  if (fd < 0) {
+    if (errno == ELOOP) fault = SmallFileFault::NotAFile;  // a link where no link is followed
+    return StatusFromErrno(errno == ELOOP ? EACCES : errno);
+  }
+  Status s = ReadOpened(fd, limit, bytes, fault);
   close(fd);
-  return kOk;
+  if (s) bytes.clear();
+  return s;
+}
+
+}  // namespace
+
+Status HostReadAll(const std::string& path, std::string& bytes) {
+  if (Status s = FileStep()) return s;
+  SmallFileFault fault;
+  return ReadWhole(path, O_NOFOLLOW, SIZE_MAX, bytes, fault);
+}
+
+Status HostReadAtMost(const std::string& path, size_t limit, std::string& bytes, SmallFileFault& fault) {
+  bytes.clear();
+  fault = SmallFileFault::None;
+  if (Status s = FileStep()) return s;
+  return ReadWhole(path, O_NOFOLLOW, limit, bytes, fault);
+}
+
+Status ReadUserFile(const std::string& path, size_t limit, std::string& bytes, SmallFileFault& fault) {
+  return ReadWhole(path, 0, limit, bytes, fault);
 }
 
 Status HostDirectoryNames(const std::string& directory, std::vector<std::string>& names) {

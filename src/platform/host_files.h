@@ -63,6 +63,15 @@ Status HostAppendDurably(const std::string& path, const std::string& bytes);
 // The whole of a regular file; a missing file gives kFileNotFound, anything
 // but a regular file kAccessDenied.
 Status HostReadAll(const std::string& path, std::string& bytes);
+// What kept a small file from being read whole.
+enum class SmallFileFault {
+  None,
+  TooLarge,  // larger than the limit: kOk, and nothing read
+  NotAFile,  // a FIFO, device, directory or link: kAccessDenied
+};
+// The same for a file that is only ever small (the journal, the undo
+// record); a FIFO is refused, never waited on.
+Status HostReadAtMost(const std::string& path, size_t limit, std::string& bytes, SmallFileFault& fault);
 // The names in a directory, "." and ".." left out; a missing directory has none.
 Status HostDirectoryNames(const std::string& directory, std::vector<std::string>& names);
 
@@ -85,5 +94,8 @@ bool HostThereButNotRegular(const std::string& path);
 // kAccessDenied, and is never waited for. A line cut short by a full disc
 // is taken back, or ended by the next line's write. Not a file step of a run.
 Status HostAppendLine(const std::string& path, const std::string& line);
+// Reads a small file of the user's own outside any tree (the drives file)
+// as HostReadAtMost does, but through a link to it. Not a file step of a run.
+Status ReadUserFile(const std::string& path, size_t limit, std::string& bytes, SmallFileFault& fault);
 
 }  // namespace platform

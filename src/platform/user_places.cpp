@@ -1,9 +1,9 @@
 #include "platform/user_places.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
+
+#include "platform/host_files.h"
 
 namespace platform {
 namespace {
@@ -51,6 +51,21 @@ bool ParseDrivesText(std::string_view text, DriveTable& drives, std::string& err
   return true;
 }
 
+bool ReadDrivesFile(const std::string& name, DriveTable& drives, std::string& error) {
+  drives = {};
+  if (name.empty()) return true;
+  std::string text;
+  SmallFileFault fault = SmallFileFault::None;
+  const Status s = ReadUserFile(name, kDrivesFileLimit, text, fault);
+  if (Absent(s)) return true;
+  if (fault == SmallFileFault::NotAFile) error = "not a regular file";
+  else if (s) error = "cannot be read";
+  else if (fault == SmallFileFault::TooLarge)
+    error = "larger than a drives file can be (" + std::to_string(kDrivesFileLimit / 1024) + " KiB)";
+  if (!error.empty()) return false;
+  return ParseDrivesText(text, drives, error);
+}
+
 std::string DrivesFileName() {
   std::string dir = UserConfigDirectory();
   return dir.empty() ? std::string() : dir + "/drives";
@@ -59,14 +74,8 @@ std::string DrivesFileName() {
 const std::string& DrivesFileDirectory(char drive) {
   static const DriveTable kDrives = [] {
     DriveTable drives{};
-    const std::string name = DrivesFileName();
-    if (name.empty()) return drives;
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return drives;
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!ParseDrivesText(text.str(), drives, error)) drives = {};
+    if (!ReadDrivesFile(DrivesFileName(), drives, error)) drives = {};
     return drives;
   }();
   static const std::string kNone;

@@ -4,6 +4,7 @@
 // $XDG_STATE_HOME/hdr-sift (default ~/.local/state/hdr-sift).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,15 @@ using DriveTable = std::array<std::string, 26>;
 // passed over. False for any other line, with the line's number and what
 // was expected in `error`.
 bool ParseDrivesText(std::string_view text, DriveTable& drives, std::string& error);
+
+// A drives file is a few lines: anything larger is not one.
+inline constexpr size_t kDrivesFileLimit = 64 * 1024;
+
+// Reads and parses the drives file `name`: true with no drives when it is
+// not there (or `name` is empty). A file that is not a regular file, is
+// larger than the limit, cannot be read or holds a line that is not a
+// drive's is false, with why in `error`; a FIFO is never waited on.
+bool ReadDrivesFile(const std::string& name, DriveTable& drives, std::string& error);
 
 // The drives file, or an empty name when there is no configuration place.
 std::string DrivesFileName();

@@ -9,6 +9,7 @@
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/seal_sum.h"
+#include "run/journal_format.h"
 
 namespace {
 
@@ -37,50 +38,6 @@ std::string Upper(std::string_view text) {
 
 // ---- the journal's text ----
 
-// Names may hold any byte but these, which are written as %HH.
-std::string Escape(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (c <= 0x20 || c >= 0x7F || c == '%') {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += char(c);
-    }
-  }
-  return out;
-}
-
-bool Unescape(const std::string& text, std::string& out) {
-  out.clear();
-  auto hex = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (i + 2 >= text.size() || hex(text[i + 1]) < 0 || hex(text[i + 2]) < 0) return false;
-    out += char(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-    i += 2;
-  }
-  return true;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
-
 std::string Hash(const std::string& text) {
   platform::SealSum sum;
   platform::AddToSeal(sum, text.data(), text.size());
@@ -93,24 +50,18 @@ std::string EntryLine(const JournalEntry& e) {
   const FileIdentity& b = e.before;
   return "file\t" + std::string(1, char(e.role)) + "\t" + std::string(1, char(e.dir)) + "\t" +
          (b.exists ? "1" : "0") + "\t" + std::to_string(b.size) + "\t" + std::to_string(b.mtimeSeconds) + "\t" +
-         std::to_string(b.mtimeNanoseconds) + "\t" + Escape(e.name) + "\t" +
-         (e.copyName.empty() ? "-" : Escape(e.copyName)) + "\n";
+         std::to_string(b.mtimeNanoseconds) + "\t" + EscapeName(e.name) + "\t" +
+         (e.copyName.empty() ? "-" : EscapeName(e.copyName)) + "\n";
 }
 
 std::string JournalText(std::string_view subject, const std::vector<JournalEntry>& entries) {
-  std::string text = std::string(kJournalHeading) + "\n" + "run\t" + Escape(std::string(subject)) + "\n";
+  std::string text = std::string(kJournalHeading) + "\n" + "run\t" + EscapeName(subject) + "\n";
   for (const JournalEntry& e : entries) text += EntryLine(e);
   return text + "end\t" + std::to_string(entries.size()) + "\t" + Hash(text) + "\n";
 }
 
-bool Number(const std::string& text, uint64_t& value) {
-  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::stoull(text);
-  return true;
-}
-
 bool ParseEntry(const std::string& line, JournalEntry& e) {
-  std::vector<std::string> f = SplitTabs(line);
+  std::vector<std::string> f = SplitFields(line);
   if (f.size() != 9 || f[0] != "file" || f[1].size() != 1 || f[2].size() != 1) return false;
   char role = f[1][0], dir = f[2][0];
   if (role != 'f' && role != 'b' && role != 't') return false;
@@ -118,16 +69,16 @@ bool ParseEntry(const std::string& line, JournalEntry& e) {
   e.role = RunFileRole(role);
   e.dir = RunDir(dir);
   uint64_t size = 0, seconds = 0, nanoseconds = 0;
-  if ((f[3] != "0" && f[3] != "1") || !Number(f[4], size) || !Number(f[5], seconds) || !Number(f[6], nanoseconds))
+  if ((f[3] != "0" && f[3] != "1") || !ParseNumber(f[4], size) || !ParseNumber(f[5], seconds) || !ParseNumber(f[6], nanoseconds))
     return false;
   e.before.exists = f[3] == "1";
   e.before.regular = e.before.exists;
   e.before.size = size;
   e.before.mtimeSeconds = int64_t(seconds);
   e.before.mtimeNanoseconds = int64_t(nanoseconds);
-  if (!Unescape(f[7], e.name)) return false;
+  if (!UnescapeName(f[7], e.name)) return false;
   if (f[8] == "-") e.copyName.clear();
-  else if (!Unescape(f[8], e.copyName)) return false;
+  else if (!UnescapeName(f[8], e.copyName)) return false;
   return true;
 }
 
@@ -145,37 +96,30 @@ struct ParsedJournal {
 // Only whole lines count: a line without its newline was being written.
 ParsedJournal ParseJournal(const std::string& text) {
   ParsedJournal p;
-  size_t pos = 0;
-  auto nextLine = [&](std::string& line) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) return false;
-    line = text.substr(pos, nl - pos);
-    pos = nl + 1;
-    return true;
-  };
+  WholeLines lines(text);
   std::string line;
-  if (!nextLine(line)) {
+  if (!lines.Next(line)) {
     // Nothing whole yet; what there is must be the start of a journal.
     p.state = std::string_view(kJournalHeading).substr(0, text.size()) == text ? JournalState::Cut
                                                                                 : JournalState::Broken;
     return p;
   }
   if (line != kJournalHeading) return p;
-  if (!nextLine(line)) {
+  if (!lines.Next(line)) {
     p.state = JournalState::Cut;
     return p;
   }
-  std::vector<std::string> run = SplitTabs(line);
-  if (run.size() != 2 || run[0] != "run" || !Unescape(run[1], p.subject)) return p;
+  std::vector<std::string> run = SplitFields(line);
+  if (run.size() != 2 || run[0] != "run" || !UnescapeName(run[1], p.subject)) return p;
   p.subjectKnown = true;
   for (;;) {
-    size_t lineStart = pos;
-    if (!nextLine(line)) {
+    size_t lineStart = lines.Offset();
+    if (!lines.Next(line)) {
       p.state = JournalState::Cut;
       return p;
     }
     if (line.rfind("end\t", 0) == 0) {
-      std::vector<std::string> f = SplitTabs(line);
+      std::vector<std::string> f = SplitFields(line);
       if (f.size() != 3 || f[1] != std::to_string(p.entries.size()) || f[2] != Hash(text.substr(0, lineStart)))
         return p;
       break;
@@ -185,7 +129,7 @@ ParsedJournal ParseJournal(const std::string& text) {
     p.entries.push_back(std::move(e));
   }
   p.state = JournalState::Prepared;
-  while (nextLine(line)) {
+  while (lines.Next(line)) {
     if (line == "ready" && p.state == JournalState::Prepared) p.state = JournalState::Ready;
     else if (line == "commit" && p.state == JournalState::Ready) p.state = JournalState::Committed;
     else {
@@ -782,8 +726,14 @@ ExaminedJournal ExamineJournal(const ProgramConfigRecord& config, const TreeDire
     return x;
   }
   std::string text;
-  if (Status s = platform::HostReadAll(x.path, text)) {
-    x.failure = FileError(s, x.dosName);
+  platform::SmallFileFault fault = platform::SmallFileFault::None;
+  if (Status s = platform::HostReadAtMost(x.path, kLineFileLimit, text, fault)) {
+    x.failure = fault == platform::SmallFileFault::NotAFile ? JournalRefused(x.dosName, "it is not a file")
+                                                             : FileError(s, x.dosName);
+    return x;
+  }
+  if (fault == platform::SmallFileFault::TooLarge) {
+    x.failure = JournalRefused(x.dosName, "it is too large for a journal");
     return x;
   }
   ParsedJournal& p = x.parsed;

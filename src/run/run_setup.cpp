@@ -50,11 +50,15 @@ RunError CheckCapture(RunPass& pass) {
   return {};
 }
 
-// Resolves the subject's files and gives their host names to the passes.
+// Resolves the subject's files and gives their host names to the passes;
+// a file of `spelled` keeps the host path it has there.
 RunError ResolvePasses(const RunContext& context, std::string_view subject, std::initializer_list<RunPass*> passes,
-                       std::vector<RunFileSpec>& specs) {
+                       std::vector<RunFileSpec>& specs, const std::vector<RunFile>& spelled = {}) {
   specs = RunFileSpecsFor(context.config, subject);
   if (RunError e = ResolveRunFiles(context.config, specs, context.tree)) return e;
+  for (RunFileSpec& s : specs)
+    for (const RunFile& f : spelled)
+      if (s.file.dos == f.dos && s.file.dir == f.dir && !f.host.empty()) s.file.host = f.host;
   for (RunPass* pass : passes) TakeHostPaths(specs, pass->files, pass->backups);
   return {};
 }
@@ -62,9 +66,9 @@ RunError ResolvePasses(const RunContext& context, std::string_view subject, std:
 // Resolves the subject's files, gives their host names to the passes, and
 // starts the journal.
 RunError StartJournal(const RunContext& context, std::string_view subject, Journal& journal,
-                      std::initializer_list<RunPass*> passes) {
+                      std::initializer_list<RunPass*> passes, const std::vector<RunFile>& spelled = {}) {
   std::vector<RunFileSpec> specs;
-  if (RunError e = ResolvePasses(context, subject, passes, specs)) return e;
+  if (RunError e = ResolvePasses(context, subject, passes, specs, spelled)) return e;
   return journal.Begin(context.config, subject, specs, context.tree);
 }
 
@@ -143,9 +147,10 @@ RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPl
   return ResolvePasses(context, bbs, {&plan.first, &plan.second}, specs);
 }
 
-RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal, RunPlan& plan) {
+RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal, RunPlan& plan,
+                         const std::vector<RunFile>& spelled) {
   NamePlanFiles(context.config, bbs, plan);
-  return StartJournal(context, bbs, journal, {&plan.first, &plan.second});
+  return StartJournal(context, bbs, journal, {&plan.first, &plan.second}, spelled);
 }
 
 RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, Reporter& report,

@@ -49,9 +49,10 @@ inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
 [[nodiscard]] RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan);
 
 // The same, and the journal begun over them: the start of a run without its
-// checks, for the undo of a run.
+// checks, for the undo of a run. A file of `spelled` is taken at the host
+// path it has there (a file the undo gives back in its recorded spelling).
 [[nodiscard]] RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal,
-                                       RunPlan& plan);
+                                       RunPlan& plan, const std::vector<RunFile>& spelled = {});
 
 // Every file a run on `subject` (a list, or the registration) may change,
 // with the kept backup that each change replaces, the temporary names its

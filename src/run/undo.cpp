@@ -1,10 +1,13 @@
 #include "run/undo.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <sstream>
 
+#include "base/text.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "run/journal_format.h"
 
 namespace {
 
@@ -34,6 +37,15 @@ bool ReadIdentity(const std::string& text, platform::FileIdentity& id) {
   id.mtimeSeconds = seconds;
   id.mtimeNanoseconds = nanoseconds;
   return true;
+}
+
+// Nothing has changed since the record was written: the file the run left,
+// or a byte copy of it with its size and time, as an undo that was put back
+// from byte copies (where the file system has no hard links) leaves it.
+bool UnchangedSince(const platform::FileIdentity& now, const platform::FileIdentity& then) {
+  if (now.SameAs(then)) return true;
+  return now.exists && then.exists && now.device == then.device && now.size == then.size &&
+         now.mtimeSeconds == then.mtimeSeconds && now.mtimeNanoseconds == then.mtimeNanoseconds;
 }
 
 // What is at the file's name now; no file is an identity too ("-"). A file
@@ -71,10 +83,21 @@ std::vector<ReplacedFile> ReplacedFiles(const RunPlan& plan) {
 
 RunError Refused(const std::string& why) { return Refusal(kUndoRefused, why); }
 
+// The file an undo gives back under the spelling the record has for it,
+// when nothing is at its name now: the spelling its directory had when the
+// run began, whatever the directory's style is. A spelling that is not of
+// the file's own name is not the record's.
+bool TakeSpelling(RunFile& file, const std::string& spelling) {
+  if (spelling.empty()) return true;
+  if (!platform::SameIgnoringCase(spelling, file.Base()) || spelling.find('/') != std::string::npos) return false;
+  file.host = platform::HostDirectoryOf(file.host) + "/" + spelling;
+  return true;
+}
+
 }  // namespace
 
 RunError WriteUndoRecord(const RunPlan& plan, const Journal& journal) {
-  std::string text = std::string(kRecordHeading) + "\nrun\t" + plan.first.selectedBbs + "\n";
+  std::string text = std::string(kRecordHeading) + "\nrun\t" + EscapeName(plan.first.selectedBbs) + "\n";
   for (const ReplacedFile& r : ReplacedFiles(plan)) {
     if (r.file.host.empty()) continue;
     const platform::FileIdentity before = journal.IdentityAtStart(r.file);
@@ -89,8 +112,11 @@ RunError WriteUndoRecord(const RunPlan& plan, const Journal& journal) {
                           ((backupNow.device == before.device && backupNow.inode == before.inode) ||
                            !backupNow.SameAs(journal.IdentityAtStart(r.backup)));
     const char* what = replaced ? "replaced" : !before.exists ? "made" : "unkept";
-    text += std::string(what) + "\t" + r.file.dos + "\t" + IdentityText(fileNow) + "\t" +
-            (replaced ? IdentityText(backupNow) : std::string("-")) + "\n";
+    // The spelling the file had as the run began, for an undo that gives
+    // it back.
+    text += std::string(what) + "\t" + EscapeName(r.file.dos) + "\t" + IdentityText(fileNow) + "\t" +
+            (replaced ? IdentityText(backupNow) : std::string("-")) + "\t" +
+            EscapeName(platform::HostBaseName(r.file.host)) + "\n";
   }
   text += "end\n";
   const RunFile& record = plan.first.files.undoRecord;
@@ -110,16 +136,26 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
   const std::string recordName = context.config.mainDir + kUndoRecordName;
   platform::HostName host = platform::FileName(recordName).Resolve();
   std::string bytes;
-  platform::Status s = host.status ? host.status : platform::HostReadAll(host.path, bytes);
+  platform::SmallFileFault fault = platform::SmallFileFault::None;
+  platform::Status s = host.status ? host.status : platform::HostReadAtMost(host.path, kLineFileLimit, bytes, fault);
   if (platform::Absent(s)) return Refused("nothing to undo: no complete run has left its record (" + recordName + ")");
+  if (fault == platform::SmallFileFault::NotAFile) return Refused("cannot undo: " + recordName + " is not a file");
   if (s) return FileError(s, recordName);
+  if (fault == platform::SmallFileFault::TooLarge) return Refused("cannot undo: " + recordName + " is too large for an undo record");
 
-  std::istringstream in(bytes);
+  WholeLines lines(bytes);
   std::string line;
-  if (!std::getline(in, line) || line != kRecordHeading) return Refused("cannot undo: " + recordName + " is not a record of this program");
-  if (!std::getline(in, line) || line.rfind("run\t", 0) != 0) return Refused("cannot undo: " + recordName + " names no run");
-  subject = line.substr(4);
-  if (subject.empty() || subject.size() > kSelectedBbsCapacity || subject.find_first_of("/\\:.") != std::string::npos)
+  if (!lines.Next(line) || line != kRecordHeading)
+    return Refused("cannot undo: " + recordName + " is not a record of this program");
+  std::vector<std::string> run;
+  if (lines.Next(line)) run = SplitFields(line);
+  if (run.size() != 2 || run[0] != "run" || !UnescapeName(run[1], subject))
+    return Refused("cannot undo: " + recordName + " names no run");
+  const bool plain = std::none_of(subject.begin(), subject.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F;
+  });
+  if (subject.empty() || subject.size() > kSelectedBbsCapacity || !plain ||
+      subject.find_first_of("/\\:.") != std::string::npos)
     return Refused("cannot undo: " + recordName + " names no list of this tree");
   // The record's names are looked up among the files of a run on its list
   // in this tree: a name of the record is never taken as a path.
@@ -128,21 +164,24 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
   const std::vector<ReplacedFile> files = ReplacedFiles(plan);
 
   bool ended = false;
-  while (std::getline(in, line)) {
+  while (lines.Next(line)) {
     if (line == "end") {
       ended = true;
       break;
     }
-    std::vector<std::string> fields;
-    std::istringstream cut(line);
-    for (std::string field; std::getline(cut, field, '\t');) fields.push_back(field);
+    // A record of an older version has no spelling field.
+    std::vector<std::string> fields = SplitFields(line);
+    std::string name, spelling;
     platform::FileIdentity fileThen, backupThen;
-    if (fields.size() != 4 || !ReadIdentity(fields[2], fileThen) || !ReadIdentity(fields[3], backupThen))
+    if ((fields.size() != 4 && fields.size() != 5) || !UnescapeName(fields[1], name) ||
+        !ReadIdentity(fields[2], fileThen) || !ReadIdentity(fields[3], backupThen) ||
+        (fields.size() == 5 && !UnescapeName(fields[4], spelling)))
       return Refused("cannot undo: a line of " + recordName + " cannot be read");
     const ReplacedFile* named = nullptr;
     for (const ReplacedFile& r : files)
-      if (r.file.dos == fields[1] && !r.file.host.empty()) named = &r;
-    if (!named) return Refused("cannot undo: " + recordName + " names " + fields[1] + ", which is not a file of a run here");
+      if (r.file.dos == name && !r.file.host.empty()) named = &r;
+    if (!named)
+      return Refused("cannot undo: " + recordName + " names " + Printable(name) + ", which is not a file of a run here");
     if (fields[0] == "unkept")
       return Refused("cannot undo: the run replaced " + named->file.dos + " without keeping a backup of it");
     const bool replaced = fields[0] == "replaced";
@@ -151,12 +190,15 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
     if (RunError e = IdentityNow(named->file, fileNow)) return e;
     if (replaced)
       if (RunError e = IdentityNow(named->backup, backupNow)) return e;
-    if (!fileNow.SameAs(fileThen))
+    if (!UnchangedSince(fileNow, fileThen))
       return Refused("cannot undo: " + named->file.dos + " has changed since the run on " + subject + " (a later edit, a new capture or " +
                      "another program): nothing is undone");
-    if (replaced && !backupNow.SameAs(backupThen))
+    if (replaced && !UnchangedSince(backupNow, backupThen))
       return Refused("cannot undo: " + named->backup.dos + " has changed since the run on " + subject + ": nothing is undone");
-    steps.push_back({named->file, replaced ? named->backup : RunFile{}});
+    UndoStep step{named->file, replaced ? named->backup : RunFile{}};
+    if (replaced && !fileNow.exists && !TakeSpelling(step.file, spelling))
+      return Refused("cannot undo: a line of " + recordName + " cannot be read");
+    steps.push_back(std::move(step));
   }
   if (!ended) return Refused("cannot undo: " + recordName + " is cut short");
   if (steps.empty()) return Refused("nothing to undo: the run on " + subject + " changed no file");
@@ -165,9 +207,12 @@ RunError PlanUndo(const RunContext& context, std::string& subject, std::vector<U
 
 RunError TakeUndo(const RunContext& context, const std::string& subject, const std::vector<UndoStep>& steps,
                   Journal& journal) {
-  // The journal resolves the same names, under the same lock, as PlanUndo did.
+  // The journal resolves the same names, under the same lock, as PlanUndo
+  // did, and covers a file given back in its recorded spelling in that one.
+  std::vector<RunFile> spelled;
+  for (const UndoStep& step : steps) spelled.push_back(step.file);
   RunPlan plan;
-  if (RunError e = StartJournalFor(context, subject, journal, plan)) return e;
+  if (RunError e = StartJournalFor(context, subject, journal, plan, spelled)) return e;
   for (const UndoStep& step : steps)
     if (RunError e = step.backup.dos.empty() ? DeleteFile(step.file) : ReplaceFile(step.backup, step.file)) return e;
   if (RunError e = DeleteFile(plan.first.files.undoRecord)) return e;

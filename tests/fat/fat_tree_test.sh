@@ -101,7 +101,7 @@ manifest() {
     timeout -s KILL 20 find . -type f ! -iname HDR-SIFT.UND -exec sha256sum {} + |
       sed -E 's|^([0-9a-f]{64})  \./(.*)$|\2 f \1|'
     timeout -s KILL 20 find . -type f -iname HDR-SIFT.UND -printf '%P\n' | while read -r record; do
-      echo "$record f $(awk -F'\t' -v OFS='\t' 'NF == 4 { if ($3 != "-") $3 = "id"; if ($4 != "-") $4 = "id" } 1' \
+      echo "$record f $(awk -F'\t' -v OFS='\t' 'NF == 4 || NF == 5 { if ($3 != "-") $3 = "id"; if ($4 != "-") $4 = "id" } 1' \
         "$record" | sha256sum | cut -c1-64)"
     done
   } | sort) || fail "could not read the tree in $1"

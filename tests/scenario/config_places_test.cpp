@@ -2,7 +2,9 @@
 // program: the current directory, the user's configuration place, a named
 // file, the drives file, and the usage errors that name what was missing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 
 #include "harness.h"
@@ -170,6 +172,39 @@ TEST(ConfigPlaces, ABatchRunTakesTheBbsFileBesideTheGeneralOne) {
     EXPECT_EQ(r.output.substr(0, r.output.find('\n')),
               WithRoot("Using configuration file ROOT/" + std::string(place) + "/VK2BBS.CFG", tree));
     EXPECT_NE(r.output.find("new header line(s) would be added to VK2BBS.LST file."), std::string::npos) << r.output;
+  }
+}
+
+// A drives file that is a FIFO, a directory or 2 GiB is refused at once:
+// never waited on, never read whole.
+TEST(DrivesFile, ThatIsNoSmallRegularFileIsAClearError) {
+  const struct {
+    const char* name;
+    void (*make)(const fs::path& drives);
+    const char* says;
+  } kCases[] = {
+      {"a FIFO", [](const fs::path& d) { ASSERT_EQ(mkfifo(d.c_str(), 0644), 0); }, "not a regular file"},
+      {"a directory", [](const fs::path& d) { fs::create_directory(d); }, "not a regular file"},
+      {"2 GiB",
+       [](const fs::path& d) {
+         Put(d, "C: /\n");
+         fs::resize_file(d, uint64_t(2) << 30);
+       },
+       "larger than a drives file can be (64 KiB)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    CopyDemo(tree);
+    RunOptions o = Batch(kDryRun);
+    DrivesFileOnly(tree, o, "");
+    const fs::path drives = tree.root / "home/.config/hdr-sift/drives";
+    fs::remove(drives);
+    c.make(drives);
+    o.killAfter = std::chrono::seconds(3);  // a run that waits on the FIFO is ended here
+    RunResult r = RunProgram(tree, "", o);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.errorOutput, "hdr-sift: " + drives.string() + ": " + c.says + "\n");
   }
 }
 

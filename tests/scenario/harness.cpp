@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,7 +48,7 @@ std::string ComparableUndoRecord(const std::string& bytes) {
     for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
       fields.push_back(line.substr(from, tab - from));
     fields.push_back(line.substr(from));
-    if (fields.size() == 4)
+    if (fields.size() == 4 || fields.size() == 5)  // a file's line, with or without its spelling
       for (size_t i = 2; i < 4; ++i)
         if (fields[i] != "-") fields[i] = "<identity>";
     for (size_t i = 0; i < fields.size(); ++i) out += (i ? "\t" : "") + fields[i];
@@ -123,7 +124,7 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
     if (chdir(tree.Cwd().c_str()) != 0) _exit(127);
     int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 2);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(options.discardOutput ? "/dev/null" : output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (options.closedOutput) {
       int p[2];
       if (pipe(p) != 0) _exit(127);
@@ -148,11 +149,13 @@ RunResult RunProgramAt(const std::string& program, const Tree& tree, const std::
     kill(pid, SIGKILL);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
   RunResult result;
+  result.peakKiB = usage.ru_maxrss;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.errorOutput = ReadWholeFile(errors);
-  result.output = ReadWholeFile(output);
+  result.output = options.discardOutput ? std::string() : ReadWholeFile(output);
   static_cast<support::Transcript&>(result) = support::ReadTranscript(screens);
   if (fs::exists(keyBuffer)) result.keyBuffer = ReadWholeFile(keyBuffer);
   return result;

@@ -22,6 +22,7 @@ struct RunResult : support::Transcript {
   std::string output;       // standard output
   std::string errorOutput;
   std::string keyBuffer;    // bytes left for TPK
+  long peakKiB = 0;         // the run's peak resident memory
 };
 
 // A temporary tree: C/ is drive C, cwd/ the current directory of the run.
@@ -59,6 +60,8 @@ struct RunOptions {
   // Standard output a pipe that nobody reads, as `hdr-sift ... | head -1` has
   // it once head is done.
   bool closedOutput = false;
+  // Standard output thrown away unread, for a run that prints a great deal.
+  bool discardOutput = false;
 };
 
 // A batch run: the arguments, and no key script or transcript.

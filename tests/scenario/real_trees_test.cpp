@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -30,6 +31,18 @@ const std::string kJournal = "C/TPK/HDR-SIFT.JNL";
 using Image = std::map<std::string, std::string>;
 
 // The names with their letters in lower case.
+// The undo record ends the line of each file with the spelling it had.
+std::string LoweredSpellings(const std::string& record) {
+  std::string out;
+  for (size_t at = 0, end; (end = record.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = record.substr(at, end - at);
+    if (std::count(line.begin(), line.end(), '\t') == 4)
+      for (size_t i = line.rfind('\t'); i < line.size(); ++i) line[i] = char(std::tolower((unsigned char)line[i]));
+    out += line + "\n";
+  }
+  return out;
+}
+
 Image Lowered(const Image& image) {
   Image out;
   for (const auto& [path, bytes] : image) {
@@ -38,6 +51,7 @@ Image Lowered(const Image& image) {
     if (lower.rfind("C/", 0) == 0)
       for (size_t i = 2; i < lower.size(); ++i) lower[i] = char(std::tolower((unsigned char)lower[i]));
     out[lower] = bytes;
+    if (lower.ends_with("hdr-sift.und")) out[lower] = LoweredSpellings(bytes);
   }
   return out;
 }

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "harness.h"
@@ -83,6 +85,25 @@ TEST(Recovery, AJournalThatDoesNotCheckOutIsLeftAlone) {
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
   ExpectErrorLine(r, "Error!  C:\\TPK\\HDR-SIFT.JNL is not undone: not a journal of this program");
   ExpectFiles(tree, before);
+}
+
+// A journal is a few lines: a FIFO is not waited on, nor a 2 GiB file read.
+TEST(Recovery, AJournalThatIsNoSmallFileIsLeftAlone) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "2 GiB");
+    Tree tree;
+    CopyDemo(tree);
+    const std::string journal = (tree.C() / "TPK/HDR-SIFT.JNL").string();
+    if (fifo) ASSERT_EQ(mkfifo(journal.c_str(), 0644), 0);
+    else tree.Write("C/TPK/HDR-SIFT.JNL", ""), std::filesystem::resize_file(journal, uint64_t(2) << 30);
+    const std::string list = tree.Read(kLst);
+    RunResult r = RunProgram(tree, "{Enter}{AltX}", DemoOptions());
+    ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+    ExpectErrorLine(r, fifo ? "Error!  C:\\TPK\\HDR-SIFT.JNL is not undone: it is not a file"
+                            : "Error!  C:\\TPK\\HDR-SIFT.JNL is not undone: it is too large for a journal");
+    EXPECT_TRUE(tree.Exists("C/TPK/HDR-SIFT.JNL"));
+    EXPECT_EQ(tree.Read(kLst), list);
+  }
 }
 
 TEST(OneRunAtATime, ASecondStartOnTheSameTreeIsRefused) {

@@ -25,9 +25,9 @@ std::vector<std::string> Split(const std::string& text, char by) {
   return parts;
 }
 
+// A field as stored, without the blanks that pad it at its end.
 std::string Trim(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
   return s;
 }
 
@@ -147,7 +147,7 @@ TEST(Show, EveryFormatGivesTheRecordsBytesBack) {
   for (char c : text.output) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
   EXPECT_NE(text.output.find("A\\tB\\nC\\D\\x01\xC3\xA9ok!"), std::string::npos) << text.output;
   EXPECT_EQ(Split(text.output, '\n')[1],
-            "plain             542811   B   1834    ALL    @VK2    VK2JKL 2026-11-20 Hamfest car park arrangements");
+            "plain             542811   B     1834  ALL    @VK2    VK2JKL 2026-11-20 Hamfest car park arrangements");
   ExpectFiles(tree, before);
 }
 
@@ -179,6 +179,56 @@ TEST(Show, TheTagFileAndTheNotesOfATreeInTheMiddleOfSomething) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.errorOutput.find("\nError! File not found C:\\TPK\\LISTS\\VK9XX.LST ("), std::string::npos)
       << missing.errorOutput;
+}
+
+// Blanks before a field's text are the record's: a title that begins with
+// them, and the fields after a size one column too wide, each pushed right.
+TEST(Show, KeepsTheBlanksBeforeAFieldsText) {
+  Tree tree;
+  CopyDemo(tree);
+  std::string pushed = Record(0, "542901", 'B', "  1834", "ALL", "@WW", "VK2AB", "261120", "Pushed");
+  pushed.insert(17, " ");  // a size one column too wide
+  pushed.resize(80, ' ');
+  tree.Write(kLst, pushed + Record(0, "542902", 'B', "", "", "", "", "261120", "   three blanks"));
+  RunResult tsv = RunProgram(tree, "", Batch({"--show", "VK2BBS", "--format", "tsv"}));
+  ASSERT_EQ(tsv.exitCode, 0) << tsv.errorOutput;
+  EXPECT_EQ(tsv.output,
+            "mark\tnumber\ttype\tsize\tto\tat\tfrom\tdate\ttitle\n"
+            "plain\t542901\tB\t  1834\t ALL\t @WW\t VK2AB\t 26112\t Pushed\n"
+            "plain\t542902\tB\t\t\t\t\t2026-11-20\t   three blanks\n");
+}
+
+// The list in the spelling a run would take: where its name is there twice,
+// the run's error, not one of them picked.
+TEST(Show, ANameInTwoSpellingsIsTheRunsError) {
+  Tree tree;
+  CopyDemo(tree);
+  tree.Write(kLists + "vk2bbs.lst", "");
+  RunResult r = RunProgram(tree, "", Batch({"--show", "VK2BBS"}));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find(" (")),
+            "Error!  C:\\TPK\\LISTS\\VK2BBS.LST is there as VK2BBS.LST and as vk2bbs.lst");
+}
+
+// A long list is shown as it is read, in the same small memory as a short one.
+TEST(Show, AListOfNineHundredThousandRecordsTakesLittleMemory) {
+  Tree tree;
+  CopyDemo(tree);
+  const std::string record = tree.Read(kLst).substr(0, 80);
+  std::string list;
+  list.reserve(900000 * 80);
+  for (int i = 0; i < 900000; ++i) list += record;
+  tree.Write(kLst, list);
+  list.clear();
+  list.shrink_to_fit();
+  RunOptions o = Batch({"--show", "VK2BBS", "--format", "json"});
+  o.discardOutput = true;
+  RunResult r = RunProgram(tree, "", o);
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(r.peakKiB, 32 * 1024);
+#endif
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // --undo: the last complete run taken back as one step, only while nothing
 // it left has changed, and as all or nothing as a run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +135,9 @@ const Refusal kRefusals[] = {
     {"TheRecordNamesAPath",
      [](const Tree& t) { t.Write("C/TPK/HDR-SIFT.UND", "HDR-SIFT undo 1\nrun\t../..\nend\n"); },
      "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names no list of this tree"},
+    {"TheRecordNamesAListWithControlBytes",
+     [](const Tree& t) { t.Write("C/TPK/HDR-SIFT.UND", "HDR-SIFT undo 1\nrun\tVK%1B[2J\nend\n"); },
+     "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names no list of this tree"},
     {"TheRecordIsCutShort",
      [](const Tree& t) {
        const std::string r = t.Read("C/TPK/HDR-SIFT.UND");
@@ -155,6 +162,116 @@ TEST_P(UndoRefusalTest, ChangesNothingAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Undo, UndoRefusalTest, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A record of an older version has no spelling of each file: it reads as
+// it always did, and its undo is taken.
+TEST(Undo, ARecordWithoutSpellingsIsTakenAsBefore) {
+  Tree tree;
+  CopyDemo(tree);
+  const Image before = tree.Files();
+  ASSERT_EQ(RunProgram(tree, "", Batch(kDemoRun)).exitCode, 0);
+  const std::string record = tree.Read("C/TPK/HDR-SIFT.UND");
+  std::string old;
+  for (size_t at = 0, end; (end = record.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = record.substr(at, end - at);
+    if (std::count(line.begin(), line.end(), '\t') == 4) line.erase(line.rfind('\t'));
+    old += line + "\n";
+  }
+  ASSERT_NE(old, record);
+  tree.Write("C/TPK/HDR-SIFT.UND", old);
+  RunResult undo = Undo(tree);
+  EXPECT_EQ(undo.exitCode, 0) << undo.errorOutput;
+  ExpectFiles(tree, before);
+}
+
+// A record whose names hold control bytes or that is no small file: a
+// clear refusal, the bytes escaped, never a wait or a read of it all.
+TEST(Undo, ARecordThatIsNoSmallFileOrHoldsControlBytesIsRefusedClearly) {
+  const struct {
+    const char* name;
+    void (*make)(const std::string& path);
+    const char* says;
+  } kCases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND is not a file\n"},
+      {"2 GiB", [](const std::string& p) { std::filesystem::resize_file(p, uint64_t(2) << 30); },
+       "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND is too large for an undo record\n"},
+      {"an escaped name",
+       [](const std::string& p) {
+         std::FILE* f = std::fopen(p.c_str(), "w");
+         std::fputs("HDR-SIFT undo 1\nrun\tVK2BBS\nmade\tC:%1B[2J%09%07.LST\t-\t-\nend\n", f);
+         std::fclose(f);
+       },
+       "hdr-sift: cannot undo: C:\\TPK\\HDR-SIFT.UND names C:\\x1B[2J\\x09\\x07.LST, which is not a file of a run "
+       "here\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Tree tree;
+    DemoAfterItsRun(tree);
+    const std::string list = tree.Read(kLst);
+    const std::string path = (tree.C() / "TPK/HDR-SIFT.UND").string();
+    std::filesystem::remove(path);
+    std::ofstream(path).close();
+    if (std::string(c.name) == "a FIFO") std::filesystem::remove(path);
+    c.make(path);
+    RunResult r = Undo(tree);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errorOutput, c.says);
+    EXPECT_EQ(tree.Read(kLst), list);
+  }
+}
+
+// An undo put back from byte copies (a file system without hard links)
+// leaves each file a copy with its size and time: the undo can be taken
+// again.
+TEST(Undo, AnUndoPutBackFromByteCopiesCanBeTakenAgain) {
+  Tree done;
+  DemoAfterItsRun(done);
+  RunOptions copies = Batch({"--undo"});
+  copies.environment["HDRSIFT_NO_LINKS"] = "1";
+  copies.environment["HDRSIFT_FAIL_STEP"] = "count";
+  RunResult counted = RunProgram(done, "", copies);
+  ASSERT_EQ(counted.exitCode, 0) << counted.errorOutput;
+  const Image undone = done.Files();
+  const uint64_t steps = StepCount(counted);
+  ASSERT_GT(steps, 10u);
+
+  // The last step that fails with the files changed and puts them back.
+  bool putBack = false;
+  for (uint64_t step = steps; step > 0 && !putBack; --step) {
+    Tree tree;
+    DemoAfterItsRun(tree);
+    const Image ran = tree.Files();
+    copies.environment["HDRSIFT_FAIL_STEP"] = std::to_string(step) + ":101";
+    RunResult failed = RunProgram(tree, "", copies);
+    if (failed.errorOutput.find("every file is as it was before the undo") == std::string::npos) continue;
+    putBack = true;
+    SCOPED_TRACE("failed at step " + std::to_string(step));
+    ASSERT_EQ(tree.Files(), ran);
+    copies.environment.erase("HDRSIFT_FAIL_STEP");
+    RunResult again = RunProgram(tree, "", copies);
+    EXPECT_EQ(again.exitCode, 0) << again.errorOutput;
+    EXPECT_EQ(tree.Files(), undone);
+  }
+  EXPECT_TRUE(putBack);
+}
+
+// The capture comes back under the name it had, whatever case the BBS's
+// directory, which a name not there yet is spelled like, is in.
+TEST(Undo, GivesTheCaptureBackItsOwnSpelling) {
+  Tree tree;
+  CopyDemo(tree);
+  std::filesystem::rename(tree.C() / "TPK/LISTS/VK2RC", tree.C() / "TPK/LISTS/vk2rc");
+  const Image before = tree.Files();
+  RunResult run = RunProgram(tree, "", Batch({"--batch", "VK2RC"}));
+  ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+  ASSERT_FALSE(tree.Exists(kCapture + "VK2RC"));
+  RunResult undo = Undo(tree);
+  EXPECT_EQ(undo.exitCode, 0) << undo.errorOutput;
+  EXPECT_FALSE(tree.Exists(kCapture + "vk2rc"));
+  ExpectFiles(tree, before);
+}
 
 TEST(Undo, TakesOnlyTheOptionsThatFitIt) {
   Tree tree;
