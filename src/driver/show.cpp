@@ -61,11 +61,11 @@ int ShowFile(const CommandLine& line, std::FILE* out, std::FILE* notes) {
   RunContext context;
   SilentReporter quiet;
   if (RunError e = ChooseConfigFile(line, true, context.configFile)) {
-    std::fprintf(notes, "hdr-sift: %s\n", e.note.c_str());
+    std::fprintf(notes, "hdr-sift: %s\n", Printable(e.note).c_str());
     return kUsageError;
   }
   if (RunError e = LoadProgramConfig(context.configFile, context.config, quiet)) {
-    std::fprintf(notes, "%s\n", ErrorLine(e.status, e.name + e.note).c_str());
+    std::fprintf(notes, "%s\n", ErrorText(e.status, e.name + e.note).c_str());
     return kShowFailed;
   }
   const ProgramConfigRecord& config = context.config;
@@ -95,7 +95,7 @@ int ShowFile(const CommandLine& line, std::FILE* out, std::FILE* notes) {
   // in two spellings is the error a run would stop at, not a guess.
   std::vector<RunFileSpec> specs = {{tags ? files.tagFile : files.list, RunFileRole::File, -1, {}}};
   if (RunError e = ResolveRunFiles(config, specs, context.tree)) {
-    std::fprintf(notes, "%s\n", WithWhere(ErrorLine(e.status, e.name + e.note), e.name).c_str());
+    std::fprintf(notes, "%s\n", WithWhere(ErrorText(e.status, e.name + e.note), e.name).c_str());
     return kShowFailed;
   }
   const RunFile& file = specs.front().file;
@@ -107,7 +107,7 @@ int ShowFile(const CommandLine& line, std::FILE* out, std::FILE* notes) {
   }
   std::fflush(out);
   if (s) {
-    std::fprintf(notes, "%s\n", WithWhere(ErrorLine(s, file.dos), file.dos).c_str());
+    std::fprintf(notes, "%s\n", WithWhere(ErrorText(s, file.dos), file.dos).c_str());
     return kShowFailed;
   }
   platform::ReleaseDirectoryLocks();
