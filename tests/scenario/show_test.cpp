@@ -208,7 +208,7 @@ TEST(Show, ANameInTwoSpellingsIsTheRunsError) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(r.errorOutput.substr(0, r.errorOutput.find(" (")),
-            "Error!  C:\\TPK\\LISTS\\VK2BBS.LST is there as VK2BBS.LST and as vk2bbs.lst");
+            "Error! C:\\TPK\\LISTS\\VK2BBS.LST is there as VK2BBS.LST and as vk2bbs.lst");
 }
 
 // A long list is shown as it is read, in the same small memory as a short one.
