@@ -74,11 +74,15 @@ void RefuseDamaged(bridge::Channel& channel, const std::string& error) {
 }
 
 // After the end: the DOS side reads it and removes both files. Files it
-// does not remove are removed here, so that the next start finds none.
-void AwaitDosSideDone(bridge::Channel& channel) {
+// does not remove are removed here, so that the next start finds none; a
+// new HDR-SIFT.COM that took them over is served by the loop.
+void AwaitDosSideDone(bridge::Channel& channel, uint16_t session) {
   std::string seen = channel.DosBytes();
   int64_t since = bridge::NowMs();
   while (channel.DosFileThere() && !bridge::ServeStopRequested()) {
+    bridge::DosMessage m;
+    std::string ignored;
+    if (channel.ReadDos(m, ignored) == bridge::Channel::Read::Message && m.session != session) return;
     const std::string now = channel.DosBytes();
     if (now != seen) {
       seen = now;
@@ -102,7 +106,7 @@ void Serve(ServedRun& run, bridge::Channel& channel) {
   end.keys = bridge::TakeKeystrokes(keyBuffer);
   channel.ContinueSequence();
   if (!channel.WriteHost(end)) std::fprintf(stderr, "hdr-sift: cannot write %s\n", bridge::kHostFileName);
-  AwaitDosSideDone(channel);
+  AwaitDosSideDone(channel, run.request.session);
 }
 
 }  // namespace
