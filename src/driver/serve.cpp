@@ -66,11 +66,11 @@ void Refuse(bridge::Channel& channel, uint16_t session, int status, const std::s
 // with a refusal when it names a session, and ignored otherwise.
 void RefuseDamaged(bridge::Channel& channel, const std::string& error) {
   const std::string bytes = channel.DosBytes();
-  std::fprintf(stderr, "hdr-sift: %s is damaged (%s); no run was started\n", bridge::kDosFileName, error.c_str());
   if (bytes.size() >= bridge::kHeaderBytes && bytes.compare(0, 4, "HSBR") == 0) {
     const uint16_t session = uint16_t(uint8_t(bytes[6]) | uint8_t(bytes[7]) << 8);
-    Refuse(channel, session, kBadRequestStatus, "HDR-SIFT: the request was damaged (" + error + "); nothing was run");
+    Refuse(channel, session, kBadRequestStatus, "HDR-SIFT: " + error + "; nothing was run");
   }
+  std::fprintf(stderr, "hdr-sift: %s is refused (%s); no run was started\n", bridge::kDosFileName, error.c_str());
 }
 
 // After the end: the DOS side reads it and removes both files. Files it

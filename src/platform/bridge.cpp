@@ -15,7 +15,7 @@ namespace platform::bridge {
 namespace {
 
 // DOSBox rewrites HS-DOS.BRG by cutting it to nothing and writing it again:
-// a file that does not decode for this long is damaged, not half-written.
+// frames that stay broken for this long are damaged, not half-written.
 constexpr int64_t kBadForMs = 300;
 constexpr size_t kDosFileMax = 256;
 
@@ -75,17 +75,16 @@ Channel::Channel(const std::string& mainDirectory)
 Channel::Read Channel::ReadDos(DosMessage& message, std::string& error) {
   std::string bytes;
   if (!ReadSmallFile(dosPath_, bytes, kDosFileMax) || bytes.empty()) {
-    badBytes_.clear();
+    badSinceMs_ = 0;
     return Read::Nothing;
   }
   if (DecodeDos(bytes, message, error)) {
-    badBytes_.clear();
+    badSinceMs_ = 0;
     return Read::Message;
   }
-  if (bytes != badBytes_) {
-    badBytes_ = bytes;
-    badSinceMs_ = NowMs();
-  }
+  // A whole frame with contents that are refused is no half-written file.
+  if (FrameIntact(bytes)) return Read::Bad;
+  if (!badSinceMs_) badSinceMs_ = NowMs();
   return NowMs() - badSinceMs_ >= kBadForMs ? Read::Bad : Read::Nothing;
 }
 

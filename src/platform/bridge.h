@@ -18,9 +18,10 @@ class Channel {
   Channel() = default;
   explicit Channel(const std::string& mainDirectory);
 
-  // The DOS side's latest message. A file that does not decode is taken as
-  // half-written at first, and reported as Bad, with the reason in `error`,
-  // once it has stayed so for a while.
+  // The DOS side's latest message. A broken frame is taken as half-written
+  // at first, and reported as Bad, with the reason in `error`, once frames
+  // have stayed broken for a while; a whole frame with refused contents
+  // (a hostile configuration name) is Bad at once.
   Read ReadDos(DosMessage& message, std::string& error);
   // The DOS side's file is there (a session is open or was left behind).
   bool DosFileThere() const;
@@ -37,7 +38,6 @@ class Channel {
  private:
   std::string directory_, dosPath_, hostPath_;
   uint16_t nextSequence_ = 1;
-  std::string badBytes_;
   int64_t badSinceMs_ = 0;
 };
 

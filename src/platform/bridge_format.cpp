@@ -65,6 +65,13 @@ bool Unframe(std::string_view bytes, uint8_t& kind, std::string_view& payload, s
 
 }  // namespace
 
+bool FrameIntact(std::string_view bytes) {
+  uint8_t kind = 0;
+  std::string_view payload;
+  std::string ignored;
+  return Unframe(bytes, kind, payload, ignored);
+}
+
 bool SafeConfigName(std::string_view name) {
   if (name.empty() || name.size() > kConfigNameMax) return false;
   size_t dot = name.find('.');
@@ -124,6 +131,10 @@ bool DecodeDos(std::string_view bytes, DosMessage& m, std::string& error) {
   if (!Unframe(bytes, kind, p, error)) return false;
   if (kind != uint8_t(DosKind::Request) && kind != uint8_t(DosKind::State)) {
     error = "unknown message kind " + std::to_string(kind);
+    return false;
+  }
+  if (WordAt(bytes, 10) != 0) {
+    error = "the DOS side's message acknowledges a key";  // only the host's do
     return false;
   }
   if (p.size() < kDosPayloadFixed || p.size() != kDosPayloadFixed + uint8_t(p[6])) {

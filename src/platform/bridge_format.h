@@ -73,6 +73,10 @@ std::string EncodeHost(const HostMessage& message);
 bool DecodeDos(std::string_view bytes, DosMessage& message, std::string& error);
 bool DecodeHost(std::string_view bytes, HostMessage& message, std::string& error);
 
+// The frame is whole: magic, version, length and sum are right, whatever
+// the contents. A file being rewritten fails here; a hostile one may not.
+bool FrameIntact(std::string_view bytes);
+
 // A configuration name as DOS may give it: a plain 8.3 name, with none of
 // the characters that would make it a host path.
 bool SafeConfigName(std::string_view name);

@@ -19,6 +19,9 @@
 #   killed    a second HDR-SIFT.COM while a run is served is told the tree
 #             is busy; DOSBox killed in the middle of the run: the run is put
 #             back, and after the next start the tree is as before
+#   hostile   a configuration name that is no DOS name, a damaged request
+#             and a damaged answer: each side says so in one line, ends,
+#             and no TPK file changes
 #   lower     in a tree whose names are in lower case, every file the run
 #             made opens by its DOS name once HDR-SIFT.COM has ended
 # A missing dosbox or program fails the test and says why.
@@ -264,6 +267,57 @@ case_killed() {
   echo "ok: killed"
 }
 
+# ---- bad input on either side ----
+case_hostile() {
+  new_tree "$work/tree"
+  new_tree "$work/pristine"
+  start_serve "$work/tree" "$work/s.screens"
+  # A name that would reach outside the current directory.
+  dosbox_conf "$work/tree" "$work/a" "{AltX}"
+  sed -i 's/D:\\HDR-SIFT.COM >/D:\\HDR-SIFT.COM ..\\EVIL.CFG >/' "$work/a/dosbox.conf"
+  grep -q 'EVIL' "$work/a/dosbox.conf" || fail "the configuration name was not put on the line"
+  run_dosbox "$work/a"
+  [ "$(left_status "$work/a")" = 2 ] || fail "a hostile name ended with $(left_status "$work/a"), not 2: $(cat "$work/a/OUT.TXT" "$work/serve.err")"
+  grep -q 'not a DOS file name' "$work/a/OUT.TXT" || fail "no reason given: $(cat "$work/a/OUT.TXT")"
+  no_bridge_files "$work/tree"
+
+  # A request that is not one, in the host's files.
+  printf 'HSBR\001\001\075\000\001\000\000\000\377\000damaged' >"$work/tree/TPK/HS-DOS.BRG"
+  local i
+  refusals() { grep -c 'HS-DOS.BRG is refused' "$work/serve.err" || true; }
+  for i in $(seq 100); do
+    [ "$(refusals)" -ge 2 ] && break
+    sleep 0.05
+  done
+  [ "$(refusals)" -ge 2 ] || fail "the damaged request was not reported: $(cat "$work/serve.err")"
+  grep -q "HDR-SIFT: the message's length" "$work/tree/TPK/HS-HOST.BRG" || fail "no refusal was written"
+  rm -f "$work/tree/TPK/HS-DOS.BRG" "$work/tree/TPK/HS-HOST.BRG"
+  stop_serve
+
+  # A damaged answer: no serve, but something writes HS-HOST.BRG for the
+  # session that HDR-SIFT.COM asks for.
+  dosbox_conf "$work/tree" "$work/b" "{AltX}"
+  (
+    for i in $(seq 400); do
+      if [ -s "$work/tree/TPK/HS-DOS.BRG" ]; then
+        session=$(od -An -tx1 -j6 -N2 "$work/tree/TPK/HS-DOS.BRG" | tr -d ' ')
+        printf 'HSBR\001\001%b\005\000\000\000\004\000abcd\000\000' \
+          "\\x${session:0:2}\\x${session:2:2}" >"$work/tree/TPK/HS-HOST.BRG"
+        break
+      fi
+      sleep 0.01
+    done
+  ) &
+  local writer=$!
+  run_dosbox "$work/b"
+  wait "$writer" || true
+  [ "$(left_status "$work/b")" = 1 ] || fail "a damaged answer ended with $(left_status "$work/b"), not 1"
+  grep -q 'HS-HOST.BRG is damaged' "$work/b/OUT.TXT" || fail "no reason given: $(cat "$work/b/OUT.TXT")"
+  no_bridge_files "$work/tree"
+  diff -r "$work/pristine" "$work/tree" >/dev/null || fail "the tree changed: $(diff -r "$work/pristine" "$work/tree")"
+  echo "ok: hostile"
+}
+
 # ---- a tree in lower case ----
 case_lower() {
   local script="14{Down}{Enter}Y{Enter}"
@@ -303,6 +357,7 @@ case $case in
   runs) case_runs ;;
   no-serve) case_no_serve ;;
   killed) case_killed ;;
+  hostile) case_hostile ;;
   lower) case_lower ;;
-  *) fail "unknown case '$case' (runs, no-serve, killed or lower)" ;;
+  *) fail "unknown case '$case' (runs, no-serve, killed, hostile or lower)" ;;
 esac
