@@ -16,6 +16,9 @@
 ; doc/DESIGN.md; the host's encoder is src/platform/bridge_format.cpp.
 ;
 ; Build: nasm -f bin -o HDR-SIFT.COM hdr-sift.asm
+; With -DBENCH it also times each key, from the moment it is taken from the
+; BIOS buffer to the first screen that changes video memory after it, and
+; writes the times (words, in 1/10 ms) to BENCH.BIN (bench/dos_latency.sh).
 
         cpu 8086
         org 100h
@@ -121,6 +124,9 @@ main_loop:
 .keys:
         call    pass_keys
         call    short_pause
+%ifdef BENCH
+        call    bench_clock
+%endif
         jmp     main_loop
 
 ; The host refused the request: its one line, then its status.
@@ -171,6 +177,9 @@ end_run:
         pop     cx
         loop    .store
 .stored:
+%ifdef BENCH
+        call    bench_write
+%endif
         call    rescan
         call    remove_files
         mov     al, [host_buf + HDR_LEN]
@@ -275,6 +284,9 @@ restore_screen:
 show_screen:
         cmp     word [host_len], 4 + SCREEN_BYTES
         jne     .bad
+%ifdef BENCH
+        call    bench_screen
+%endif
         mov     ax, 0B800h
         mov     es, ax
         mov     si, host_buf + HDR_LEN + 4
@@ -405,6 +417,10 @@ pass_keys:
         mov     ax, [key_seq]
         cmp     ax, [host_ack]
         jne     .shifts
+%ifdef BENCH
+        cmp     byte [bench_waiting], 0
+        jne     .shifts                 ; one key at a time, each timed
+%endif
         mov     ah, 01h
         int     16h
         jz      .shifts
@@ -419,6 +435,14 @@ pass_keys:
         mov     [key_char], al
         mov     [key_scan], ah
         inc     word [key_seq]
+%ifdef BENCH
+        call    bench_clock
+        mov     ax, [clock]
+        mov     [bench_start], ax
+        mov     ax, [clock + 2]
+        mov     [bench_start + 2], ax
+        mov     byte [bench_waiting], 1
+%endif
         jmp     .send
 .shifts:
         call    read_shifts
@@ -672,6 +696,83 @@ rescan:
         mov     sp, [saved_sp]
         sti
         ret
+
+%ifdef BENCH
+; ---- timing, for the benchmark only ----
+; clock counts timer input clocks times two (channel 0 runs in mode 3),
+; from the samples of each loop, which come far more often than it wraps.
+bench_clock:
+        call    read_pit
+        mov     bx, [pit_last]
+        mov     [pit_last], ax
+        sub     bx, ax
+        add     [clock], bx
+        adc     word [clock + 2], 0
+        ret
+
+; A screen for the key being timed that changes video memory ends its time.
+bench_screen:
+        cmp     byte [bench_waiting], 0
+        je      .done
+        mov     ax, [host_buf + 10]
+        cmp     ax, [key_seq]
+        jne     .done
+        push    ds
+        push    es
+        mov     ax, 0B800h
+        mov     es, ax
+        mov     si, host_buf + HDR_LEN + 4
+        xor     di, di
+        mov     cx, SCREEN_BYTES / 2
+        cld
+        repe    cmpsw
+        pop     es
+        pop     ds
+        je      .done                   ; the same cells: not yet
+        call    bench_clock
+        mov     byte [bench_waiting], 0
+        mov     ax, [clock]
+        mov     dx, [clock + 2]
+        sub     ax, [bench_start]
+        sbb     dx, [bench_start + 2]
+        mov     cx, 239                 ; 2 x 1193182 / 10000 per 1/10 ms
+        cmp     dx, cx
+        jae     .done                   ; longer than 6.5 s: not kept
+        div     cx
+        mov     bx, [bench_count]
+        cmp     bx, 64
+        jae     .done
+        shl     bx, 1
+        mov     [bench_times + bx], ax
+        inc     word [bench_count]
+.done:
+        ret
+
+bench_write:
+        mov     dx, name_bench
+        xor     cx, cx
+        mov     ah, 3Ch
+        int     21h
+        jc      .done
+        mov     bx, ax
+        mov     dx, bench_times
+        mov     cx, [bench_count]
+        shl     cx, 1
+        mov     ah, 40h
+        int     21h
+        mov     ah, 3Eh
+        int     21h
+.done:
+        ret
+
+name_bench      db 'BENCH.BIN', 0
+bench_waiting   db 0
+pit_last        dw 0
+clock           dw 0, 0
+bench_start     dw 0, 0
+bench_count     dw 0
+bench_times     times 64 dw 0
+%endif
 
 ; ---- data ----
 name_dos        db 'HS-DOS.BRG', 0

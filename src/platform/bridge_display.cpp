@@ -115,8 +115,9 @@ void Poll() {
       gBridge.extended = m.extended;
       if (m.keySequence == uint16_t(gBridge.keysTaken + 1)) {
         gBridge.keysTaken = m.keySequence;
+        // The acknowledgement, which lets the next key come, goes with the
+        // next screen sent: the one this key changes.
         PushKey(m.character, m.scan);
-        Send(false);  // the acknowledgement lets the next key come
       } else if (m.keySequence != gBridge.keysTaken) {
         DosSideGone("lost count of its keys");
       }
