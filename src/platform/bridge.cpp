@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -10,6 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+
+#include "platform/signals.h"
 
 namespace platform::bridge {
 namespace {
@@ -20,6 +24,7 @@ constexpr int64_t kBadForMs = 300;
 constexpr size_t kDosFileMax = 256;
 
 volatile sig_atomic_t gStopSignal = 0;
+std::set<int> gIgnoredAtStart;
 volatile pid_t gChild = 0;
 
 bool ReadSmallFile(const std::string& path, std::string& bytes, size_t limit) {
@@ -128,11 +133,16 @@ void Channel::RemoveFiles() const {
 }
 
 int RunServedChild(void (*body)(void*), void* context, const std::string& keyBuffer) {
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) return 1;
   if (pid == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+      if (gIgnoredAtStart.count(sig) == 0) signal(sig, SIG_DFL);
+    // A serve that is killed takes its run with it: the run is put back as
+    // on SIGTERM, and the next start finds the tree as before.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(128 + SIGTERM);
     setenv("HDRSIFT_KEYBUFFER", keyBuffer.c_str(), 1);
     body(context);
     _exit(1);
@@ -148,13 +158,15 @@ int RunServedChild(void (*body)(void*), void* context, const std::string& keyBuf
   return 1;
 }
 
+// A signal the caller's shell has the serve ignore (nohup) stays ignored,
+// in the serve and in its runs.
 void CatchServeStop() {
-  struct sigaction sa {};
-  sa.sa_handler = NoteStop;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) gIgnoredAtStart.insert(sig);
+    CatchUnlessIgnored(sig, NoteStop, 0);
+  }
 }
 
 bool ServeStopRequested() { return gStopSignal != 0; }

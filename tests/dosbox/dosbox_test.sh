@@ -19,6 +19,9 @@
 #   killed    a second HDR-SIFT.COM while a run is served is told the tree
 #             is busy; DOSBox killed in the middle of the run: the run is put
 #             back, and after the next start the tree is as before
+#   serve-stopped  --serve stopped (SIGTERM) in the middle of a run: the run
+#             is put back and HDR-SIFT.COM ends with its status; --serve
+#             killed (SIGKILL): its run is put back all the same
 #   hostile   a configuration name that is no DOS name, a damaged request
 #             and a damaged answer: each side says so in one line, ends,
 #             and no TPK file changes
@@ -267,6 +270,60 @@ case_killed() {
   echo "ok: killed"
 }
 
+# ---- --serve stopped or killed during a run ----
+# start_to_question TREE DDIR: DOSBox in the background, its run waiting at
+# the tagging question, with its rollback copies made.
+start_to_question() {
+  : >"$work/s.screens"
+  dosbox_conf "$1" "$2" "14{Down}{Enter}"
+  dosbox -conf "$2/dosbox.conf" -noconsole >"$2/dosbox.log" 2>&1 &
+  dosbox_pid=$!
+  local i
+  for i in $(seq 200); do
+    grep -q 'Automatically tag' "$work/s.screens" 2>/dev/null && break
+    sleep 0.05
+  done
+  grep -q 'Automatically tag' "$work/s.screens" || fail "the served run did not reach its question"
+}
+
+case_serve_stopped() {
+  new_tree "$work/tree"
+  new_tree "$work/pristine"
+  start_serve "$work/tree" "$work/s.screens"
+  start_to_question "$work/tree" "$work/a"
+  stop_serve
+  local i
+  for i in $(seq 200); do
+    [ -f "$work/a/LEFT.BIN" ] && break
+    sleep 0.05
+  done
+  wait "$dosbox_pid" || true
+  dosbox_pid=""
+  [ -f "$work/a/LEFT.BIN" ] || fail "HDR-SIFT.COM did not end when --serve was stopped"
+  [ "$(left_status "$work/a")" = 143 ] || fail "HDR-SIFT.COM ended with $(left_status "$work/a"), not 143"
+  no_bridge_files "$work/tree"
+  diff -r "$work/pristine" "$work/tree" >/dev/null || fail "SIGTERM: the tree is not as before: $(diff -r "$work/pristine" "$work/tree")"
+
+  start_serve "$work/tree" "$work/s.screens"
+  start_to_question "$work/tree" "$work/b"
+  local run
+  run=$(pgrep -P "$serve_pid") || fail "no served run to follow"
+  kill -KILL "$serve_pid"
+  wait "$serve_pid" 2>/dev/null || true
+  serve_pid=""
+  for i in $(seq 200); do
+    kill -0 "$run" 2>/dev/null || break
+    sleep 0.05
+  done
+  ! kill -0 "$run" 2>/dev/null || fail "the served run outlived its --serve"
+  kill -KILL "$dosbox_pid" 2>/dev/null || true
+  wait "$dosbox_pid" 2>/dev/null || true
+  dosbox_pid=""
+  rm -f "$work/tree/TPK/HS-DOS.BRG" "$work/tree/TPK/HS-HOST.BRG"
+  diff -r "$work/pristine" "$work/tree" >/dev/null || fail "SIGKILL: the tree is not as before: $(diff -r "$work/pristine" "$work/tree")"
+  echo "ok: serve-stopped"
+}
+
 # ---- bad input on either side ----
 case_hostile() {
   new_tree "$work/tree"
@@ -357,7 +414,8 @@ case $case in
   runs) case_runs ;;
   no-serve) case_no_serve ;;
   killed) case_killed ;;
+  serve-stopped) case_serve_stopped ;;
   hostile) case_hostile ;;
   lower) case_lower ;;
-  *) fail "unknown case '$case' (runs, no-serve, killed, hostile or lower)" ;;
+  *) fail "unknown case '$case' (runs, no-serve, killed, serve-stopped, hostile or lower)" ;;
 esac
