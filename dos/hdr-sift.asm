@@ -39,7 +39,8 @@ MAX_END_KEYS    equ 16
 CFG_MAX         equ 12
 
 WAIT_HOST_TICKS equ 182                 ; 10 s for the first answer
-HOST_SILENT     equ 364                 ; 20 s without a message mid-run
+HOST_SILENT     equ 1092                ; 60 s without a message mid-run: the host
+                                        ; may be busy with a large list
 BEAT_TICKS      equ 5                   ; a state message at least this often
 BUSY_TICKS      equ 18                  ; a live session beats within 1 s
 BAD_POLLS       equ 20                  ; a damaged message read this often
