@@ -16,8 +16,9 @@
 #   no-serve  without --serve, HDR-SIFT.COM says in one line that HDR-SIFT
 #             is not running on Linux, exits with status 1 within its wait,
 #             takes no key and leaves no file behind
-#   killed    a second HDR-SIFT.COM while a run is served is told the tree
-#             is busy; DOSBox killed in the middle of the run: the run is put
+#   killed    a run busy for a while keeps its DOS side; a second
+#             HDR-SIFT.COM while a run is served is told the tree is busy;
+#             DOSBox killed in the middle of the run: the run is put
 #             back, and after the next start the tree is as before
 #   serve-stopped  --serve stopped (SIGTERM) in the middle of a run: the run
 #             is put back and HDR-SIFT.COM ends with its status; --serve
@@ -244,6 +245,16 @@ case_killed() {
   done
   grep -q 'Automatically tag' "$work/s.screens" || fail "the served run did not reach its question"
   ! diff -r "$work/pristine" "$work/tree" >/dev/null || fail "the run had not begun to change the tree"
+
+  # A run that does not look at the DOS side for a while (stopped here, as
+  # it would be by a long merge) finds it still there afterwards.
+  local run
+  run=$(pgrep -P "$serve_pid") || fail "no served run to follow"
+  kill -STOP "$run"
+  sleep 4
+  kill -CONT "$run"
+  sleep 0.5
+  ! grep -q 'put back' "$work/serve.err" || fail "a run busy for 4 s lost its DOS side: $(cat "$work/serve.err")"
 
   # The second HDR-SIFT.COM, in another DOSBox on the same tree.
   dosbox_conf "$work/tree" "$work/b" "{AltX}"
