@@ -55,7 +55,7 @@ BridgeState gBridge;
 
 [[noreturn]] void DosSideGone(const char* why) {
   gBridge.gone = true;
-  std::fprintf(stderr, "hdr-sift: the DOS side %s; the run is put back\n", why);
+  std::fprintf(stderr, "hdr-sift: the DOS side %s: the run ends as on a hangup\n", why);
   std::fflush(stderr);
   Abandon(128 + SIGHUP, SIGHUP);
 }
