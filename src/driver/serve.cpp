@@ -19,7 +19,7 @@ namespace bridge = platform::bridge;
 constexpr int kIdlePollMs = 10;
 // After the end, HDR-SIFT.COM removes both files at once; files still
 // there unchanged after this were left by a DOSBox that went away.
-constexpr int64_t kLeftBehindMs = 3000;
+constexpr int64_t kLeftBehindMs = 5000;
 constexpr int kBadRequestStatus = 2;
 
 struct ServedRun {

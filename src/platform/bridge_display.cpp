@@ -21,9 +21,9 @@
 namespace platform::bridge {
 namespace {
 
-// HDR-SIFT.COM writes at least every 0.3 s; three seconds of silence is a
-// DOSBox that was closed or killed.
-constexpr int64_t kDosSilentMs = 3000;
+// HDR-SIFT.COM writes at least every 0.3 s; five seconds of silence is a
+// DOSBox that was closed or killed, not one slowed down by a busy machine.
+constexpr int64_t kDosSilentMs = 5000;
 // The host writes at least this often, so that the DOS side can tell a
 // host that went away from one that is thinking.
 constexpr int64_t kHostBeatMs = 1000;
@@ -41,6 +41,7 @@ struct BridgeState {
   uint8_t shift = 0, extended = 0;
   uint16_t lastDosSequence = 0;
   int64_t lastHeardMs = 0;
+  int64_t lastPollMs = 0;
   int64_t lastSentMs = 0;
   std::string sentCells;
   uint8_t sentCursor[4] = {};
@@ -99,6 +100,11 @@ void Poll() {
   DosMessage m;
   std::string error;
   const int64_t now = NowMs();
+  // After a stretch of work without a look, the DOS side's silence counts
+  // from now: it may have written all along, and the file can be caught
+  // between DOSBox cutting it and writing it again.
+  if (now - gBridge.lastPollMs > kDosSilentMs / 2) gBridge.lastHeardMs = now;
+  gBridge.lastPollMs = now;
   switch (gBridge.channel.ReadDos(m, error)) {
     case Channel::Read::Bad:
       DosSideGone(("sent a damaged message (" + error + ")").c_str());
@@ -130,7 +136,7 @@ void Poll() {
 void Start() {
   Video.displayCode = 0x08;  // DOSBox's VGA
   Video.rowsMinus1 = kScreenRows - 1;
-  gBridge.lastHeardMs = NowMs();
+  gBridge.lastHeardMs = gBridge.lastPollMs = NowMs();
 }
 
 void Changed() {
