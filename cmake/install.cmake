@@ -4,8 +4,9 @@
 #     DIR/bin/hdr-sift, DIR/share/man/man1/hdr-sift.1, and in
 #     DIR/share/doc/hdr-sift/ the README, the example configuration and
 #     the systemd user units (examples/), DIR/share/hdr-sift/demo/ the
-#     demo installation that --demo copies, and DIR/share/hdr-sift/bbs/ the
-#     configurations for the BBS software in wide use, which --check names.
+#     demo installation that --demo copies, DIR/share/hdr-sift/bbs/ the
+#     configurations for the BBS software in wide use, which --check names,
+#     and DIR/share/hdr-sift/dos/HDR-SIFT.COM, the DOS end of --serve.
 #   cpack -G DEB   (in BUILD)
 #     hdr-sift_VERSION_ARCH.deb, installing under /usr.
 #
@@ -38,7 +39,13 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_docs.cmake)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/hdr-sift)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/bbs DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/hdr-sift)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.service ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift.timer
+  ${PROJECT_SOURCE_DIR}/examples/systemd/hdr-sift-serve.service
   DESTINATION ${HDRSIFT_INSTALL_DOCDIR}/examples)
+# HDR-SIFT.COM, which the user copies into TPK's main directory for --serve;
+# a build without nasm has none to install.
+if(HDRSIFT_DOS_COM)
+  install(FILES ${HDRSIFT_DOS_COM} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/hdr-sift/dos)
+endif()
 
 # ---- Debian package ----
 set(CPACK_GENERATOR DEB)

@@ -17,8 +17,9 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/prerequisites.sh"
-# dpkg-shlibdeps (dpkg-dev) and file find the package's dependencies.
-hdrsift_prerequisites $HDRSIFT_PROGRAM_PACKAGES dpkg-dev file
+# dpkg-shlibdeps (dpkg-dev) and file find the package's dependencies; nasm
+# builds HDR-SIFT.COM, which the package always holds.
+hdrsift_prerequisites $HDRSIFT_PROGRAM_PACKAGES dpkg-dev file nasm
 
 fail() { echo "package.sh: FAIL: $*" >&2; exit 1; }
 
@@ -50,7 +51,8 @@ done
 expected=$( { printf '%s\n' usr/bin/hdr-sift usr/share/man/man1/hdr-sift.1.gz \
                 usr/share/doc/hdr-sift/README.md usr/share/doc/hdr-sift/HDR-SIFT.CFG \
                 usr/share/doc/hdr-sift/changelog.gz usr/share/doc/hdr-sift/copyright \
-                usr/share/doc/hdr-sift/examples/hdr-sift.service usr/share/doc/hdr-sift/examples/hdr-sift.timer
+                usr/share/doc/hdr-sift/examples/hdr-sift.service usr/share/doc/hdr-sift/examples/hdr-sift.timer \
+                usr/share/doc/hdr-sift/examples/hdr-sift-serve.service usr/share/hdr-sift/dos/HDR-SIFT.COM
               (cd "$top/examples" && find demo bbs -type f | sed 's|^|usr/share/hdr-sift/|'); } | sort)
 contents=$(dpkg-deb --contents "$deb")
 actual=$(awk '$1 ~ /^-/ { sub(/^\.\//, "", $NF); print $NF }' <<<"$contents" | sort)

@@ -94,6 +94,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.mode = CommandLine::Mode::Undo;
       continue;
     }
+    if (arg == "--serve") {
+      line.mode = CommandLine::Mode::Serve;
+      continue;
+    }
     if (arg == "--demo") {
       line.demo = true;
       continue;
@@ -196,6 +200,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     error = "option '" + batchOption + "' belongs to a batch run (--batch BBS)";
     return false;
   }
+  if (batchOnly && line.mode == CommandLine::Mode::Serve) {
+    error = "option '" + batchOption + "' belongs to a batch run, not to --serve";
+    return false;
+  }
   const bool reading = line.mode == CommandLine::Mode::Show || line.mode == CommandLine::Mode::ShowTags;
   if ((line.mode == CommandLine::Mode::Check || reading) && batchOnly) {
     error = "option '" + batchOption + "' belongs to a batch run, not to " +
@@ -223,6 +231,7 @@ std::string UsageText() {
        hdr-sift --check [CONFIG]
        hdr-sift --undo [--dry-run] [--wait[=SECONDS]] [CONFIG]
        hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
+       hdr-sift --serve [--log FILE|none] [CONFIG]
        hdr-sift --help | --version
 
 Merges the header lines of a captured BBS listing into TPK's list of that
@@ -274,6 +283,9 @@ Options:
   --show-tags            print RXMSG.TPK's entries the same way
   --format text|tsv|json the form of --show's lines (default text; tsv has a
                          header row; json is one object a line)
+  --serve                run the screen program on TPK's own screen in DOSBox:
+                         each start of HDR-SIFT.COM in the main TPK
+                         directory is one screen run, until SIGINT or SIGTERM
   --demo                 run on a fresh copy of the demo installation in a
                          new temporary directory, C: mapped to it
   -h, --help             show this text and end

@@ -6,6 +6,7 @@
 //   hdr-sift --check [CONFIG]
 //   hdr-sift --undo [--dry-run] [--wait[=SECONDS]] [CONFIG]
 //   hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
+//   hdr-sift --serve [--log FILE|none] [CONFIG]
 //   hdr-sift --help | --version
 #pragma once
 #include <cstdint>
@@ -21,7 +22,7 @@ inline constexpr unsigned kDefaultSettleSeconds = 120;
 inline constexpr const char* kEveryBbs = "all";
 
 struct CommandLine {
-  enum class Mode { Screen, Batch, Help, Version, Check, Show, ShowTags, Undo };
+  enum class Mode { Screen, Batch, Help, Version, Check, Show, ShowTags, Undo, Serve };
   Mode mode = Mode::Screen;
   std::string configName;  // as given; empty when none was
   std::string batchBbs;

@@ -12,6 +12,7 @@
 #include "driver/check.h"
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
+#include "driver/serve.h"
 #include "driver/show.h"
 #include "driver/undo_last_run.h"
 #include "platform/demo_tree.h"
@@ -366,6 +367,10 @@ void RunProgram(int argc, char** argv) {
     const int status = CheckTree(line, report);
     std::fputs(report.c_str(), stdout);
     platform::ProgramExit(status);
+  }
+  if (line.mode == CommandLine::Mode::Serve) {
+    platform::CheckEnvironment();
+    platform::ProgramExit(ServeTree(line, argv[0]));
   }
   program.batch = line.mode == CommandLine::Mode::Batch;
   program.dryRun = line.dryRun;

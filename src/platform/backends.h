@@ -21,5 +21,6 @@ struct Backend {
 
 extern const Backend kHeadlessBackend;  // a key script and screen transcripts
 extern const Backend kTerminalBackend;  // the user's terminal, through curses
+extern const Backend kBridgeBackend;    // TPK's DOS screen, through HDR-SIFT.COM in DOSBox
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/backends.h"
+#include "platform/bridge.h"
 #include "platform/memory.h"
 #include "platform/runtime_error.h"
 #include "platform/signals.h"
@@ -57,7 +58,10 @@ void Begin(const Backend& backend) {
 
 }  // namespace
 
-void DisplayStart() { Begin(std::getenv("HDRSIFT_KEYS") != nullptr ? kHeadlessBackend : kTerminalBackend); }
+void DisplayStart() {
+  if (bridge::BridgeDisplayWanted()) return Begin(kBridgeBackend);
+  Begin(std::getenv("HDRSIFT_KEYS") != nullptr ? kHeadlessBackend : kTerminalBackend);
+}
 
 void DisplayStartBatch() { Begin(kBatch); }
 

@@ -1,6 +1,7 @@
-// The display and keyboard backends. The program runs headless when
+// The display and keyboard backends. A run served to HDR-SIFT.COM shows on
+// TPK's DOS screen (bridge.h). Otherwise the program runs headless when
 // HDRSIFT_KEYS is set (the key script drives it and screens go to the
-// HDRSIFT_SCREENS transcript), and in the user's terminal otherwise.
+// HDRSIFT_SCREENS transcript), and in the user's terminal when it is not.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/backends.h"
-#include "platform/cp437.h"
 #include "platform/key_script.h"
 #include "platform/runtime_error.h"
+#include "platform/screen_transcript.h"
 #include "platform/video.h"
 
 namespace platform::headless {
@@ -30,39 +30,7 @@ const char* KindName(platform::KeyWait kind) {
   return kind == platform::KeyWait::Key ? "key" : "wait";
 }
 
-void AppendToTranscript(const std::string& text) {
-  const char* path = std::getenv("HDRSIFT_SCREENS");
-  if (!path || !*path) return;
-  if (FILE* f = std::fopen(path, "ab")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-}
-
-void DumpScreen(const char* event) {
-  static const char kHex[] = "0123456789ABCDEF";
-  ++gScreenNumber;
-  const char* path = std::getenv("HDRSIFT_SCREENS");
-  if (!path || !*path) return;  // no transcript: nothing to build
-  std::string out = "=== screen " + std::to_string(gScreenNumber) + ": " + event + " ===\n";
-  for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenColumns; ++c)
-      AppendUtf8(out, Cp437ToUnicode(CellCharacter(r * kScreenColumns + c)));
-    out += '\n';
-  }
-  out += "--- attributes ---\n";
-  for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenColumns; ++c) {
-      uint8_t a = CellAttribute(r * kScreenColumns + c);
-      out += kHex[a >> 4];
-      out += kHex[a & 15];
-    }
-    out += '\n';
-  }
-  out += "--- cursor " + std::to_string(Video.cursorColumn) + " " + std::to_string(Video.cursorRow) +
-         (CursorVisible() ? " visible" : " hidden") + " ---\n";
-  AppendToTranscript(out);
-}
+void DumpScreen(const char* event) { AppendScreenToTranscript(++gScreenNumber, event); }
 
 bool KeystrokeAhead() {
   for (const ScriptToken& t : gScript)
@@ -131,7 +99,7 @@ void ShiftStates(uint8_t& shift, uint8_t& extended) {
   }
 }
 
-void Beep() { AppendToTranscript("=== beep ===\n"); }
+void Beep() { AppendTranscriptText("=== beep ===\n"); }
 
 }  // namespace
 }  // namespace platform::headless

@@ -38,7 +38,8 @@ fi
 expected=$( { printf '%s\n' bin/hdr-sift share/man/man1/hdr-sift.1.gz \
                 share/doc/hdr-sift/README.md share/doc/hdr-sift/HDR-SIFT.CFG \
                 share/doc/hdr-sift/changelog.gz share/doc/hdr-sift/copyright \
-                share/doc/hdr-sift/examples/hdr-sift.service share/doc/hdr-sift/examples/hdr-sift.timer
+                share/doc/hdr-sift/examples/hdr-sift.service share/doc/hdr-sift/examples/hdr-sift.timer \
+                share/doc/hdr-sift/examples/hdr-sift-serve.service share/hdr-sift/dos/HDR-SIFT.COM
               (cd "$source/examples" && find demo bbs -type f | sed 's|^|share/hdr-sift/|'); } | sort)
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] ||

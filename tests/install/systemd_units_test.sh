@@ -23,10 +23,21 @@ status=0
 grep -q "^hdr-sift: no configuration file: looked for HDR-SIFT.CFG" "$work/err" ||
   fail "the service's options are not taken: $(cat "$work/err")"
 
+# The serve unit's command line too: without a configuration it stops with
+# the same line.
+serve_start=$(sed -n 's/^ExecStart=//p' "$units/hdr-sift-serve.service")
+[ "${serve_start%% *}" = /usr/bin/hdr-sift ] || fail "ExecStart does not start /usr/bin/hdr-sift: $serve_start"
+read -r -a serve_words <<<"${serve_start#* }"
+status=0
+(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$work" "$program" "${serve_words[@]}") >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "^hdr-sift: no configuration file: looked for HDR-SIFT.CFG" "$work/err" ||
+  fail "the serve service's options are not taken ($status): $(cat "$work/err")"
+
 command -v systemd-analyze >/dev/null || { echo "systemd-analyze is missing: the units are not checked"; exit 77; }
 sed "s|/usr/bin/hdr-sift|$program|" "$units/hdr-sift.service" >"$work/hdr-sift.service"
 cp "$units/hdr-sift.timer" "$work/hdr-sift.timer"
-(cd "$work" && systemd-analyze verify --man=no ./hdr-sift.service ./hdr-sift.timer) >"$work/verify" 2>&1 ||
+sed "s|/usr/bin/hdr-sift|$program|" "$units/hdr-sift-serve.service" >"$work/hdr-sift-serve.service"
+(cd "$work" && systemd-analyze verify --man=no ./hdr-sift.service ./hdr-sift.timer ./hdr-sift-serve.service) >"$work/verify" 2>&1 ||
   fail "systemd-analyze verify: $(cat "$work/verify")"
 [ ! -s "$work/verify" ] || fail "systemd-analyze verify warns: $(cat "$work/verify")"
 echo "ok: the units verify and the service's options are taken"

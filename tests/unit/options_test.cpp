@@ -60,6 +60,8 @@ TEST(CommandLine, ModesAndBatchOptions) {
       {{"--batch", "B", "--clean", "0", "--clean", "99"}, Mode::Batch, "", "B", 99, none, none, false},
       {{"--batch", "B", "--tag", "yes", "--tag", "no"}, Mode::Batch, "", "B", 0, Answer::No, none, false},
       {{"--dry-run", "--batch", "B"}, Mode::Batch, "", "B", 0, none, none, true},
+      {{"--serve"}, Mode::Serve, "", "", 0, none, none, false},
+      {{"--serve", "VK2BBS.CFG"}, Mode::Serve, "VK2BBS.CFG", "", 0, none, none, false},
   };
   CommandLine line;  // one for all: each parse starts it afresh
   for (const Case& c : cases) {
@@ -153,6 +155,8 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       {{"A.CFG", "--batch", "B", "--", "-z"}, "unexpected operand '-z' after the configuration file 'A.CFG'"},
       // A bad option stops the reading before a later --help.
       {{"--bogus", "--help"}, "unknown option '--bogus'"},
+      {{"--serve", "--clean=3"}, "option '--clean' belongs to a batch run, not to --serve"},
+      {{"--serve", "A.CFG", "B.CFG"}, "unexpected operand 'B.CFG' after the configuration file 'A.CFG'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.args));
