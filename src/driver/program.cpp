@@ -11,6 +11,7 @@
 #include "driver/check.h"
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
+#include "driver/fetch.h"
 #include "driver/show.h"
 #include "driver/undo_last_run.h"
 #include "platform/demo_tree.h"
@@ -301,6 +302,8 @@ RunError StartAndRun(Program& program) {
   if (program.line.everyBbs) return RunEveryBbs(program);
   if (RunError e = LockRunDirectories({&context}, program.line.waitSeconds)) return e;
   if (RunError e = RecoverEarlierRun(context, view)) return e;
+  if (program.batch && program.line.fetch)
+    if (RunError e = FetchBeforeRun(program)) return e;
   program.menu.selectedIndex = 0;
   program.menu.daysColumn = 42;
   program.menu.bbsCount = 1;
@@ -348,6 +351,12 @@ void RunProgram(int argc, char** argv) {
     const int status = CheckTree(line, report);
     std::fputs(report.c_str(), stdout);
     platform::ProgramExit(status);
+  }
+  if (line.mode == CommandLine::Mode::Fetch) {
+    platform::CheckEnvironment();
+    program.view = MakeTextView(line.answers, false);
+    platform::DisplayStartBatch();
+    platform::ProgramExit(FetchOnly(program));
   }
   program.batch = line.mode == CommandLine::Mode::Batch;
   program.dryRun = line.dryRun;
