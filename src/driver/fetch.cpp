@@ -101,8 +101,16 @@ class Dialogue {
 
   // The list command and everything the BBS sends for it, up to and with
   // the prompt after it.
+  // The capture starts with the prompt line the list command answers, as
+  // the user's capture would: a BBS that prints no heading has that prompt
+  // as its pattern line.
   FetchReport List(int64_t from, std::string& listing) {
-    const size_t start = session_.Received().size();
+    const std::string& before = session_.Received();
+    const size_t start = before.size();
+    size_t promptEnd = start;
+    while (promptEnd > 0 && (before[promptEnd - 1] == '\r' || before[promptEnd - 1] == '\n')) --promptEnd;
+    const size_t newline = promptEnd == 0 ? std::string::npos : before.find_last_of("\r\n", promptEnd - 1);
+    const size_t captureStart = newline == std::string::npos ? 0 : newline + 1;
     consumed_ = start;
     if (FetchReport r = Send(ListCommandFrom(file_, from)); r.status) return r;
     std::string error;
@@ -126,7 +134,7 @@ class Dialogue {
       if (r != TelnetResult::Ok)
         return Failure(kFetchClosed, "the connection broke after the listing (" + error + "): nothing was written");
     }
-    listing = session_.Received().substr(start);
+    listing = session_.Received().substr(captureStart);
     if (verbose_) view_.Notice("fetch: the listing ended with \"" + prompt + "\"");
     return {};
   }
