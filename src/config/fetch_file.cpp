@@ -46,6 +46,11 @@ bool ParseFetchText(std::string_view text, FetchFile& file, std::string& error) 
       return false;
     };
     if (value.empty() && key != "bye") return Fail("\"" + key + "\" needs its text after one blank");
+    // The shipped files hold the words HOST, PORT and CALL where the user's
+    // own values go.
+    if ((key == "host" && value == "HOST") || (key == "port" && value == "PORT") || (key == "call" && value == "CALL"))
+      return Fail("put your BBS's " + std::string(key == "host" ? "address" : key == "port" ? "telnet port" : "login call") +
+                  " in place of " + value);
     if (key == "host") {
       file.host = value;
     } else if (key == "port") {
