@@ -89,6 +89,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   bool configTaken = false;
   std::string stray;  // the first operand after the configuration file
   std::string third;  // and the one after that
+  std::string notForFetch;  // the last option of a run that --fetch BBS does not take
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnd || arg.empty() || arg[0] != '-') {
@@ -134,7 +135,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     if (arg == "--dry-run") {
       line.dryRun = true;
       batchOnly = true;
-      batchOption = "--dry-run";
+      batchOption = notForFetch = "--dry-run";
       continue;
     }
     if (arg == "--verbose") {
@@ -198,7 +199,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
         good = Format(value, line.showFormat);
       } else {
         batchOnly = true;
-        batchOption = notForUndo = std::string(o.name);
+        batchOption = notForUndo = notForFetch = std::string(o.name);
         if (o.name == "--clean") good = Days(value, line.cleanDays);
         else if (o.name == "--tag") good = YesNo(value, line.answers.tagging);
         else if (o.name == "--settle") good = Seconds(value, line.settleSeconds, 0);
@@ -216,6 +217,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     }
   }
   if (!TakeFetchMode(line, stray, third, error)) return false;
+  if (line.mode == CommandLine::Mode::Fetch && !notForFetch.empty()) {
+    error = "option '" + notForFetch + "' belongs to a run (--batch BBS --fetch), not to --fetch BBS";
+    return false;
+  }
   // An undo may be tried first, and may wait for the tree like a batch run.
   if (line.mode == CommandLine::Mode::Undo && !notForUndo.empty()) {
     error = "option '" + notForUndo + "' belongs to a batch run, not to --undo";

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/signals.h"
+
 namespace platform {
 
 namespace {
@@ -171,7 +173,12 @@ TelnetResult TelnetSession::ReadSome(int milliseconds, std::string& error) {
   int n = poll(&p, 1, milliseconds);
   if (n == 0) return TelnetResult::TimedOut;
   if (n < 0) {
-    if (errno == EINTR) return TelnetResult::Ok;
+    // A stop signal ends the program here, as it would at a file step,
+    // rather than after the wait's whole time.
+    if (errno == EINTR) {
+      TakePendingSignal();
+      return TelnetResult::Ok;
+    }
     error = ErrnoText(errno);
     return TelnetResult::Failed;
   }

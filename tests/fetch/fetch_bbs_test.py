@@ -557,7 +557,7 @@ class FetchTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("GB7BPQ: fetched 3 header line(s)", r.stderr)
         self.assertIn("N0BBS: fetched", r.stderr)
-        self.assertIn("L 1-999999", peer.commands)
+        self.assertEqual(peer.commands[:2], ["OP 0", "L 1-999999"])
         self.assertIn(b"\xff\xfd\x01", peer.negotiation)  # echo by the BBS accepted
         self.assertIn(b"\xff\xfc\x18", peer.negotiation)  # terminal type refused
         bpq = show(self.env, self.cwd, "GB7BPQ")
