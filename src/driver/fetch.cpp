@@ -19,6 +19,7 @@
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/netrc.h"
+#include "platform/program_data.h"
 #include "platform/record_file.h"
 #include "platform/telnet_session.h"
 
@@ -233,7 +234,16 @@ FetchReport ReadFetch(const std::string& fetchName, FetchFile& file) {
   const platform::HostName host = platform::FileName(fetchName).Resolve();
   std::string text;
   platform::Status s = host.status ? host.status : platform::HostReadAll(host.path, text);
-  if (s) return Failure(kFetchNotSetUp, "the fetch file " + ErrorLine(s, fetchName));
+  const std::string where = host.status ? fetchName : platform::HostAbsolute(host.path);
+  if (platform::Absent(s))
+    return Failure(kFetchNotSetUp, "no fetch file " + where + ": copy LINFBB.FET or LINBPQ.FET from " +
+                                       platform::FindProgramData("bbs", HDRSIFT_SOURCE_BBS) +
+                                       " to it, and put your values in place of HOST, PORT and CALL");
+  if (s) {
+    std::string why = ErrorMessage(s);
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    return Failure(kFetchNotSetUp, "the fetch file " + where + " cannot be read (" + why + ")");
+  }
   std::string error;
   if (!ParseFetchText(text, file, error))
     return Failure(kFetchNotSetUp, "the fetch file " + platform::HostAbsolute(host.path) + ": " + error);
