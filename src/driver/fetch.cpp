@@ -403,6 +403,12 @@ FetchReport FetchListing(const RunContext& context, const std::string& bbs, cons
     return r;
   }
   if (!platform::Absent(there)) return Failure(1, "the capture " + ErrorLine(there, capture.dos));
+  // The listing is not fetched for a capture directory it could not be written in.
+  const platform::NameLook dir = platform::LookAt(context.config.captureDir);
+  if (dir.status || !dir.directory || !dir.writable)
+    return Failure(1, "the capture directory " + context.config.captureDir +
+                          (dir.status ? " is missing" : dir.directory ? " cannot be written" : " is not a directory") +
+                          ": nothing fetched");
   FetchFile file;
   if (FetchReport r = ReadFetch(fetchName, file); r.status) return r;
   std::string password;

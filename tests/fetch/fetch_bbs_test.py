@@ -519,6 +519,8 @@ class FetchTest(unittest.TestCase):
                                            {"HOST": "127.0.0.1", "PORT": str(FBB_PORT), "CALL": TPK_CALL},
                                            lambda t: t.replace("step-timeout 30", "step-timeout 2")
                                            .replace("wait Password :", "wait Indicatif :"))),
+            ("no capture directory", 1, "the capture directory C:\\TPK\\CAPTURE\\ is missing: nothing fetched",
+             lambda: os.rmdir(os.path.join(self.c, "TPK/CAPTURE"))),
         ]
         for name, status, words, arrange in cases:
             with self.subTest(name):
