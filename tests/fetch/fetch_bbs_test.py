@@ -7,6 +7,7 @@ a temporary directory and never touches /etc or /var.
 
 Usage: fetch_bbs_test.py PROGRAM SHIPPED_BBS_DIR [unittest arguments]
 """
+import ctypes
 import os
 import select
 import shutil
@@ -52,6 +53,11 @@ def enter_loopback_namespace():
         sys.exit("FAIL: the fetch tests need root for a network namespace of their own "
                  "(unshare -n); run them as root")
     sys.exit(r.returncode)
+
+
+def die_with_parent():
+    """In a child before its exec: killed when the test ends, however it ends."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def wait_for_port(port, seconds=20):
@@ -163,9 +169,10 @@ class Fbb:
         env = dict(os.environ, FBBCONF=os.path.join(self.conf, "fbb.conf"))
         self.log = open(os.path.join(self.root, "xfbbd.log"), "ab")
         # The first start asks whether to create each data file: Y to all.
-        self.yes = subprocess.Popen(["yes", "Y"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.yes = subprocess.Popen(["yes", "Y"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    preexec_fn=die_with_parent)
         self.process = subprocess.Popen(["/usr/sbin/xfbbd"], cwd=self.root, env=env, stdin=self.yes.stdout,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
         self.yes.stdout.close()
         wait_for_port(FBB_PORT)
         wait_for_port(3286)
@@ -365,6 +372,15 @@ class FetchTest(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="hdrsift-fetch-")
         cls.fbb = Fbb(os.path.join(cls.tmp, "fbb"))
+        cls.outputs = []  # everything the program printed, searched for the password at the end
+        try:
+            cls.set_up_bbs()
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def set_up_bbs(cls):
         cls.fbb.make()
         cls.fbb.start()
         cls.fbb.register(OTHER_CALL, OTHER_PASSWORD, "Alice")
@@ -379,12 +395,11 @@ class FetchTest(unittest.TestCase):
         tom = TelnetUser(FBB_PORT, TPK_CALL, TPK_PASSWORD)
         tom.post("SP " + OTHER_CALL, "Reply to Alice")
         tom.close()
-        cls.outputs = []  # everything the program printed, searched for the password at the end
 
     @classmethod
     def tearDownClass(cls):
         cls.fbb.stop()
-        if os.environ.get("HDRSIFT_KEEP") is None:
+        if os.environ.get("HDRSIFT_KEEP") is None:  # HDRSIFT_KEEP=1 leaves the trees and fbb's data to look at
             shutil.rmtree(cls.tmp, ignore_errors=True)
 
     def setUp(self):
