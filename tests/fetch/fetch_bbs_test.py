@@ -2,7 +2,7 @@
 """--fetch against a real LinFBB (Debian's fbb) and a scripted LinBPQ peer.
 
 Runs inside a network namespace that has only the loopback interface
-(unshare -n, which needs root); fbb gets a state directory of its own under
+(unshare -n as root, unshare -r -n otherwise); fbb gets a state directory of its own under
 a temporary directory and never touches /etc or /var.
 
 Usage: fetch_bbs_test.py PROGRAM SHIPPED_BBS_DIR [unittest arguments]
@@ -45,14 +45,13 @@ def enter_loopback_namespace():
     if shutil.which("unshare") is None or shutil.which("ip") is None:
         sys.exit("FAIL: the fetch tests need unshare (util-linux) and ip (iproute2)")
     env = dict(os.environ, **{NETNS_MARK: "1"})
-    try:
-        r = subprocess.run(["unshare", "-n", sys.executable] + sys.argv, env=env)
-    except OSError as e:
-        sys.exit("FAIL: cannot start unshare: %s" % e)
-    if r.returncode != 0 and os.geteuid() != 0:
-        sys.exit("FAIL: the fetch tests need root for a network namespace of their own "
-                 "(unshare -n); run them as root")
-    sys.exit(r.returncode)
+    # Root makes the namespace itself; another user makes it inside a user
+    # namespace of its own, where the system allows that.
+    unshare = ["unshare", "-n"] if os.geteuid() == 0 else ["unshare", "-r", "-n"]
+    if subprocess.run(unshare + ["true"], stderr=subprocess.DEVNULL).returncode != 0:
+        sys.exit("FAIL: the fetch tests need a network namespace of their own (%s): run them as root, or "
+                 "allow unprivileged user namespaces (sysctl kernel.unprivileged_userns_clone=1)" % " ".join(unshare))
+    sys.exit(subprocess.run(unshare + [sys.executable] + sys.argv, env=env).returncode)
 
 
 def die_with_parent():
