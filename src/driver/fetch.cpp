@@ -9,6 +9,7 @@
 #include "config/run_context.h"
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
+#include "driver/fetch_dialogue.h"
 #include "driver/program.h"
 #include "driver/run_log.h"
 #include "lists/capture_format.h"
@@ -21,206 +22,8 @@
 #include "platform/netrc.h"
 #include "platform/program_data.h"
 #include "platform/record_file.h"
-#include "platform/telnet_session.h"
 
 namespace {
-
-using platform::TelnetResult;
-
-// How long a prompt must stay the last thing the BBS sent before the
-// listing counts as ended: a prompt waits for the user, while a listing
-// that merely paused in a title holding the prompt's text goes on.
-constexpr unsigned kQuietSeconds = 1;
-// The goodbye is answered by the BBS closing; it is not waited for long.
-constexpr unsigned kByeSeconds = 5;
-
-FetchReport Failure(int status, std::string text) {
-  FetchReport r;
-  r.status = status;
-  r.outcome = "fetch failed";
-  r.text = std::move(text);
-  return r;
-}
-
-// Text from the BBS, fit for a line: its last line that is not blank,
-// control characters shown as '?', the password (should the BBS echo it)
-// never.
-std::string BbsSaid(std::string_view text, const std::string& password) {
-  std::string s(text);
-  if (!password.empty())
-    for (size_t at = s.find(password); at != std::string::npos; at = s.find(password, at))
-      s.replace(at, password.size(), "********");
-  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
-  const size_t cut = s.find_last_of("\r\n");
-  if (cut != std::string::npos) s = s.substr(cut + 1);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  if (s.size() > 100) s = s.substr(s.size() - 100);
-  return s;
-}
-
-bool EndsWithPrompt(const std::string& text, size_t from, const std::string& prompt) {
-  size_t end = text.size();
-  while (end > from && (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ')) --end;
-  return end >= from + prompt.size() && text.compare(end - prompt.size(), prompt.size(), prompt) == 0;
-}
-
-// One telnet dialogue with the BBS, as its fetch file writes it.
-class Dialogue {
- public:
-  Dialogue(const FetchFile& file, std::string password, bool verbose, Reporter& view)
-      : file_(file), password_(std::move(password)), verbose_(verbose), view_(view) {}
-
-  FetchReport Connect() {
-    std::string error;
-    const std::string where = file_.host + " port " + std::to_string(file_.port);
-    if (verbose_) view_.Notice("fetch: connecting to " + where);
-    TelnetResult r = session_.Connect(file_.host, file_.port, file_.connectSeconds, error);
-    if (r == TelnetResult::Ok) return {};
-    return Failure(kFetchNoConnection, "cannot connect to " + where + ": " + error);
-  }
-
-  // The steps up to the list command: each wait within the step time, the
-  // answers of a wait given as their text comes, a refusal text ending it.
-  FetchReport LogIn() {
-    std::vector<const FetchStep*> answers;
-    for (const FetchStep& step : file_.login) {
-      switch (step.kind) {
-        case FetchStep::Kind::Refused: refusals_.push_back(step.text); break;
-        case FetchStep::Kind::Answer: answers.push_back(&step); break;
-        case FetchStep::Kind::Send:
-          if (FetchReport r = Send(step.text); r.status) return r;
-          break;
-        case FetchStep::Kind::Wait:
-          if (FetchReport r = Wait(step.text, answers); r.status) return r;
-          answers.clear();
-          break;
-      }
-    }
-    return {};
-  }
-
-  // The list command and everything the BBS sends for it, up to and with
-  // the prompt after it.
-  // The capture starts with the prompt line the list command answers, as
-  // the user's capture would: a BBS that prints no heading has that prompt
-  // as its pattern line.
-  FetchReport List(int64_t from, std::string& listing) {
-    const std::string& before = session_.Received();
-    const size_t start = before.size();
-    size_t promptEnd = start;
-    while (promptEnd > 0 && (before[promptEnd - 1] == '\r' || before[promptEnd - 1] == '\n')) --promptEnd;
-    const size_t newline = promptEnd == 0 ? std::string::npos : before.find_last_of("\r\n", promptEnd - 1);
-    const size_t captureStart = newline == std::string::npos ? 0 : newline + 1;
-    consumed_ = start;
-    if (FetchReport r = Send(ListCommandFrom(file_, from)); r.status) return r;
-    std::string error;
-    const std::string& prompt = file_.listEnd;
-    for (;;) {
-      TelnetResult r = session_.ReadUntil(
-          [&](const std::string& text) { return EndsWithPrompt(text, start, prompt); }, file_.listSeconds, error);
-      if (r == TelnetResult::TimedOut)
-        return Failure(kFetchUnexpected, "the listing did not end with \"" + prompt + "\" within " +
-                                             std::to_string(file_.listSeconds) + " s; the BBS's last line: \"" +
-                                             BbsSaid(session_.Received().substr(start), password_) +
-                                             "\": nothing was written");
-      if (r != TelnetResult::Ok)
-        return Failure(kFetchClosed, "the BBS closed the connection before the listing was complete" +
-                                         (error.empty() ? std::string() : " (" + error + ")") +
-                                         ": nothing was written");
-      // The prompt counts once nothing follows it for a moment.
-      const size_t seen = session_.Received().size();
-      r = session_.ReadUntil([&](const std::string& text) { return text.size() > seen; }, kQuietSeconds, error);
-      if (r == TelnetResult::TimedOut || r == TelnetResult::Closed) break;
-      if (r != TelnetResult::Ok)
-        return Failure(kFetchClosed, "the connection broke after the listing (" + error + "): nothing was written");
-    }
-    listing = session_.Received().substr(captureStart);
-    if (verbose_) view_.Notice("fetch: the listing ended with \"" + prompt + "\"");
-    return {};
-  }
-
-  // The goodbye; a BBS that does not close by itself is left.
-  std::string Bye() {
-    std::string said;
-    if (!file_.bye.empty()) {
-      const size_t start = session_.Received().size();
-      std::string error, shown;
-      if (session_.SendLine(SentText(file_, file_.bye, password_, shown), error) == TelnetResult::Ok) {
-        if (verbose_) view_.Notice("fetch: sent \"" + shown + "\"");
-        (void)session_.ReadUntil([](const std::string&) { return false; }, kByeSeconds, error);
-      }
-      said = BbsSaid(session_.Received().substr(std::min(start, session_.Received().size())), password_);
-    }
-    session_.Close();
-    return said;
-  }
-
-  std::string LastSaid() const { return BbsSaid(session_.Received(), password_); }
-
- private:
-  FetchReport Send(const std::string& text) {
-    std::string error, shown;
-    const std::string line = SentText(file_, text, password_, shown);
-    consumed_ = session_.Received().size();
-    if (session_.SendLine(line, error) != TelnetResult::Ok)
-      return Failure(kFetchClosed, "the BBS closed the connection before \"" + shown + "\" could be sent");
-    if (verbose_) view_.Notice("fetch: sent \"" + shown + "\"");
-    return {};
-  }
-
-  FetchReport Wait(const std::string& text, const std::vector<const FetchStep*>& answers) {
-    std::vector<bool> answered(answers.size(), false);
-    std::string refusedBy, error;
-    size_t found = std::string::npos;
-    const size_t from = consumed_;
-    TelnetResult r = session_.ReadUntil(
-        [&](const std::string& received) {
-          for (const std::string& refusal : refusals_)
-            if (received.find(refusal, from) != std::string::npos) {
-              refusedBy = refusal;
-              return true;
-            }
-          for (size_t i = 0; i < answers.size(); ++i) {
-            const size_t at = answered[i] ? std::string::npos : received.find(answers[i]->text, from);
-            if (at == std::string::npos) continue;
-            answered[i] = true;
-            if (FetchReport s = Send(answers[i]->reply); s.status) return true;
-            consumed_ = at + answers[i]->text.size();
-          }
-          found = received.find(text, std::max(from, consumed_));
-          return found != std::string::npos;
-        },
-        file_.stepSeconds, error);
-    const std::string said = BbsSaid(session_.Received().substr(std::min(from, session_.Received().size())),
-                                     password_);
-    if (!refusedBy.empty())
-      return Failure(kFetchLoginRefused, "the BBS refused the login of " + file_.call + ": it said \"" + said +
-                                             "\" (wrong password in ~/.netrc?)");
-    if (r == TelnetResult::Ok && found != std::string::npos) {
-      consumed_ = found + text.size();
-      if (verbose_) view_.Notice("fetch: got \"" + text + "\"");
-      return {};
-    }
-    if (r == TelnetResult::TimedOut) {
-      if (said.empty())
-        return Failure(kFetchUnexpected, "no answer from the BBS within " + std::to_string(file_.stepSeconds) +
-                                             " s while waiting for \"" + text + "\"");
-      return Failure(kFetchUnexpected, "unexpected prompt from the BBS: it said \"" + said + "\" where \"" + text +
-                                           "\" was awaited (the dialogue in the fetch file does not fit the BBS)");
-    }
-    return Failure(kFetchClosed, "the BBS closed the connection while waiting for \"" + text + "\"" +
-                                     (said.empty() ? std::string() : "; it said \"" + said + "\""));
-  }
-
-  const FetchFile& file_;
-  std::string password_;
-  bool verbose_;
-  Reporter& view_;
-  platform::TelnetSession session_;
-  std::vector<std::string> refusals_;
-  size_t consumed_ = 0;
-};
 
 bool NeedsPassword(const FetchFile& file) {
   for (const FetchStep& s : file.login)
@@ -236,17 +39,17 @@ FetchReport ReadFetch(const std::string& fetchName, FetchFile& file) {
   platform::Status s = host.status ? host.status : platform::HostReadAll(host.path, text);
   const std::string where = host.status ? fetchName : platform::HostAbsolute(host.path);
   if (platform::Absent(s))
-    return Failure(kFetchNotSetUp, "no fetch file " + where + ": copy LINFBB.FET or LINBPQ.FET from " +
+    return FetchFailure(kFetchNotSetUp, "no fetch file " + where + ": copy LINFBB.FET or LINBPQ.FET from " +
                                        platform::FindProgramData("bbs", HDRSIFT_SOURCE_BBS) +
                                        " to it, and put your values in place of HOST, PORT and CALL");
   if (s) {
     std::string why = ErrorMessage(s);
     while (!why.empty() && why.back() == ' ') why.pop_back();
-    return Failure(kFetchNotSetUp, "the fetch file " + where + " cannot be read (" + why + ")");
+    return FetchFailure(kFetchNotSetUp, "the fetch file " + where + " cannot be read (" + why + ")");
   }
   std::string error;
   if (!ParseFetchText(text, file, error))
-    return Failure(kFetchNotSetUp, "the fetch file " + platform::HostAbsolute(host.path) + ": " + error);
+    return FetchFailure(kFetchNotSetUp, "the fetch file " + platform::HostAbsolute(host.path) + ": " + error);
   return {};
 }
 
@@ -259,18 +62,18 @@ FetchReport PasswordFor(const FetchFile& file, std::string& password) {
   switch (platform::FindNetrcPassword(file.host, file.call, password, problem)) {
     case platform::NetrcResult::Found: return {};
     case platform::NetrcResult::NoFile:
-      return Failure(kFetchNotSetUp, "no " + (netrc.empty() ? std::string("~/.netrc") : netrc) +
+      return FetchFailure(kFetchNotSetUp, "no " + (netrc.empty() ? std::string("~/.netrc") : netrc) +
                                          " for the password: write the line \"" + entry +
                                          "\" into it and chmod 600 it");
     case platform::NetrcResult::NoEntry:
-      return Failure(kFetchNotSetUp, netrc + " has no password for " + file.call + " at " + file.host +
+      return FetchFailure(kFetchNotSetUp, netrc + " has no password for " + file.call + " at " + file.host +
                                          ": add the line \"" + entry + "\"");
     case platform::NetrcResult::NotPrivate:
-      return Failure(kFetchNotSetUp, netrc + " can be read by others, so its passwords are not used: chmod 600 " +
+      return FetchFailure(kFetchNotSetUp, netrc + " can be read by others, so its passwords are not used: chmod 600 " +
                                          netrc);
-    case platform::NetrcResult::Unreadable: return Failure(kFetchNotSetUp, netrc + " cannot be read: " + problem);
+    case platform::NetrcResult::Unreadable: return FetchFailure(kFetchNotSetUp, netrc + " cannot be read: " + problem);
   }
-  return Failure(kFetchNotSetUp, netrc + " cannot be read");
+  return FetchFailure(kFetchNotSetUp, netrc + " cannot be read");
 }
 
 // The highest message number the BBS's list knows: the first field of its
@@ -326,7 +129,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // which must still be free.
 FetchReport WriteCapture(const RunFile& capture, const std::string& listing) {
   const platform::HostName host = capture.Name().Resolve();
-  if (host.status) return Failure(1, "the capture " + ErrorLine(host.status, capture.dos));
+  if (host.status) return FetchFailure(1, "the capture " + ErrorLine(host.status, capture.dos));
   const std::string dir = platform::HostDirectoryOf(host.path);
   const std::string temporary = dir + "/." + platform::HostBaseName(host.path) + ".fetch";
   platform::Status s = platform::HostRemove(temporary);  // a leftover of a fetch that was killed
@@ -336,9 +139,9 @@ FetchReport WriteCapture(const RunFile& capture, const std::string& listing) {
   if (s) {
     (void)platform::HostRemove(temporary);
     if (s == platform::kAccessDenied && platform::NameThere(capture.Name()))
-      return Failure(1, "a capture " + capture.dos + " appeared during the fetch: it is kept, and the listing "
+      return FetchFailure(1, "a capture " + capture.dos + " appeared during the fetch: it is kept, and the listing "
                         "fetched is dropped");
-    return Failure(1, ErrorLine(s, capture.dos) + " (writing the fetched listing)");
+    return FetchFailure(1, ErrorLine(s, capture.dos) + " (writing the fetched listing)");
   }
   return {};
 }
@@ -402,11 +205,11 @@ FetchReport FetchListing(const RunContext& context, const std::string& bbs, cons
     r.text = "a capture " + capture.dos + " is already waiting: nothing fetched (its run takes it first)";
     return r;
   }
-  if (!platform::Absent(there)) return Failure(1, "the capture " + ErrorLine(there, capture.dos));
+  if (!platform::Absent(there)) return FetchFailure(1, "the capture " + ErrorLine(there, capture.dos));
   // The listing is not fetched for a capture directory it could not be written in.
   const platform::NameLook dir = platform::LookAt(context.config.captureDir);
   if (dir.status || !dir.directory || !dir.writable)
-    return Failure(1, "the capture directory " + context.config.captureDir +
+    return FetchFailure(1, "the capture directory " + context.config.captureDir +
                           (dir.status ? " is missing" : dir.directory ? " cannot be written" : " is not a directory") +
                           ": nothing fetched");
   FetchFile file;
@@ -415,9 +218,9 @@ FetchReport FetchListing(const RunContext& context, const std::string& bbs, cons
   if (FetchReport r = PasswordFor(file, password); r.status) return r;
   int32_t highest = 0;
   if (RunError e = HighestListNumber(context.config, bbs, highest))
-    return Failure(1, ErrorLine(e.status, e.name) + " (looking for the list's highest message number)");
+    return FetchFailure(1, ErrorLine(e.status, e.name) + " (looking for the list's highest message number)");
 
-  Dialogue dialogue(file, password, verbose, view);
+  FetchDialogue dialogue(file, password, verbose, view);
   if (FetchReport r = dialogue.Connect(); r.status) return r;
   if (FetchReport r = dialogue.LogIn(); r.status) return r;
   std::string listing;
@@ -539,7 +342,7 @@ std::vector<FetchCheckLine> CheckFetchFiles(const RunContext& general, const std
     lines.push_back(line);
     if (!connect || netrc.status) continue;
     SilentReporter quiet;
-    Dialogue dialogue(file, password, false, quiet);
+    FetchDialogue dialogue(file, password, false, quiet);
     FetchReport r = dialogue.Connect();
     if (!r.status) r = dialogue.LogIn();
     FetchCheckLine result{"login " + bbs, {}, {}};
