@@ -43,7 +43,7 @@ field() { sed -n "s/^ $1: //p" <<<"$info"; }
 [ -n "$(field Description)" ] || fail "no Description field"
 depends=$(field Depends)
 depended=$(sed -e 's/ *([^)]*)//g' -e 's/, */\n/g' <<<"$depends")
-for library in libc6 libncursesw6 libtinfo6 libstdc++6 libgcc-s1; do
+for library in libc6 libncursesw6 libtinfo6 libtelnet2 libstdc++6 libgcc-s1; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: '$depends'"
 done
 

@@ -2,8 +2,8 @@
 # are there, installing them when run as root.
 #
 # The program alone needs the first list; the tests need the second too.
-HDRSIFT_PROGRAM_PACKAGES="cmake ninja-build g++ pkg-config libncurses-dev"
-HDRSIFT_TEST_PACKAGES="libgtest-dev libgmock-dev libvterm-dev tmux ncurses-term groff-base dosfstools fusefat nasm dosbox"
+HDRSIFT_PROGRAM_PACKAGES="cmake ninja-build g++ pkg-config libncurses-dev libtelnet-dev"
+HDRSIFT_TEST_PACKAGES="libgtest-dev libgmock-dev libvterm-dev tmux ncurses-term groff-base dosfstools fusefat nasm dosbox fbb python3 iproute2"
 
 hdrsift_missing_packages() {
   local missing="" p

@@ -9,6 +9,7 @@
 #include "config/list_names.h"
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
+#include "driver/fetch.h"
 #include "driver/program.h"
 #include "lists/capture_format.h"
 #include "lists/header_convert.h"
@@ -320,6 +321,10 @@ int CheckTree(const CommandLine& line, std::string& text) {
     for (const std::string& n : names) list += (list.empty() ? "" : " ") + n;
     report.Line("BBS", list);
     CheckCaptures(report, context, names, runsChecked ? &freed : nullptr);
+    for (const FetchCheckLine& f : CheckFetchFiles(context, names, line.fetch)) {
+      report.Line(f.label, f.value);
+      if (!f.problem.empty()) report.Problem(f.problem);
+    }
   }
 
   if (locked) {

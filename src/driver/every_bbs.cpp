@@ -1,11 +1,13 @@
 #include "driver/every_bbs.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "base/reporter.h"
 #include "config/list_names.h"
 #include "driver/end_run.h"
+#include "driver/fetch.h"
 #include "driver/program.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
@@ -23,6 +25,7 @@ std::string WithHostPath(const std::string& dosName) {
 struct Candidate {
   std::string bbs;
   const RunContext* context;
+  bool fetched = false;  // its capture was fetched just now, not being written
 };
 
 // The context of each BBS: its own configuration when it has one, else the
@@ -113,6 +116,7 @@ RunError RunEveryBbs(Program& program) {
   std::vector<const RunContext*> contexts = {&general};
   std::vector<std::string> failedDirectories;  // each missing capture directory is reported once
   const ConfigFileChoice& file = general.configFile;
+  std::vector<std::pair<std::string, const RunContext*>> everyone;  // for --fetch
   for (const std::string& bbs : names) {
     if (file.bbsSpecific && bbs != file.bbs && !IsPrivateList(general.config, bbs)) continue;
     const RunContext* context = nullptr;
@@ -125,6 +129,7 @@ RunError RunEveryBbs(Program& program) {
       continue;
     }
     if (context != &general) contexts.push_back(context);
+    everyone.emplace_back(bbs, context);
     const RunFile capture = CaptureFileOf(context->config, bbs);
     platform::Status there = platform::NameStatus(capture.Name());
     if (there == platform::kFileNotFound) continue;  // nothing captured for it
@@ -152,6 +157,13 @@ RunError RunEveryBbs(Program& program) {
     recovered.push_back(c->tree.main);
     if (RunError e = RecoverEarlierRun(*c, view)) return e;
   }
+  if (program.line.fetch) {
+    for (const std::string& bbs : FetchEveryBbs(program, everyone))
+      for (const auto& [name, context] : everyone)
+        if (name == bbs) candidates.push_back({bbs, context, true});
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.bbs < b.bbs; });
+  }
 
   if (candidates.empty() && program.highestStatus == 0) {
     view.Notice("no capture file waiting in " + WithHostPath(general.config.captureDir) + ": nothing to do");
@@ -161,7 +173,7 @@ RunError RunEveryBbs(Program& program) {
     program.lastRunUnderWay = &c == &candidates.back();
     view.RunFor(c.bbs);
     int64_t age = 0;
-    if (StillBeingWritten(program, CaptureFileOf(c.context->config, c.bbs), age)) {
+    if (!c.fetched && StillBeingWritten(program, CaptureFileOf(c.context->config, c.bbs), age)) {
       view.Notice("the capture changed " + std::to_string(age) + " s ago and may still be being written: left for "
                   "the next run");
       continue;

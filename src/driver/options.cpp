@@ -53,6 +53,29 @@ bool Seconds(const std::string& value, unsigned& seconds, unsigned least) {
   return seconds >= least && seconds <= 86400;
 }
 
+// --fetch alone is a mode of its own, whose first operand is the BBS; with
+// --batch or --check it is the fetch before the run or the check.
+bool TakeFetchMode(CommandLine& line, std::string& stray, const std::string& third, std::string& error) {
+  if (!line.fetch) return true;
+  using Mode = CommandLine::Mode;
+  if (line.mode == Mode::Screen) {
+    line.mode = Mode::Fetch;
+    line.fetchBbs = line.configName;
+    line.configName = stray;
+    stray = third;
+    if (line.fetchBbs.empty()) {
+      error = "option '--fetch' needs a BBS name, or goes with --batch or --check";
+      return false;
+    }
+    return true;
+  }
+  if (line.mode != Mode::Batch && line.mode != Mode::Check) {
+    error = "option '--fetch' goes alone with a BBS name, or with --batch or --check";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& error) {
@@ -65,12 +88,15 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
   bool optionsEnd = false;
   bool configTaken = false;
   std::string stray;  // the first operand after the configuration file
+  std::string third;  // and the one after that
+  std::string notForFetch;  // the last option of a run that --fetch BBS does not take
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (optionsEnd || arg.empty() || arg[0] != '-') {
       // One configuration file; the screen run passes over further operands.
       if (!configTaken) line.configName = std::string(arg);
       else if (stray.empty()) stray = std::string(arg);
+      else if (third.empty()) third = std::string(arg);
       configTaken = true;
       continue;
     }
@@ -98,6 +124,10 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       line.mode = CommandLine::Mode::Serve;
       continue;
     }
+    if (arg == "--fetch") {
+      line.fetch = true;
+      continue;
+    }
     if (arg == "--demo") {
       line.demo = true;
       continue;
@@ -109,7 +139,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     if (arg == "--dry-run") {
       line.dryRun = true;
       batchOnly = true;
-      batchOption = "--dry-run";
+      batchOption = notForFetch = "--dry-run";
       continue;
     }
     if (arg == "--verbose") {
@@ -173,7 +203,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
         good = Format(value, line.showFormat);
       } else {
         batchOnly = true;
-        batchOption = notForUndo = std::string(o.name);
+        batchOption = notForUndo = notForFetch = std::string(o.name);
         if (o.name == "--clean") good = Days(value, line.cleanDays);
         else if (o.name == "--tag") good = YesNo(value, line.answers.tagging);
         else if (o.name == "--settle") good = Seconds(value, line.settleSeconds, 0);
@@ -190,12 +220,17 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
       return false;
     }
   }
+  if (!TakeFetchMode(line, stray, third, error)) return false;
+  if (line.mode == CommandLine::Mode::Fetch && !notForFetch.empty()) {
+    error = "option '" + notForFetch + "' belongs to a run (--batch BBS --fetch), not to --fetch BBS";
+    return false;
+  }
   // An undo may be tried first, and may wait for the tree like a batch run.
   if (line.mode == CommandLine::Mode::Undo && !notForUndo.empty()) {
     error = "option '" + notForUndo + "' belongs to a batch run, not to --undo";
     return false;
   }
-  if (line.mode == CommandLine::Mode::Undo) batchOnly = false;
+  if (line.mode == CommandLine::Mode::Undo || line.mode == CommandLine::Mode::Fetch) batchOnly = false;
   if (batchOnly && line.mode == CommandLine::Mode::Screen) {
     error = "option '" + batchOption + "' belongs to a batch run (--batch BBS)";
     return false;
@@ -227,8 +262,10 @@ std::string UsageText() {
        hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no]
                 [--private-mail yes|no] [--dry-run] [--verbose]
                 [--wait[=SECONDS]] [--settle SECONDS] [--log FILE|none]
+                [--fetch] [CONFIG]
+       hdr-sift --check [--fetch] [CONFIG]
+       hdr-sift --fetch BBS [--verbose] [--wait[=SECONDS]] [--log FILE|none]
                 [CONFIG]
-       hdr-sift --check [CONFIG]
        hdr-sift --undo [--dry-run] [--wait[=SECONDS]] [CONFIG]
        hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
        hdr-sift --serve [--log FILE|none] [CONFIG]
@@ -273,7 +310,12 @@ Options:
                          configuration reads a capture that the
                          configuration does not, whether another run holds
                          the tree, and whether a run could start; no file
-                         is changed
+                         is changed; each BBS's fetch file is shown too
+  --fetch BBS            fetch the messages above BBS's list from the BBS
+                         over telnet, as its BBS.FET file says, into its
+                         capture file (the password from ~/.netrc); with
+                         --batch: fetch first, then run; with --check:
+                         also log in and out of each BBS
   --undo                 take back the last complete run of the tree: each
                          file it replaced gets its kept backup (_) back, the
                          capture its name; refused when a file has changed
@@ -319,6 +361,9 @@ Exit status:
   3        batch run: BBS is not an item of the menu, or not allowed by CONFIG
   4        batch run: a run-time error (its report names the DOS status)
   N        screen run: a run-time error with DOS status N
+  10-14    --fetch: 10 no connection, 11 login refused, 12 unexpected
+           prompt or no answer, 13 the BBS closed the connection before the
+           listing was complete, 14 fetch file or ~/.netrc not usable
   75       batch run: another run holds the tree (still, after --wait); try
            again later
   98       the HDRSIFT_KEYS key script ran out

@@ -2,8 +2,9 @@
 //
 //   hdr-sift [CONFIG]
 //   hdr-sift --batch BBS|all [--clean DAYS] [--tag yes|no] [--private-mail yes|no] [--dry-run]
-//            [--wait[=SECONDS]] [--settle SECONDS] [CONFIG]
-//   hdr-sift --check [CONFIG]
+//            [--wait[=SECONDS]] [--settle SECONDS] [--fetch] [CONFIG]
+//   hdr-sift --check [--fetch] [CONFIG]
+//   hdr-sift --fetch BBS [--verbose] [--wait[=SECONDS]] [CONFIG]
 //   hdr-sift --undo [--dry-run] [--wait[=SECONDS]] [CONFIG]
 //   hdr-sift --show BBS | --show-tags [--format text|tsv|json] [CONFIG]
 //   hdr-sift --serve [--log FILE|none] [CONFIG]
@@ -22,7 +23,7 @@ inline constexpr unsigned kDefaultSettleSeconds = 120;
 inline constexpr const char* kEveryBbs = "all";
 
 struct CommandLine {
-  enum class Mode { Screen, Batch, Help, Version, Check, Show, ShowTags, Undo, Serve };
+  enum class Mode { Screen, Batch, Help, Version, Check, Show, ShowTags, Undo, Serve, Fetch };
   Mode mode = Mode::Screen;
   std::string configName;  // as given; empty when none was
   std::string batchBbs;
@@ -37,6 +38,8 @@ struct CommandLine {
   ShowFormat showFormat = ShowFormat::Text;  // --format
   std::string logFile;       // --log: the run log's file, "none", or empty for the XDG place
   unsigned settleSeconds = kDefaultSettleSeconds;  // --settle: a capture younger than this waits
+  bool fetch = false;        // --fetch: the listing is fetched from the BBS first
+  std::string fetchBbs;      // --fetch BBS: only the fetch, of this BBS
 };
 
 // False for bad usage, with the one line that says what is wrong.

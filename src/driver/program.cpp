@@ -12,6 +12,7 @@
 #include "driver/check.h"
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
+#include "driver/fetch.h"
 #include "driver/serve.h"
 #include "driver/show.h"
 #include "driver/undo_last_run.h"
@@ -320,6 +321,8 @@ RunError StartAndRun(Program& program) {
   if (program.line.everyBbs) return RunEveryBbs(program);
   if (RunError e = LockRunDirectories({&context}, program.line.waitSeconds)) return e;
   if (RunError e = RecoverEarlierRun(context, view)) return e;
+  if (program.batch && program.line.fetch)
+    if (RunError e = FetchBeforeRun(program)) return e;
   program.menu.selectedIndex = 0;
   program.menu.daysColumn = 42;
   program.menu.bbsCount = 1;
@@ -371,6 +374,12 @@ void RunProgram(int argc, char** argv) {
   if (line.mode == CommandLine::Mode::Serve) {
     platform::CheckEnvironment();
     platform::ProgramExit(ServeTree(line, argv[0]));
+  }
+  if (line.mode == CommandLine::Mode::Fetch) {
+    platform::CheckEnvironment();
+    program.view = MakeTextView(line.answers, false);
+    platform::DisplayStartBatch();
+    platform::ProgramExit(FetchOnly(program));
   }
   program.batch = line.mode == CommandLine::Mode::Batch;
   program.dryRun = line.dryRun;

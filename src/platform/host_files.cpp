@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -104,6 +105,20 @@ Status HostIdentity(const std::string& path, FileIdentity& identity) {
 
 Status HostReplace(const std::string& from, const std::string& to) {
   if (Status s = FileStep()) return s;
+  if (rename(from.c_str(), to.c_str()) != 0) return StatusFromErrno(errno);
+  return kOk;
+}
+
+Status HostRenameNew(const std::string& from, const std::string& to) {
+  if (Status s = FileStep()) return s;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kOk;
+  if (errno == EEXIST) return kAccessDenied;
+  if (errno != EINVAL && errno != ENOSYS) return StatusFromErrno(errno);
+  // A file system without the no-replace rename (FAT through FUSE): the
+  // look and the rename are two steps, under the tree's lock.
+  struct stat st{};
+  if (lstat(to.c_str(), &st) == 0) return kAccessDenied;
+  if (errno != ENOENT) return StatusFromErrno(errno);
   if (rename(from.c_str(), to.c_str()) != 0) return StatusFromErrno(errno);
   return kOk;
 }

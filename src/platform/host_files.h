@@ -40,6 +40,9 @@ struct FileIdentity {
 Status HostIdentity(const std::string& path, FileIdentity& identity);
 // Renames `from` to `to`, replacing `to` in one step.
 Status HostReplace(const std::string& from, const std::string& to);
+// Renames `from` to `to` only while nothing is at `to`: kAccessDenied when
+// something is.
+Status HostRenameNew(const std::string& from, const std::string& to);
 // Removes the file; a missing file is not an error.
 Status HostRemove(const std::string& path);
 // Makes `copy`, which must not exist, hold the bytes of `from` as they are

@@ -44,11 +44,13 @@ TEST(ShippedConfigs, TheFbb700FileIsTheExampleConfiguration) {
   EXPECT_EQ(support::ReadWholeFile(kShippedDir / "FBB700.CFG"), ExampleConfigText());
 }
 
-// Each file of the folder is one the program knows, the demo carries the
-// same files, and each says which BBS software it fits.
+// Each configuration of the folder is one the program knows, the demo
+// carries the same files, and each says which BBS software it fits. (The
+// folder's fetch files, .FET, are read by the fetch's own tests.)
 TEST(ShippedConfigs, EveryFileIsKnownInTheDemoAndNamesItsSoftware) {
   std::set<std::string> files, known;
-  for (const auto& e : fs::directory_iterator(kShippedDir)) files.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(kShippedDir))
+    if (e.path().extension() == ".CFG") files.insert(e.path().filename().string());
   for (const ShippedConfig& c : ShippedConfigs()) {
     known.insert(c.fileName);
     const std::string text = support::ReadWholeFile(kShippedDir / c.fileName);

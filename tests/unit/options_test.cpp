@@ -168,3 +168,53 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+// --fetch alone is a mode whose first operand is the BBS; with --batch or
+// --check it is a flag.
+TEST(CommandLine, FetchAloneNamesItsBbsAndWithBatchOrCheckIsAFlag) {
+  struct Case {
+    std::vector<std::string> args;
+    Mode mode;
+    std::string fetchBbs, configName, batchBbs;
+  } cases[] = {
+      {{"--fetch", "VK2BBS"}, Mode::Fetch, "VK2BBS", "", ""},
+      {{"--fetch", "VK2BBS", "MY.CFG", "--verbose", "--wait=30"}, Mode::Fetch, "VK2BBS", "MY.CFG", ""},
+      {{"VK2BBS", "--fetch"}, Mode::Fetch, "VK2BBS", "", ""},
+      {{"--batch", "VK2BBS", "--fetch", "MY.CFG"}, Mode::Batch, "", "MY.CFG", "VK2BBS"},
+      {{"--fetch", "--batch", "all"}, Mode::Batch, "", "", "all"},
+      {{"--check", "--fetch"}, Mode::Check, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.args));
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(Parse(c.args, line, error)) << error;
+    EXPECT_EQ(line.mode, c.mode);
+    EXPECT_TRUE(line.fetch);
+    EXPECT_EQ(line.fetchBbs, c.fetchBbs);
+    EXPECT_EQ(line.configName, c.configName);
+    EXPECT_EQ(line.batchBbs, c.batchBbs);
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } bad[] = {
+      {{"--fetch"}, "option '--fetch' needs a BBS name, or goes with --batch or --check"},
+      {{"--fetch", "B", "X.CFG", "yes"}, "unexpected operand 'yes' after the configuration file 'X.CFG'"},
+      {{"--fetch", "B", "--clean", "14"}, "option '--clean' belongs to a run (--batch BBS --fetch), not to --fetch BBS"},
+      {{"--fetch", "B", "--dry-run"}, "option '--dry-run' belongs to a run (--batch BBS --fetch), not to --fetch BBS"},
+      {{"--undo", "--fetch"}, "option '--fetch' goes alone with a BBS name, or with --batch or --check"},
+      {{"--show", "B", "--fetch"}, "option '--fetch' goes alone with a BBS name, or with --batch or --check"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(Show(c.args));
+    CommandLine line;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, line, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
