@@ -467,7 +467,9 @@ class FetchTest(unittest.TestCase):
                 continue
             self.assertIsNotNone(rec, "message %s is in no list" % m["number"])
             for key in ["type", "size", "to", "at", "from", "title"]:
-                self.assertEqual(rec[key], m[key], "message %s, %s" % (m["number"], key))
+                # --show keeps a field's leading blanks: the size stands right-aligned.
+                got = rec[key].lstrip() if key == "size" else rec[key]
+                self.assertEqual(got, m[key], "message %s, %s" % (m["number"], key))
             self.assertEqual(rec["date"][5:7] + rec["date"][8:10], m["mmdd"], "message %s, date" % m["number"])
         return listed
 
