@@ -93,6 +93,15 @@ Status FileStep() {
 
 uint64_t FileStepCount() { return gSteps.count; }
 
+void NoteDirectoryFlush(const std::string& directory) {
+  static const char* const kLog = std::getenv("HDRSIFT_FLUSH_LOG");
+  if (!kLog || !*kLog) return;
+  if (std::FILE* f = std::fopen(kLog, "a")) {
+    std::fprintf(f, "%llu %s\n", (unsigned long long)gSteps.count, directory.c_str());
+    std::fclose(f);
+  }
+}
+
 void ReportFileSteps() {
   if (Plan().action != Action::Count) return;
   std::fprintf(stderr, "hdr-sift: %llu file steps\n", (unsigned long long)gSteps.count);

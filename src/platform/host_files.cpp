@@ -139,7 +139,9 @@ Status HostSync(const std::string& path) {
 
 Status HostSyncDirectory(const std::string& directory) {
   if (Status s = FileStep()) return s;
-  return SyncPath(directory, O_RDONLY | O_DIRECTORY);
+  Status s = SyncPath(directory, O_RDONLY | O_DIRECTORY);
+  if (!s) NoteDirectoryFlush(directory);
+  return s;
 }
 
 Status HostSameBytes(const std::string& a, const std::string& b, bool& same) {

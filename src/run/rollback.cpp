@@ -208,12 +208,14 @@ std::string DirectoryDos(const ProgramConfigRecord& config, RunDir dir) {
   return "";
 }
 
-// The directories whose names a run changes: those of its tree files and of
-// their copies. Temporary files are the run's own and need no flush.
+// The directories whose names a run changes: those of its files and their
+// copies, and those of its temporary files, whose removal must reach the
+// disc before the journal's does: a disc may keep the later change of one
+// directory and lose the earlier one of another, and a temporary file that
+// outlives the journal stands in the way of every later run.
 std::set<std::string> DirectoriesOf(const std::vector<JournalEntry>& entries) {
   std::set<std::string> dirs;
-  for (const JournalEntry& e : entries)
-    if (e.role != RunFileRole::Temporary) dirs.insert(platform::HostDirectoryOf(e.hostPath));
+  for (const JournalEntry& e : entries) dirs.insert(platform::HostDirectoryOf(e.hostPath));
   return dirs;
 }
 
