@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_steps.h"
+
 namespace platform {
 namespace {
 
@@ -103,12 +105,17 @@ void FlushTogether(const std::vector<int>& fds, std::vector<int>& errors) {
   if (fds.empty()) return;
   if (fds.size() > 1) {
     Ring ring(unsigned(fds.size()));
-    if (ring.Ok() && ring.FlushAll(fds, errors)) return;
+    if (ring.Ok() && ring.FlushAll(fds, errors)) {
+      NoteFlushWait();
+      return;
+    }
     errors.assign(fds.size(), 0);
   }
   // One after the other; a flush asked for twice costs little the second time.
-  for (size_t i = 0; i < fds.size(); ++i)
+  for (size_t i = 0; i < fds.size(); ++i) {
     if (fsync(fds[i]) != 0) errors[i] = errno;
+    NoteFlushWait();
+  }
 }
 
 }  // namespace platform

@@ -56,6 +56,7 @@ Status ByteCopy(const std::string& from, const std::string& copy) {
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (!s && futimens(out, times) != 0) s = StatusFromErrno(errno);
   if (!s && fsync(out) != 0) s = StatusFromErrno(errno);
+  NoteFlushWait();
   if (close(out) != 0 && !s) s = StatusFromErrno(errno);
   close(in);
   if (s) unlink(copy.c_str());
@@ -71,6 +72,7 @@ Status SyncPath(const std::string& path, int flags) {
   if (fd < 0) return errno == ENOENT ? kOk : StatusFromErrno(errno);
   int r = fsync(fd);
   int err = errno;
+  NoteFlushWait();
   close(fd);
   if (r == 0) return kOk;
   // A directory that its file system cannot flush by itself.
@@ -81,6 +83,7 @@ Status SyncPath(const std::string& path, int flags) {
 Status WriteAndSync(int fd, const std::string& bytes) {
   Status s = WriteAll(fd, bytes.data(), bytes.size());
   if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
+  NoteFlushWait();
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
   return s;
 }

@@ -99,6 +99,27 @@ bool ChangeOf(const Disc& before, const Disc& after, NameChange& change) {
   return true;
 }
 
+// A line of HDRSIFT_FLUSH_LOG: "STEP dir PATH" or "STEP wait".
+struct FlushLine {
+  uint64_t step = 0;
+  std::string what;
+  std::string path;
+};
+
+std::vector<FlushLine> ReadFlushLog(const std::string& path) {
+  std::vector<FlushLine> lines;
+  std::ifstream in(path);
+  std::string text;
+  while (std::getline(in, text)) {
+    std::istringstream fields(text);
+    FlushLine line;
+    fields >> line.step >> line.what;
+    std::getline(fields >> std::ws, line.path);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 struct PowerCutCase {
   const char* name;
   friend std::ostream& operator<<(std::ostream& o, const PowerCutCase& c) { return o << c.name; }
@@ -147,13 +168,8 @@ TEST_P(PowerCutTest, OneLostDirectoryChangeLeavesTheTreeBeforeOrAfterAtTheNextSt
   // The directory flushes, by the step they were made in; the paths are
   // those of the first tree, and every tree has the same below its root.
   std::vector<std::pair<uint64_t, std::string>> flushes;
-  {
-    std::ifstream in(flushLog);
-    unsigned long long step;
-    std::string path;
-    while (in >> step >> path)
-      flushes.emplace_back(step, fs::relative(path, start.root).lexically_normal().string());
-  }
+  for (const FlushLine& line : ReadFlushLog(flushLog))
+    if (line.what == "dir") flushes.emplace_back(line.step, fs::relative(line.path, start.root).lexically_normal().string());
 
   // The disc when the run is stopped before each step; the last is the
   // finished run.
@@ -231,6 +247,37 @@ TEST_P(PowerCutTest, OneLostDirectoryChangeLeavesTheTreeBeforeOrAfterAtTheNextSt
 
 INSTANTIATE_TEST_SUITE_P(PowerCut, PowerCutTest, ::testing::ValuesIn(kPowerCutCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace scenario
+
+namespace scenario {
+namespace {
+
+using namespace run;
+
+// The flushes of a run wait for the disc together where their order allows:
+// a run that writes every file of the tree (the list, its .NUM, RXMSG.TPK,
+// the private-mail list and .NUM, the capture, the undo record) waits a
+// handful of times, not once for each file and directory.
+TEST(FlushWaits, ARunThatChangesEveryFileWaitsForTheDiscAtMostSixTimes) {
+  Tree tree;
+  CopyDemo(tree);
+  fs::create_directories(tree.root / "state");
+  const std::string flushLog = (tree.root / "state" / "flushes.txt").string();
+  RunOptions o = DemoOptions();
+  o.environment["HDRSIFT_FLUSH_LOG"] = flushLog;
+  const Image before = tree.Files();
+  RunResult r = RunProgram(tree, "14{Down}{Enter}Y{Enter}", o);
+  ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
+  const Image after = tree.Files();
+  for (const std::string& changed : {kLst, kNum, kRx, kLists + "MSG_PRIV.LST"})
+    EXPECT_NE(before.at(changed), after.at(changed)) << changed;
+  int waits = 0;
+  for (const FlushLine& line : ReadFlushLog(flushLog)) waits += line.what == "wait";
+  EXPECT_GT(waits, 0);
+  EXPECT_LE(waits, 6);
+}
 
 }  // namespace
 }  // namespace scenario
