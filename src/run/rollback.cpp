@@ -251,8 +251,9 @@ Status RemoveJournal(const std::string& journalPath) {
 // files, then the journal. A failure leaves the journal, so that the next
 // start removes what is left.
 //
-// The directories in which something was removed are flushed before the
-// journal goes, so that a power cut leaves no copy behind that no journal
+// The directories in which something was removed are flushed together (the
+// run's fifth and last wait for the disc) before the journal goes, so that
+// a power cut leaves no copy or temporary file behind that no journal
 // claims; a directory where nothing was there to remove has nothing to
 // flush. The journal's own removal is not flushed: the journal is committed,
 // and should a power cut bring it back, the next start finds its copies
