@@ -1,7 +1,9 @@
 #include "platform/flush_together.h"
 
 #include <linux/io_uring.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -98,11 +100,25 @@ class Ring {
   bool ok_ = false;
 };
 
+// A file system in memory has nothing to wait for: its flush returns at
+// once, and handing it to the kernel's workers would cost more than it saves.
+bool InMemory(int fd) {
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  return fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC;
+}
+
 }  // namespace
 
 void FlushTogether(const std::vector<int>& fds, std::vector<int>& errors) {
   errors.assign(fds.size(), 0);
   if (fds.empty()) return;
+  if (fds.size() > 1 && InMemory(fds.front())) {
+    for (size_t i = 0; i < fds.size(); ++i)
+      if (fsync(fds[i]) != 0) errors[i] = errno;
+    NoteFlushWait();
+    return;
+  }
   if (fds.size() > 1) {
     Ring ring(unsigned(fds.size()));
     if (ring.Ok() && ring.FlushAll(fds, errors)) {
