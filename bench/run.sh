@@ -3,7 +3,7 @@
 # the tight floor of the same work, and prints one table.
 #
 #   bench/run.sh [PROGRAM] [--sizes "10000 100000 900000"] [--shapes "top below spread"]
-#                [--runs N] [--seed N] [--timeout SECONDS] [--keep]
+#                [--runs N] [--seed N] [--timeout SECONDS] [--fast-disc] [--keep]
 #
 # PROGRAM   the hdr-sift to time; default: a Release build of this source
 #           tree in the benchmark's own build folder (build-bench, or
@@ -16,6 +16,10 @@
 # --runs    trials per shape and size (default 5)
 # --seed    seed for generate_tree (default 1)
 # --timeout a run that takes longer is stopped and reported (default 60)
+# --fast-disc  put the trees on a disc in memory (tmpfs: /dev/shm, or one
+#           mounted for the benchmark when run as root), whose flushes cost
+#           next to nothing, so that the program's CPU work and fixed costs
+#           show apart from the disc's
 # --keep    keep the temporary trees and print where they are
 #
 # A trial, on a fresh copy of the tree each time (the copying is not timed,
@@ -47,6 +51,7 @@ runs=5
 seed=1
 limit=60
 keep=0
+fast=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --sizes) sizes=${2:?--sizes needs a list}; shift 2 ;;
@@ -61,7 +66,8 @@ while [ $# -gt 0 ]; do
     --timeout=*) limit=${1#--timeout=}; shift ;;
     --build) shift ;;  # kept for old scripts: the benchmark always builds its own
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --fast-disc) fast=1; shift ;;
+    -h|--help) sed -n '2,39p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) program=$1; shift ;;
   esac
@@ -83,8 +89,29 @@ if [ -z "$program" ]; then program=$bench_build/hdr-sift; fi
 [ -x "$program" ] || { echo "run.sh: no program at $program" >&2; exit 1; }
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/hdrsift-bench.XXXXXX")
-if [ "$keep" = 0 ]; then trap 'rm -rf "$work"' EXIT; fi
+mounted=""
+if [ "$fast" = 1 ]; then
+  if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+    work=$(mktemp -d /dev/shm/hdrsift-bench.XXXXXX)
+  elif [ "$(id -u)" = 0 ]; then
+    work=$(mktemp -d "${TMPDIR:-/tmp}/hdrsift-bench.XXXXXX")
+    mount -t tmpfs -o size=4g,mode=700 hdrsift-bench "$work"
+    mounted=$work
+  else
+    echo "run.sh: --fast-disc needs a writable tmpfs at /dev/shm, or root to mount one" >&2
+    exit 1
+  fi
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/hdrsift-bench.XXXXXX")
+fi
+cleanup() {
+  if [ "$keep" = 0 ]; then
+    rm -rf "${work:?}"/* 2>/dev/null || true
+    if [ -n "$mounted" ]; then umount "$mounted"; fi
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
 
 keys='14{Down}{Enter}Y{Enter}'
 status=0
@@ -92,7 +119,7 @@ rows=()
 
 echo "Program:   $program"
 echo "Machine:   $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || echo unknown CPU)"
-echo "Work tree: $work"
+echo "Work tree: $work ($(stat -f -c %T "$work"))"
 echo
 
 # Numbers on stdin -> "median lowest highest".

@@ -93,6 +93,23 @@ Status FileStep() {
 
 uint64_t FileStepCount() { return gSteps.count; }
 
+namespace {
+
+void NoteFlush(const char* what, const std::string& path) {
+  static const char* const kLog = std::getenv("HDRSIFT_FLUSH_LOG");
+  if (!kLog || !*kLog) return;
+  if (std::FILE* f = std::fopen(kLog, "a")) {
+    std::fprintf(f, "%llu %s%s%s\n", (unsigned long long)gSteps.count, what, path.empty() ? "" : " ", path.c_str());
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+void NoteDirectoryFlush(const std::string& directory) { NoteFlush("dir", directory); }
+
+void NoteFlushWait() { NoteFlush("wait", ""); }
+
 void ReportFileSteps() {
   if (Plan().action != Action::Count) return;
   std::fprintf(stderr, "hdr-sift: %llu file steps\n", (unsigned long long)gSteps.count);

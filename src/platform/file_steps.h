@@ -25,4 +25,13 @@ bool ParseFailStepSetting(const std::string& text, std::string& error);
 // In count mode, the line "hdr-sift: N file steps" on standard error.
 void ReportFileSteps();
 
+// With HDRSIFT_FLUSH_LOG set to a file (for tests), every directory flush
+// is added to that file as a line "STEP dir PATH", STEP being the file step the
+// flush was made in: a test of power cuts learns from it which changes had
+// reached the disc when a run was stopped at a given step.
+void NoteDirectoryFlush(const std::string& directory);
+// Adds "STEP wait" to the same file for each time the program waits for the
+// disc to finish flushes (one fsync, or a batch of them asked for together).
+void NoteFlushWait();
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/copy_bytes.h"
 #include "platform/file_steps.h"
+#include "platform/flush_together.h"
 
 namespace platform {
 namespace {
@@ -56,6 +57,7 @@ Status ByteCopy(const std::string& from, const std::string& copy) {
   struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (!s && futimens(out, times) != 0) s = StatusFromErrno(errno);
   if (!s && fsync(out) != 0) s = StatusFromErrno(errno);
+  NoteFlushWait();
   if (close(out) != 0 && !s) s = StatusFromErrno(errno);
   close(in);
   if (s) unlink(copy.c_str());
@@ -71,6 +73,7 @@ Status SyncPath(const std::string& path, int flags) {
   if (fd < 0) return errno == ENOENT ? kOk : StatusFromErrno(errno);
   int r = fsync(fd);
   int err = errno;
+  NoteFlushWait();
   close(fd);
   if (r == 0) return kOk;
   // A directory that its file system cannot flush by itself.
@@ -81,6 +84,7 @@ Status SyncPath(const std::string& path, int flags) {
 Status WriteAndSync(int fd, const std::string& bytes) {
   Status s = WriteAll(fd, bytes.data(), bytes.size());
   if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
+  NoteFlushWait();
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
   return s;
 }
@@ -154,7 +158,9 @@ Status HostSync(const std::string& path) {
 
 Status HostSyncDirectory(const std::string& directory) {
   if (Status s = FileStep()) return s;
-  return SyncPath(directory, O_RDONLY | O_DIRECTORY);
+  Status s = SyncPath(directory, O_RDONLY | O_DIRECTORY);
+  if (!s) NoteDirectoryFlush(directory);
+  return s;
 }
 
 Status HostSameBytes(const std::string& a, const std::string& b, bool& same) {
@@ -166,11 +172,84 @@ Status HostSameBytes(const std::string& a, const std::string& b, bool& same) {
   return kOk;
 }
 
-Status HostWriteNewDurably(const std::string& path, const std::string& bytes) {
+Status HostSyncTogether(const std::vector<std::string>& files, const std::vector<std::string>& directories,
+                        size_t* failedAt) {
+  size_t unused = 0;
+  size_t& failed = failedAt ? *failedAt : unused;
+  for (failed = 0; failed < files.size() + directories.size(); ++failed)
+    if (Status s = FileStep()) return s;
+  std::vector<int> fds;
+  std::vector<size_t> pathOf;  // each descriptor's index among the paths
+  Status s = kOk;
+  for (size_t i = 0; i < files.size() + directories.size() && !s; ++i) {
+    const bool directory = i >= files.size();
+    const std::string& path = directory ? directories[i - files.size()] : files[i];
+    int fd = open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) {
+      s = StatusFromErrno(errno);
+      failed = i;
+    }
+    if (fd < 0) continue;
+    fds.push_back(fd);
+    pathOf.push_back(i);
+  }
+  std::vector<int> errors;
+  if (!s) FlushTogether(fds, errors);
+  for (size_t i = 0; i < errors.size() && !s; ++i) {
+    int err = errors[i];
+    // A directory that its file system cannot flush by itself.
+    if (pathOf[i] >= files.size() && (err == EINVAL || err == ENOSYS || err == ENOTSUP)) err = 0;
+    if (err) {
+      s = StatusFromErrno(err);
+      failed = pathOf[i];
+    }
+  }
+  for (int fd : fds) close(fd);
+  if (!s)
+    for (const std::string& d : directories) NoteDirectoryFlush(d);
+  return s;
+}
+
+namespace {
+
+// The file just written and the directories, flushed together: the write's
+// own step has been taken, each directory takes one more.
+Status SyncWrittenWith(const std::string& path, const std::vector<std::string>& directories) {
+  for (size_t i = 0; i < directories.size(); ++i)
+    if (Status s = FileStep()) return s;
+  std::vector<int> fds;
+  Status s = kOk;
+  for (size_t i = 0; i <= directories.size() && !s; ++i) {
+    const bool directory = i > 0;
+    int fd = open((directory ? directories[i - 1] : path).c_str(),
+                  (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) s = StatusFromErrno(errno);
+    else fds.push_back(fd);
+  }
+  std::vector<int> errors;
+  if (!s) FlushTogether(fds, errors);
+  for (size_t i = 0; i < errors.size() && !s; ++i) {
+    int err = errors[i];
+    if (i > 0 && (err == EINVAL || err == ENOSYS || err == ENOTSUP)) err = 0;
+    if (err) s = StatusFromErrno(err);
+  }
+  for (int fd : fds) close(fd);
+  if (!s)
+    for (const std::string& d : directories) NoteDirectoryFlush(d);
+  return s;
+}
+
+}  // namespace
+
+Status HostWriteNewDurably(const std::string& path, const std::string& bytes,
+                           const std::vector<std::string>& directories) {
   if (Status s = FileStep()) return s;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return StatusFromErrno(errno);
-  return WriteAndSync(fd, bytes);
+  Status s = WriteAll(fd, bytes.data(), bytes.size());
+  if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
+  if (s) return s;
+  return SyncWrittenWith(path, directories);
 }
 
 namespace {
@@ -200,10 +279,11 @@ Status AppendByRewriting(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
+namespace {
+
 // Written at the end found rather than with O_APPEND, and by rewriting the
 // file where the file system refuses even that.
-Status HostAppendDurably(const std::string& path, const std::string& bytes) {
-  if (Status s = FileStep()) return s;
+Status Append(const std::string& path, const std::string& bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return StatusFromErrno(errno);
   struct stat st;
@@ -223,9 +303,17 @@ Status HostAppendDurably(const std::string& path, const std::string& bytes) {
     return StatusFromErrno(err);
   }
   Status s = WriteAll(fd, bytes.data() + w, bytes.size() - size_t(w));
-  if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
   return s;
+}
+
+}  // namespace
+
+Status HostAppendDurably(const std::string& path, const std::string& bytes,
+                         const std::vector<std::string>& directories) {
+  if (Status s = FileStep()) return s;
+  if (Status s = Append(path, bytes)) return s;
+  return SyncWrittenWith(path, directories);
 }
 
 namespace {

@@ -59,10 +59,24 @@ Status HostSync(const std::string& path);
 // system that cannot flush a directory by itself (FAT through FUSE) has
 // nothing more to flush.
 Status HostSyncDirectory(const std::string& directory);
-// Makes a new file, which must not exist, holding `bytes`, and flushes it.
-Status HostWriteNewDurably(const std::string& path, const std::string& bytes);
-// Adds `bytes` at the end of the file and flushes it.
-Status HostAppendDurably(const std::string& path, const std::string& bytes);
+// Flushes the data of these files and the names of these directories, as
+// HostSync and HostSyncDirectory do, all at once: every flush is asked for
+// together and the call returns when all have finished, one wait on the
+// disc instead of one each. Only flushes that need no order among them
+// belong together. Each path is one file step, all taken before any flush.
+// On a failure, `failedAt` (when given) is the index of the path that
+// failed, counting the files first and then the directories.
+Status HostSyncTogether(const std::vector<std::string>& files, const std::vector<std::string>& directories,
+                        size_t* failedAt = nullptr);
+// Makes a new file, which must not exist, holding `bytes`, and flushes it
+// together with the names of `directories` (one file step each, after the
+// write's), as HostSyncTogether does.
+Status HostWriteNewDurably(const std::string& path, const std::string& bytes,
+                           const std::vector<std::string>& directories = {});
+// Adds `bytes` at the end of the file and flushes it, with `directories` as
+// HostWriteNewDurably has them.
+Status HostAppendDurably(const std::string& path, const std::string& bytes,
+                         const std::vector<std::string>& directories = {});
 // The whole of a regular file; a missing file gives kFileNotFound, anything
 // but a regular file kAccessDenied.
 Status HostReadAll(const std::string& path, std::string& bytes);

@@ -1,11 +1,13 @@
 #include "platform/seal.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -29,11 +31,46 @@ struct Seal {
      kSealMagic[7]},
     {}};
 
+// Where in the program file the seal object lies, from where the loader
+// mapped it: the sealing tool made sure the magic is in the loaded segments
+// once, and a second one added since changes the sum like any other byte,
+// so the check need not search the file for it.
+bool OwnSealOffset(size_t& offset) {
+  struct Search {
+    uintptr_t address;
+    size_t offset;
+    bool found;
+  } search{reinterpret_cast<uintptr_t>(&kSeal), 0, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_LOAD) continue;
+          const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+          if (s->address >= start && s->address - start + kSealBytes <= ph.p_filesz) {
+            s->offset = size_t(s->address - start + ph.p_offset);
+            s->found = true;
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &search);
+  offset = search.offset;
+  return search.found;
+}
+
 bool SumMatches(std::span<const unsigned char> file, const unsigned char* seal, uint64_t stored) {
   std::vector<FileRange> ranges;
   if (!LoadedRanges(file, ranges)) return false;
-  std::vector<size_t> found = FindSeals(file, ranges, seal);
-  return found.size() == 1 && LoadedSum(file, ranges, found[0]) == stored;
+  size_t at = 0;
+  if (!OwnSealOffset(at)) return false;
+  // The file's own headers must load the seal where the loader found it.
+  bool loaded = false;
+  for (const FileRange& r : ranges) loaded = loaded || (at >= r.offset && at + kSealBytes <= r.offset + r.size);
+  if (!loaded || std::memcmp(file.data() + at, seal, kSealBytes) != 0) return false;
+  return LoadedSum(file, ranges, at) == stored;
 }
 
 }  // namespace

@@ -25,6 +25,82 @@ struct Hole {
   size_t size;
 };
 
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+
+uint64_t Rotate(uint64_t v, int bits) { return (v << bits) | (v >> (64 - bits)); }
+
+uint64_t Load64(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;  // the machines this runs on are little-endian, as the ELF check asks
+}
+
+// A lane takes a word: one-to-one in the word for any state, and in the
+// state for any word, so no later word can cancel a change.
+uint64_t Step(uint64_t lane, uint64_t word) { return Rotate(lane ^ (word * kPrime2), 31) * kPrime1; }
+
+uint64_t Mix(uint64_t v) {
+  v ^= v >> 33;
+  v *= 0xFF51AFD7ED558CCDULL;
+  v ^= v >> 33;
+  v *= 0xC4CEB9FE1A85EC53ULL;
+  v ^= v >> 33;
+  return v;
+}
+
+// The loaded bytes as one stream, taken 32 at a time by four lanes.
+class WideSum {
+ public:
+  void Add(const unsigned char* p, size_t n) {
+    length_ += n;
+    if (pending_ > 0) {
+      size_t take = std::min(n, sizeof buffer_ - pending_);
+      std::memcpy(buffer_ + pending_, p, take);
+      pending_ += take;
+      p += take;
+      n -= take;
+      if (pending_ < sizeof buffer_) return;
+      Blocks(buffer_, 1);
+      pending_ = 0;
+    }
+    size_t blocks = n / sizeof buffer_;
+    Blocks(p, blocks);
+    p += blocks * sizeof buffer_;
+    n -= blocks * sizeof buffer_;
+    std::memcpy(buffer_, p, n);
+    pending_ = n;
+  }
+  uint64_t Value() const {
+    uint64_t lanes[4] = {lanes_[0], lanes_[1], lanes_[2], lanes_[3]};
+    // The last part block, padded with zeros; the length tells the padding
+    // from bytes that were zeros.
+    unsigned char tail[sizeof buffer_] = {};
+    std::memcpy(tail, buffer_, pending_);
+    for (size_t w = 0; w * 8 < pending_; ++w) lanes[w] = Step(lanes[w], Load64(tail + 8 * w));
+    uint64_t h = Mix(length_ ^ kPrime2);
+    for (uint64_t lane : lanes) h = Mix(h ^ lane) * kPrime1 + kPrime2;
+    return h;
+  }
+
+ private:
+  void Blocks(const unsigned char* p, size_t blocks) {
+    uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+    for (size_t i = 0; i < blocks; ++i, p += 32) {
+      a = Step(a, Load64(p));
+      b = Step(b, Load64(p + 8));
+      c = Step(c, Load64(p + 16));
+      d = Step(d, Load64(p + 24));
+    }
+    lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
+  }
+
+  uint64_t lanes_[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
+  unsigned char buffer_[32] = {};
+  size_t pending_ = 0;
+  uint64_t length_ = 0;
+};
+
 }  // namespace
 
 void AddToSeal(SealSum& sum, const void* data, size_t n) {
@@ -100,7 +176,7 @@ uint64_t LoadedSum(std::span<const unsigned char> file, const std::vector<FileRa
       {offsetof(Elf64_Ehdr, e_shentsize), sizeof(Elf64_Half) * 3},  // e_shentsize, e_shnum, e_shstrndx
   };
   static const unsigned char kZeros[8] = {};
-  SealSum sum;
+  WideSum sum;
   for (const FileRange& r : ranges) {
     size_t at = r.offset;
     const size_t end = r.offset + r.size;
@@ -117,14 +193,15 @@ uint64_t LoadedSum(std::span<const unsigned char> file, const std::vector<FileRa
         if (h.offset > at) next = std::min(next, h.offset);
       }
       if (inside)
-        AddToSeal(sum, kZeros, next - at);
+        sum.Add(kZeros, next - at);
       else
-        AddToSeal(sum, file.data() + at, next - at);
+        sum.Add(file.data() + at, next - at);
       at = next;
     }
   }
   // One sum in 2^64 would read as "never sealed"; move it aside.
-  return sum.value == kUnsealed ? kUnsealed + 1 : sum.value;
+  const uint64_t value = sum.Value();
+  return value == kUnsealed ? kUnsealed + 1 : value;
 }
 
 }  // namespace platform

@@ -1,9 +1,18 @@
 // The seal of the program file, shared by the sealing tool and the start-up
 // check. The seal is a 16-byte object inside one of the program's loaded
-// segments: 8 bytes of magic, then the 64-bit FNV-1a sum, little-endian, of
-// the file contents of every PT_LOAD segment. The sum covers what the loader
-// maps and nothing else, so strip (which drops only sections that are never
-// loaded) keeps it valid, while a changed byte of code or data breaks it.
+// segments: 8 bytes of magic, then a 64-bit sum, little-endian, of the file
+// contents of every PT_LOAD segment. The sum covers what the loader maps and
+// nothing else, so strip (which drops only sections that are never loaded)
+// keeps it valid, while a changed byte of code or data breaks it.
+//
+// The sum takes the bytes eight at a time in four lanes that do not wait
+// for each other, so that the start-up check costs a fraction of a
+// byte-at-a-time pass; each step of a lane is one-to-one in the word it
+// takes, so a change confined to one word always changes the sum, as a
+// change of one byte did in the byte-wise sum it replaces (magic HDRSEAL2).
+//
+// SealSum and AddToSeal are the byte-wise 64-bit FNV-1a sum, kept for the
+// run journal's check line, whose files must keep reading.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +21,7 @@
 
 namespace platform {
 
-inline constexpr char kSealMagic[8] = {'H', 'D', 'R', 'S', 'E', 'A', 'L', '2'};
+inline constexpr char kSealMagic[8] = {'H', 'D', 'R', 'S', 'E', 'A', 'L', '3'};
 inline constexpr size_t kSealBytes = 16;
 inline constexpr size_t kSealSumAt = 8;
 // The sum field of a program that was never sealed. LoadedSum never yields it.

@@ -152,33 +152,38 @@ std::string DirectoryDos(const ProgramConfigRecord& config, RunDir dir) {
   return "";
 }
 
-// The directories whose names a run changes: those of its tree files and of
-// their copies. Temporary files are the run's own and need no flush.
+// The directories whose names a run changes: those of its files and their
+// copies, and those of its temporary files, whose removal must reach the
+// disc before the journal's does: a disc may keep the later change of one
+// directory and lose the earlier one of another, and a temporary file that
+// outlives the journal stands in the way of every later run.
 std::set<std::string> DirectoriesOf(const std::vector<JournalEntry>& entries) {
   std::set<std::string> dirs;
-  for (const JournalEntry& e : entries)
-    if (e.role != RunFileRole::Temporary) dirs.insert(platform::HostDirectoryOf(e.hostPath));
+  for (const JournalEntry& e : entries) dirs.insert(platform::HostDirectoryOf(e.hostPath));
   return dirs;
 }
 
 // ---- the steps ----
 
+// The directories need no order among them: one wait for all.
 Status SyncEach(const std::set<std::string>& dirs) {
-  for (const std::string& dir : dirs)
-    if (Status s = platform::HostSyncDirectory(dir)) return s;
-  return platform::kOk;
+  return platform::HostSyncTogether({}, std::vector<std::string>(dirs.begin(), dirs.end()));
 }
 
 Status SyncDirectories(const std::vector<JournalEntry>& entries) { return SyncEach(DirectoriesOf(entries)); }
 
 // The preparation flushes the journal's directory before it makes the
 // copies, and makes no other name after that: only the directories that
-// got a copy have anything left to flush before the journal says "ready".
-Status SyncCopyDirectories(const std::vector<JournalEntry>& entries) {
+// got a copy have anything left to flush, together with the journal's
+// "ready". The two need no order between them: until both are on the disc
+// no file of the run has changed, and a start that finds "ready" with a
+// copy lost finds its file as it was, and one that finds no "ready"
+// removes the copies.
+Status AppendReady(const std::vector<JournalEntry>& entries, const std::string& journalPath) {
   std::set<std::string> dirs;
   for (const JournalEntry& e : entries)
     if (!e.copyPath.empty()) dirs.insert(platform::HostDirectoryOf(e.copyPath));
-  return SyncEach(dirs);
+  return platform::HostAppendDurably(journalPath, "ready\n", std::vector<std::string>(dirs.begin(), dirs.end()));
 }
 
 Status RemoveJournal(const std::string& journalPath) {
@@ -190,8 +195,9 @@ Status RemoveJournal(const std::string& journalPath) {
 // files, then the journal. A failure leaves the journal, so that the next
 // start removes what is left.
 //
-// The directories in which something was removed are flushed before the
-// journal goes, so that a power cut leaves no copy behind that no journal
+// The directories in which something was removed are flushed together (the
+// run's fifth and last wait for the disc) before the journal goes, so that
+// a power cut leaves no copy or temporary file behind that no journal
 // claims; a directory where nothing was there to remove has nothing to
 // flush. The journal's own removal is not flushed: the journal is committed,
 // and should a power cut bring it back, the next start finds its copies
@@ -210,8 +216,7 @@ bool RemoveCopiesAndJournal(const std::vector<JournalEntry>& entries, const std:
     if (e.role == RunFileRole::Temporary) removeFile(e.hostPath);
   }
   if (!done) return false;
-  for (const std::string& dir : DirectoriesOf(entries))
-    if (removedIn.count(dir) && platform::HostSyncDirectory(dir)) return false;
+  if (!removedIn.empty() && SyncEach(removedIn)) return false;
   return !platform::HostRemove(journalPath);
 }
 
@@ -494,14 +499,15 @@ RunError Journal::Begin(const ProgramConfigRecord& config, std::string_view subj
   entries_ = std::move(entries);
   stage_ = Stage::Preparing;
 
-  if (Status s = platform::HostWriteNewDurably(path_, JournalText(subject, entries_)))
+  // The first wait on the disc: the journal and its name, both there
+  // before any copy, which without them no start would account for.
+  if (Status s = platform::HostWriteNewDurably(path_, JournalText(subject, entries_), {tree.main}))
     return Failed(s, dosName_);
-  if (Status s = platform::HostSyncDirectory(tree.main)) return Failed(s, dosName_);
   for (const JournalEntry& e : entries_)
     if (!e.copyPath.empty())
       if (Status s = platform::HostKeepCopy(e.hostPath, e.copyPath)) return Failed(s, e.dos);
-  if (Status s = SyncCopyDirectories(entries_)) return Failed(s, dosName_);
-  if (Status s = platform::HostAppendDurably(path_, "ready\n")) return Failed(s, dosName_);
+  // The second: the copies' names and "ready", before the first change.
+  if (Status s = AppendReady(entries_, path_)) return Failed(s, dosName_);
   stage_ = Stage::Ready;
   return {};
 }
@@ -549,15 +555,25 @@ RunError Journal::Finish() {
   std::vector<FileIdentity> started;
   for (const JournalEntry& e : entries_)
     if (e.before.exists) started.push_back(e.before);
+  std::vector<std::string> written;
+  std::vector<std::string> writtenDos;
   for (const JournalEntry& e : entries_) {
     if (e.role == RunFileRole::Temporary) continue;
     FileIdentity now;
     if (Status s = platform::HostIdentity(e.hostPath, now)) return FileError(s, e.dos);
     bool untouched = std::any_of(started.begin(), started.end(), [&](const FileIdentity& b) { return b.SameAs(now); });
     if (!now.exists || untouched) continue;
-    if (Status s = platform::HostSync(e.hostPath)) return FileError(s, e.dos);
+    written.push_back(e.hostPath);
+    writtenDos.push_back(e.dos);
   }
-  if (Status s = SyncDirectories(entries_)) return FileError(s, dosName_);
+  // The third wait: the files the run wrote and every name it changed, in
+  // any order among them, all before "commit". The fourth: "commit" itself,
+  // which alone decides that the run stands. The fifth comes with the
+  // removal of the copies and temporary files.
+  const std::set<std::string> dirs = DirectoriesOf(entries_);
+  size_t failed = 0;
+  if (Status s = platform::HostSyncTogether(written, std::vector<std::string>(dirs.begin(), dirs.end()), &failed))
+    return FileError(s, failed < written.size() ? writtenDos[failed] : dosName_);
   if (Status s = platform::HostAppendDurably(path_, "commit\n")) return FileError(s, dosName_);
   stage_ = Stage::Committing;
   committed_ = true;
