@@ -221,6 +221,12 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& line, std::string& err
     }
   }
   if (!TakeFetchMode(line, stray, third, error)) return false;
+  // A dry run leaves every file as it was; a fetch writes the capture.
+  if (line.fetch && line.dryRun && line.mode == CommandLine::Mode::Batch) {
+    error = "option '--fetch' writes the capture, which a dry run never does: fetch with --fetch BBS first, "
+            "then --batch BBS --dry-run";
+    return false;
+  }
   if (line.mode == CommandLine::Mode::Fetch && !notForFetch.empty()) {
     error = "option '" + notForFetch + "' belongs to a run (--batch BBS --fetch), not to --fetch BBS";
     return false;

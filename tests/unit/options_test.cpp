@@ -134,6 +134,9 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       // The batch run's options without --batch; the last one given is named.
       {{"--clean", "5"}, "option '--clean' belongs to a batch run (--batch BBS)"},
       {{"--dry-run"}, "option '--dry-run' belongs to a batch run (--batch BBS)"},
+      {{"--batch", "all", "--fetch", "--dry-run"},
+       "option '--fetch' writes the capture, which a dry run never does: fetch with --fetch BBS first, then "
+       "--batch BBS --dry-run"},
       {{"--tag", "yes", "--private-mail", "no", "X.CFG"},
        "option '--private-mail' belongs to a batch run (--batch BBS)"},
       {{"--wait"}, "option '--wait' belongs to a batch run (--batch BBS)"},
