@@ -99,7 +99,7 @@ void TakeNamedConfig(const std::string& given, ConfigFileChoice& file) {
   std::string name = given;
   std::string base = name;
   if (name.find('/') != std::string::npos) {
-    base = UpperCase(name.substr(name.find_last_of('/') + 1));
+    base = CutName(UpperCase(name.substr(name.find_last_of('/') + 1)));
   } else {
     name = UpperCase(name);
     if (name.size() > kConfigNameCapacity) name.resize(kConfigNameCapacity);

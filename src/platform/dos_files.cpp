@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/copy_bytes.h"
 #include "platform/dos_names.h"
 #include "platform/file_steps.h"
@@ -342,9 +343,7 @@ Status FindFirst(std::string_view pattern, uint8_t attr, DirSearch& search) {
       continue;
     }
     if (!IsBareDosName(name)) continue;
-    std::string upper(name);
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = char(c - 32);
+    const std::string upper = AsciiUpperCase(name);
     struct stat st;
     std::string full = host.path + "/" + std::string(name);
     if (stat(full.c_str(), &st) != 0) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/copy_bytes.h"
+#include "platform/dos_files.h"
 #include "platform/file_steps.h"
 
 namespace platform {
@@ -17,18 +18,6 @@ namespace {
 
 // FAT keeps no modes: a mode change there fails, and there is nothing to keep.
 bool ModesUnsupported(int err) { return err == EPERM || err == ENOTSUP || err == ENOSYS; }
-
-Status WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) return StatusFromErrno(errno);
-    if (w == 0) return kWriteError;
-    data += w;
-    n -= size_t(w);
-  }
-  return kOk;
-}
 
 Status ByteCopy(const std::string& from, const std::string& copy) {
   int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -78,7 +67,8 @@ Status SyncPath(const std::string& path, int flags) {
 }
 
 Status WriteAndSync(int fd, const std::string& bytes) {
-  Status s = WriteAll(fd, bytes.data(), bytes.size());
+  uint64_t written = 0;
+  Status s = WriteAll(fd, bytes.data(), bytes.size(), written);
   if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
   return s;
@@ -166,8 +156,7 @@ namespace {
 Status AppendByRewriting(const std::string& path, const std::string& bytes) {
   std::string text;
   if (Status s = HostReadAll(path, text)) return s;
-  std::string temporary = path;
-  temporary.back() = '$';
+  const std::string temporary = TemporaryName(path);
   if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return StatusFromErrno(errno);  // a crash's leftover
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return StatusFromErrno(errno);
@@ -207,7 +196,8 @@ Status HostAppendDurably(const std::string& path, const std::string& bytes) {
     close(fd);
     return StatusFromErrno(err);
   }
-  Status s = WriteAll(fd, bytes.data() + w, bytes.size() - size_t(w));
+  uint64_t written = 0;
+  Status s = WriteAll(fd, bytes.data() + w, bytes.size() - size_t(w), written);
   if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
   return s;
