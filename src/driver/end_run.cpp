@@ -51,9 +51,7 @@ void RestoreUserScreen(const UserScreen& user) {
   platform::DisplayFinalScreen();
   if (user.videoStateSaved) {
     platform::RestoreVideoState(user.videoStateBuffer);
-    platform::SelectDisplayPage0();
     platform::SetVideoMode(user.savedVideoMode);
-    platform::LoadRomFont(user.endFont);
   }
   std::memcpy(platform::Video.memory.data(), user.savedScreen.data(), user.savedScreen.size());
   SetCursor(user.savedCursor[0], user.savedCursor[1]);

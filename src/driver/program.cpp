@@ -35,7 +35,6 @@ constexpr size_t kConfigNameCapacity = 12;
 void SaveUserScreen(UserScreen& user) {
   std::memcpy(user.savedScreen.data(), platform::Video.memory.data(), user.savedScreen.size());
   platform::GetCursorPosition(user.savedCursor[0], user.savedCursor[1]);
-  user.endFont = platform::ScreenRowsMinus1() > 25 ? 0x12 : 0x14;
   user.savedVideoMode = platform::VideoMode();
 }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+// An RXMSG.TPK entry, as tpkfiles/tagging.h lays it out (that layer is above
+// this one).
 constexpr size_t kTagBytes = 27;
 
 std::string Hex(uint8_t b) {

@@ -258,19 +258,6 @@ Status EraseFile(const FileName& name) {
   return kOk;
 }
 
-Status GetAttributes(const FileName& name, uint8_t& attr) {
-  if (Status stepped = FileStep()) return stepped;
-  attr = 0;
-  HostName host = name.Resolve();
-  if (host.status) return host.status;
-  struct stat st;
-  if (lstat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
-  else attr |= kAttrArchive;
-  if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
-  return kOk;
-}
-
 // Only a regular file has attributes to set: a mode change never goes
 // through a link to another file.
 Status SetAttributes(const FileName& name, uint8_t attr) {

@@ -91,8 +91,6 @@ Status FileStep() {
   return kOk;
 }
 
-uint64_t FileStepCount() { return gSteps.count; }
-
 void ReportFileSteps() {
   if (Plan().action != Action::Count) return;
   std::fprintf(stderr, "hdr-sift: %llu file steps\n", (unsigned long long)gSteps.count);
