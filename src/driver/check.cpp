@@ -297,7 +297,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
   // neither is an interrupted run's.
   context.tree = FindTreeDirectories(config);
   const RunError locked = LockRunDirectories({&context}, 0);
-  const bool busy = locked && locked.batchExit == kBatchBusy;
+  const bool busy = locked && locked.exitStatus == kBatchBusy;
   const std::string journal = WaitingJournal(config);
   // The runs are looked at as they would start: after the recovery of an
   // interrupted run, and not while another run is under way.

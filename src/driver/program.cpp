@@ -172,7 +172,7 @@ RunError LockRunDirectories(const std::vector<const RunContext*>& contexts, unsi
                                    : platform::LockDirectories(dirs, busy);
   if (s == platform::kAccessDenied) {
     RunError e = FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
-    e.batchExit = kBatchBusy;
+    e.exitStatus = kBatchBusy;
     return e;
   }
   if (s) return FileError(s, DirectoryName(context, busy));
