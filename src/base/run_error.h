@@ -21,8 +21,8 @@ struct [[nodiscard]] RunError {
   };
   Kind kind = Kind::None;
   platform::Status status = 0;  // File, RunTime: the DOS status of the step that failed
-  std::string name;   // File: the file (or text in its place) the line names
-  std::string note;   // File: what the line says after the name; Refused: why, alone
+  std::string name;   // File: the file the line names, as DOS names it; empty when it names none
+  std::string note;   // File: what the line says after the name (all of it without one); Refused: why
   std::string place;  // RunTime: where the step was
   // The status the program ends with for it: a refusal's always; a file
   // error's only where it is not the usual one (0).
@@ -34,6 +34,11 @@ struct [[nodiscard]] RunError {
 // The error line of a file: `status` with its message, the name and a note.
 inline RunError FileError(platform::Status status, std::string name, std::string note = {}) {
   return {RunError::Kind::File, status, std::move(name), std::move(note), {}};
+}
+
+// An error line that names no file: the text stands where a name would.
+inline RunError LineError(platform::Status status, std::string text) {
+  return {RunError::Kind::File, status, {}, std::move(text), {}};
 }
 
 inline RunError QuitByUser() { return {RunError::Kind::Quit, 0, {}, {}, {}}; }

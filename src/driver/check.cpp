@@ -323,8 +323,8 @@ int CheckTree(const CommandLine& line, std::string& text) {
   }
 
   if (locked) {
-    report.Line("other runs", locked.name);
-    if (busy) report.Busy(locked.name + ": try again when it has ended");
+    report.Line("other runs", locked.name + locked.note);
+    if (busy) report.Busy(locked.name + locked.note + ": try again when it has ended");
     else report.Problem(ErrorText(locked.status, locked.name));
   } else {
     report.Line("other runs", "none");

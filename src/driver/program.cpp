@@ -171,7 +171,7 @@ RunError LockRunDirectories(const std::vector<const RunContext*>& contexts, unsi
   platform::Status s = waitSeconds ? platform::LockDirectoriesWaiting(dirs, busy, waitSeconds)
                                    : platform::LockDirectories(dirs, busy);
   if (s == platform::kAccessDenied) {
-    RunError e = FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
+    RunError e = LineError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
     e.exitStatus = kBatchBusy;
     return e;
   }
