@@ -17,14 +17,16 @@ struct [[nodiscard]] RunError {
     RunTime,  // the run-time error report: "Runtime error N at PLACE"
     Quit,     // Alt+X or Ctrl-C: the user ends the program, a run under way put back first
     Refused,  // the command line asks for what cannot be done: `note` on standard
-              // error, `status` the exit status; nothing was done
+              // error, `exitStatus` the exit status; nothing was done
   };
   Kind kind = Kind::None;
-  platform::Status status = 0;
-  std::string name;  // File: the file (or text in its place) the line names
-  std::string note;  // File: what the line says after the name
-  std::string place; // RunTime: where the step was
-  int batchExit = 0;  // File: the batch run's exit status when it is not the usual 1
+  platform::Status status = 0;  // File, RunTime: the DOS status of the step that failed
+  std::string name;   // File: the file the line names, as DOS names it; empty when it names none
+  std::string note;   // File: what the line says after the name (all of it without one); Refused: why
+  std::string place;  // RunTime: where the step was
+  // The status the program ends with for it: a refusal's always; a file
+  // error's only where it is not the usual one (0).
+  int exitStatus = 0;
 
   explicit operator bool() const { return kind != Kind::None; }
 };
@@ -34,10 +36,15 @@ inline RunError FileError(platform::Status status, std::string name, std::string
   return {RunError::Kind::File, status, std::move(name), std::move(note), {}};
 }
 
+// An error line that names no file: the text stands where a name would.
+inline RunError LineError(platform::Status status, std::string text) {
+  return {RunError::Kind::File, status, {}, std::move(text), {}};
+}
+
 inline RunError QuitByUser() { return {RunError::Kind::Quit, 0, {}, {}, {}}; }
 
 inline RunError Refusal(int exitStatus, std::string why) {
-  return {RunError::Kind::Refused, platform::Status(uint16_t(exitStatus)), {}, std::move(why), {}};
+  return {RunError::Kind::Refused, 0, {}, std::move(why), {}, exitStatus};
 }
 
 // A file that is not there (status 2 or 3), which many steps take as a

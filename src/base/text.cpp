@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/ascii.h"
+
 NumberReading TextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -36,11 +38,11 @@ std::string PadTo6(std::string_view text) {
   return out;
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text.substr(0, kFileNameCapacity));
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  return out;
+std::string UpperCase(std::string_view text) { return platform::AsciiUpperCase(text); }
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
 }
 
 std::string CutName(std::string name) {

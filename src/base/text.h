@@ -27,8 +27,12 @@ std::string PadTo6(std::string_view text);
 
 inline constexpr size_t kFileNameCapacity = 80;
 
-// A copy of the first 80 characters with a-z turned into A-Z.
+// A copy with a-z turned into A-Z, the whole text: a name that must fit
+// its 80 characters is cut by CutName as well.
 std::string UpperCase(std::string_view text);
+// The text without the blanks that end it: a field or a line padded to its
+// width, as it is shown or written out.
+std::string Trimmed(std::string_view text);
 // A full file name cut to its 80 characters.
 std::string CutName(std::string name);
 // The name with its last character overwritten by `mark` ('_', '#', ...).

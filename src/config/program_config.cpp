@@ -25,7 +25,7 @@ std::string Cut(std::string_view text, size_t capacity) {
 RunError FieldNumber(const std::string& fileName, std::string_view line, uint8_t& value) {
   while (!line.empty() && (line.back() < '0' || line.back() > '9')) line.remove_suffix(1);
   value = uint8_t(TextToNumber(line).value);
-  if (value == 0) return FileError(platform::kOk, "Numbers " + fileName);
+  if (value == 0) return LineError(platform::kOk, "Numbers " + fileName);
   return {};
 }
 
@@ -126,7 +126,7 @@ uint8_t FirstPosition(const std::string& format, char letter) {
 RunError RefuseControlCharacters(const ConfigFileChoice& file, const ProgramConfigRecord& c) {
   for (const std::string* name : {&c.terminalConfigName, &c.mainDir, &c.listsDir, &c.captureDir, &c.privateListName})
     for (unsigned char ch : *name)
-      if (ch < 0x20 || ch == 0x7F) return FileError(platform::kOk, "Control character in a name in " + file.name);
+      if (ch < 0x20 || ch == 0x7F) return LineError(platform::kOk, "Control character in a name in " + file.name);
   return {};
 }
 

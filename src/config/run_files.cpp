@@ -80,7 +80,7 @@ RunError CopyFile(const RunFile& source, const RunFile& target) {
     if (RunError e = Unchecked(platform::CloseFile(in), "CopyFile close")) return e;
     (void)platform::RecordClose(out);  // the short write is what is reported
     if (RunError e = DeleteFile(target)) return e;
-    return FileError(platform::kOk, "Write error during file copy.");
+    return LineError(platform::kOk, "Write error during file copy.");
   }
   if (RunError e = Unchecked(platform::CloseFile(in), "CopyFile close")) return e;
   if (RunError e = Unchecked(platform::SetStamp(out.file, stamp), "CopyFile stamp")) return e;

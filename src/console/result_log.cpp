@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
 
 // Built by appending: g++ 12's -Wrestrict misreads "(" + a temporary string
 // as an overlapping copy (GCC bug 105651).

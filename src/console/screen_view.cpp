@@ -12,16 +12,16 @@
 #include "console/colours.h"
 #include "console/help.h"
 #include "console/keys.h"
+#include "console/messages.h"
 #include "console/result_log.h"
 #include "console/screen.h"
 #include "console/screen_view.h"
+#include "platform/ascii.h"
 #include "platform/display.h"
 #include "platform/host_files.h"
 #include "platform/user_places.h"
 
 namespace {
-
-uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? uint8_t(key - 32) : key; }
 
 // The rows of the counts and of the lines around them.
 constexpr uint8_t kOldListCountRow = 7;
@@ -31,42 +31,38 @@ constexpr uint8_t kUnreadRow = kCaptureCountRow + 1;
 
 uint8_t CountRow(Count count) { return count == Count::OldList ? kOldListCountRow : kCaptureCountRow; }
 
-std::string_view CountLabel(Count count) {
-  return count == Count::OldList ? "Header lines in old LST file =" : "Header lines in capture file =";
-}
-
 class Screen final : public Reporter {
  public:
   explicit Screen(uint8_t& helpPage) : helpPage_(helpPage) {}
 
   void DisplayRefused(bool fortyColumns) override {
-    Notice(fortyColumns ? 0 : 14, 5, " Sorry, HDR-SIFT.EXE needs a VGA colour monitor. ", colours::kError);
+    Notice(fortyColumns ? 0 : 14, 5, " " + std::string(messages::kNeedsColourDisplay) + " ", colours::kError);
   }
 
   void ProgramFileChanged() override {
-    Notice(12, 5, " The program file hdr-sift has been changed. Please reinstall it. ", colours::kError);
+    Notice(12, 5, " " + std::string(messages::kProgramFileChanged) + " ", colours::kError);
   }
 
   void ConfigMissing(std::string_view configName) override {
-    Notice(25, 3, std::string(configName) + " file is missing!");
+    Notice(25, 3, messages::ConfigMissing(configName));
     ::Beep();
-    Notice(21, 5, "FBB 7.00 and C:\\ defaults will be used");
+    Notice(21, 5, messages::kDefaultsUsed);
     notes_.push_back("hdr-sift: no " + std::string(configName) + " here or in " + platform::UserConfigDirectory() +
                      ": the built-in values were used, and " + DriveWord('C'));
   }
 
   void ExampleConfig(bool made) override {
-    Notice(19, 7, made ? "Made a HDR_SIFT.CFG file. Must be renamed" : "HDR_SIFT.CFG is already there: not replaced");
+    Notice(19, 7, made ? messages::kExampleConfigMade : messages::kExampleConfigThere);
     if (made)
       notes_.push_back("hdr-sift: wrote the example configuration " + platform::HostAbsolute("HDR_SIFT.CFG") +
                        ": edit it and rename it to HDR-SIFT.CFG");
   }
 
   void TerminalConfigUnusable(std::string_view name, bool incomplete) override {
-    Notice(28, 10, "Problem with");
+    Notice(28, 10, messages::kProblemWith);
     Notice(41, 10, name);
-    if (incomplete) Notice(25, 11, "Can't find home BBS or MYCALL");
-    Notice(25, 12, "Please check the installation");
+    if (incomplete) Notice(25, 11, messages::kNoHomeBbsOrCall);
+    Notice(25, 12, messages::kCheckInstallation);
   }
 
   // Centred from row 10, broken where it would not fit; then a key, and the
@@ -79,9 +75,9 @@ class Screen final : public Reporter {
   }
 
   void NoBbsDirectories(std::string_view listsDir) override {
-    Notice(18, 10, "Can't find sub-directories under");
+    Notice(18, 10, messages::kNoSubDirectories);
     Notice(51, 10, listsDir);
-    Notice(25, 12, "Please check the installation");
+    Notice(25, 12, messages::kCheckInstallation);
   }
 
   // Row 8 lies between the menu's key line and its box.
@@ -108,8 +104,8 @@ class Screen final : public Reporter {
   void CountStarts(Count count) override {
     ShowCounts();
     pen_ = colours::kScreen;
-    WriteAt(22, CountRow(count), CountLabel(count), pen_);
-    log_.Label(CountRow(count), CountLabel(count));
+    WriteAt(22, CountRow(count), messages::CountLabel(count), pen_);
+    log_.Label(CountRow(count), messages::CountLabel(count));
   }
 
   // A count grows once a record: the screen shows a new figure every 256th
@@ -131,31 +127,31 @@ class Screen final : public Reporter {
   void InvalidCapture() override {
     ShowCounts();
     ::Beep();
-    Notice(24, 9, "Invalid capture file. Press a key");
+    Notice(24, 9, messages::kInvalidCapture);
     if (ReadKey() == keys::kExtended) ReadKey();
   }
 
   void HeadersRemoved(uint32_t count, std::string_view list) override {
-    Result({{17, DecimalText(count) + " header line(s) removed from " + std::string(list) + ".LST file.  "}});
+    Result({{17, messages::HeadersRemoved(count, list, false) + "  "}});
   }
 
   void HeadersAdded(uint32_t count, std::string_view list) override {
-    Result({{17, DecimalText(count) + " new header line(s) added to " + std::string(list) + ".LST file.  "}});
+    Result({{17, messages::HeadersAdded(count, list, false) + "  "}});
   }
 
   void CaptureRenamed(std::string_view backupName) override {
-    Result({{24, "Capture file renamed to "}, {48, std::string(backupName)}}, colours::kNotice);
+    Result({{24, std::string(messages::CaptureRenamedTo(false))}, {48, std::string(backupName)}}, colours::kNotice);
   }
 
   void TaggedForDownload(int count) override {
-    Result({{17, DecimalText(count) + " tagged message(s) for download. RXMSG.TPK updated. "}});
+    Result({{17, messages::TaggedForDownload(count, false) + " "}});
   }
 
   // Under the capture's count, in the row between it and the first result
   // line, which a run leaves empty: no result line moves for it, and a
   // capture that reads whole shows what it always has.
   void HeaderLinesUnread(uint32_t count, const std::vector<std::string>&) override {
-    const std::string line = DecimalText(count) + " header line(s) could not be read";
+    const std::string line = messages::HeaderLinesUnread(count);
     WriteAt(22, kUnreadRow, line, colours::kScreen);
     pen_ = colours::kScreen;
     log_.Line(line);
@@ -165,15 +161,11 @@ class Screen final : public Reporter {
 
   void DryRunPutBack() override {
     resultRow_ = 24;
-    Result({{0, "Dry run: every file is as it was before the run."}});
+    Result({{0, std::string(messages::kDryRunPutBack)}});
   }
 
   void Registered(Registration what) override {
-    switch (what) {
-      case Registration::Made: Notice(27, 9, "Made an EXECAUTO.TPK file"); break;
-      case Registration::Added: Notice(22, 9, "HDR-SIFT entry added to EXECAUTO.TPK"); break;
-      case Registration::AlreadyThere: Notice(22, 9, "HDR-SIFT entry exists in EXECAUTO.TPK"); break;
-    }
+    Notice(what == Registration::Made ? 27 : 22, 9, messages::Registered(what));
   }
 
   // Asks until one of the answers is given; every other byte, each byte of
@@ -184,9 +176,9 @@ class Screen final : public Reporter {
     ShowCounts();
     for (;;) {
       pen_ = colours::kScreen;
-      if (tagging) WriteAt(17, 11, "Automatically tag bulletins? [Y]es/[N]o [Q]uit ", pen_);
-      else WriteAt(11, 13, "You have new P mail at this BBS; download here? [Y]es/[N]o ", pen_);
-      uint8_t key = UpperKey(ReadKey());
+      if (tagging) WriteAt(17, 11, messages::QuestionText(question), pen_);
+      else WriteAt(11, 13, messages::QuestionText(question), pen_);
+      uint8_t key = uint8_t(platform::AsciiUpper(char(ReadKey())));
       if (key == keys::kCtrlC) return Answer::CtrlC;
       if (answers.find(char(key)) != std::string_view::npos)
         return key == 'Y' ? Answer::Yes : key == 'Q' ? Answer::Quit : Answer::No;
@@ -218,7 +210,7 @@ class Screen final : public Reporter {
     const std::string line = Printable(text, ShownOn::Cells);
     int column = 40 - int(line.size() / 2);
     Notice(uint8_t(column < 1 ? 1 : column), 11, line, colours::kError);
-    Notice(14, 12, "The next start of HDR-SIFT will try again to put it back.");
+    Notice(14, 12, messages::kTryAgainNextStart);
   }
 
   void Pause() override {

@@ -4,16 +4,12 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "console/messages.h"
 #include "console/result_log.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
 
 // The batch run's view: the same words as on the screen, one line each;
 // a question is answered from the command line, and says so. The result
@@ -24,30 +20,26 @@ std::string Trimmed(std::string_view text) {
 // apart by them.
 uint8_t CountRow(Count count) { return count == Count::OldList ? 7 : 9; }
 
-std::string_view CountLabel(Count count) {
-  return count == Count::OldList ? "Header lines in old LST file =" : "Header lines in capture file =";
-}
-
 class Text final : public Reporter {
  public:
   Text(const BatchAnswers& answers, bool dryRun) : answers_(answers), dryRun_(dryRun) {}
 
-  void DisplayRefused(bool) override { Notice("Sorry, HDR-SIFT.EXE needs a VGA colour monitor."); }
-  void ProgramFileChanged() override { Notice("The program file hdr-sift has been changed. Please reinstall it."); }
+  void DisplayRefused(bool) override { Notice(messages::kNeedsColourDisplay); }
+  void ProgramFileChanged() override { Notice(messages::kProgramFileChanged); }
 
   void ConfigMissing(std::string_view configName) override {
-    Notice(std::string(configName) + " file is missing!");
-    Notice("FBB 7.00 and C:\\ defaults will be used");
+    Notice(messages::ConfigMissing(configName));
+    Notice(messages::kDefaultsUsed);
   }
 
   void ExampleConfig(bool made) override {
-    Notice(made ? "Made a HDR_SIFT.CFG file. Must be renamed" : "HDR_SIFT.CFG is already there: not replaced");
+    Notice(made ? messages::kExampleConfigMade : messages::kExampleConfigThere);
   }
 
   void TerminalConfigUnusable(std::string_view name, bool incomplete) override {
-    Notice("Problem with " + std::string(name));
-    if (incomplete) Notice("Can't find home BBS or MYCALL");
-    Notice("Please check the installation");
+    Notice(std::string(messages::kProblemWith) + " " + std::string(name));
+    if (incomplete) Notice(messages::kNoHomeBbsOrCall);
+    Notice(messages::kCheckInstallation);
   }
 
   void InterruptedRunRestored(std::string_view message) override {
@@ -55,8 +47,8 @@ class Text final : public Reporter {
   }
 
   void NoBbsDirectories(std::string_view listsDir) override {
-    Notice("Can't find sub-directories under " + std::string(listsDir));
-    Notice("Please check the installation");
+    Notice(std::string(messages::kNoSubDirectories) + " " + std::string(listsDir));
+    Notice(messages::kCheckInstallation);
   }
 
   void ListNotAllowed(std::string_view why) override { Notice(why); }
@@ -89,7 +81,7 @@ class Text final : public Reporter {
   }
 
   void RunStarts() override {}
-  void CountStarts(Count count) override { log_.Label(CountRow(count), CountLabel(count)); }
+  void CountStarts(Count count) override { log_.Label(CountRow(count), messages::CountLabel(count)); }
   void CountSoFar(Count count, uint32_t value) override { log_.Value(CountRow(count), value); }
   void CaptureCounted() override {}
   void PrivateMailSettled() override {}
@@ -98,8 +90,7 @@ class Text final : public Reporter {
     const bool tagging = question == Question::Tagging;
     const std::optional<Answer>& given = tagging ? answers_.tagging : answers_.privateMail;
     const Answer answer = given.value_or(Answer::No);
-    std::string line = tagging ? "Automatically tag bulletins? [Y]es/[N]o [Q]uit "
-                               : "You have new P mail at this BBS; download here? [Y]es/[N]o ";
+    std::string line(messages::QuestionText(question));
     line += answer == Answer::Yes ? 'Y' : 'N';
     if (!given) line += tagging ? " (the default; --tag yes tags them)" : " (the default; --private-mail yes takes it)";
     log_.Line(line);
@@ -112,23 +103,17 @@ class Text final : public Reporter {
 
   // A dry run's lines are in the conditional: none of it stands.
   void HeadersRemoved(uint32_t count, std::string_view list) override {
-    log_.Line(DecimalText(count) + " header line(s) " + (dryRun_ ? "would be removed" : "removed") + " from " +
-              std::string(list) + ".LST file.");
+    log_.Line(messages::HeadersRemoved(count, list, dryRun_));
   }
   void HeadersAdded(uint32_t count, std::string_view list) override {
-    log_.Line(DecimalText(count) + " new header line(s) " + (dryRun_ ? "would be added" : "added") + " to " +
-              std::string(list) + ".LST file.");
+    log_.Line(messages::HeadersAdded(count, list, dryRun_));
   }
   void CaptureRenamed(std::string_view backupName) override {
-    log_.Line(std::string(dryRun_ ? "Capture file would be renamed to " : "Capture file renamed to ") +
-              std::string(backupName));
+    log_.Line(std::string(messages::CaptureRenamedTo(dryRun_)) + std::string(backupName));
   }
-  void TaggedForDownload(int count) override {
-    log_.Line(DecimalText(count) + " tagged message(s) for download. " +
-              (dryRun_ ? "RXMSG.TPK would be updated." : "RXMSG.TPK updated."));
-  }
+  void TaggedForDownload(int count) override { log_.Line(messages::TaggedForDownload(count, dryRun_)); }
   void HeaderLinesUnread(uint32_t count, const std::vector<std::string>& lines) override {
-    log_.Line(DecimalText(count) + " header line(s) could not be read");
+    log_.Line(messages::HeaderLinesUnread(count));
     for (const std::string& line : lines) log_.Line("Could not read " + Printable(line));
   }
   void MessageNumbers(std::string_view what, const std::vector<int32_t>& numbers) override {
@@ -144,15 +129,8 @@ class Text final : public Reporter {
     }
     log_.Line(line);
   }
-  void DryRunPutBack() override { log_.Line("Dry run: every file is as it was before the run."); }
-
-  void Registered(Registration what) override {
-    switch (what) {
-      case Registration::Made: Notice("Made an EXECAUTO.TPK file"); break;
-      case Registration::Added: Notice("HDR-SIFT entry added to EXECAUTO.TPK"); break;
-      case Registration::AlreadyThere: Notice("HDR-SIFT entry exists in EXECAUTO.TPK"); break;
-    }
-  }
+  void DryRunPutBack() override { log_.Line(std::string(messages::kDryRunPutBack)); }
+  void Registered(Registration what) override { Notice(messages::Registered(what)); }
 
   // The file's place on this machine beside its DOS name; where the name
   // cannot be found, what its drive is.
@@ -169,7 +147,7 @@ class Text final : public Reporter {
 
   void NotPutBack(std::string_view line) override {
     Notice(line);
-    Notice("The next start of HDR-SIFT will try again to put it back.");
+    Notice(messages::kTryAgainNextStart);
   }
 
   void Pause() override {}

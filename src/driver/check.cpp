@@ -298,7 +298,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
   // neither is an interrupted run's.
   context.tree = FindTreeDirectories(config);
   const RunError locked = LockRunDirectories({&context}, 0);
-  const bool busy = locked && locked.batchExit == kBatchBusy;
+  const bool busy = locked && locked.exitStatus == kBatchBusy;
   const std::string journal = WaitingJournal(config);
   // The runs are looked at as they would start: after the recovery of an
   // interrupted run, and not while another run is under way.
@@ -328,8 +328,8 @@ int CheckTree(const CommandLine& line, std::string& text) {
   }
 
   if (locked) {
-    report.Line("other runs", locked.name);
-    if (busy) report.Busy(locked.name + ": try again when it has ended");
+    report.Line("other runs", locked.name + locked.note);
+    if (busy) report.Busy(locked.name + locked.note + ": try again when it has ended");
     else report.Problem(ErrorText(locked.status, locked.name));
   } else {
     report.Line("other runs", "none");

@@ -51,9 +51,7 @@ void RestoreUserScreen(const UserScreen& user) {
   platform::DisplayFinalScreen();
   if (user.videoStateSaved) {
     platform::RestoreVideoState(user.videoStateBuffer);
-    platform::SelectDisplayPage0();
     platform::SetVideoMode(user.savedVideoMode);
-    platform::LoadRomFont(user.endFont);
   }
   std::memcpy(platform::Video.memory.data(), user.savedScreen.data(), user.savedScreen.size());
   SetCursor(user.savedCursor[0], user.savedCursor[1]);
@@ -63,7 +61,7 @@ void RestoreUserScreen(const UserScreen& user) {
 void Fail(Program& program, const RunError& error) {
   FatalError(error, *program.view, program.journal);
   program.errorExit = true;
-  program.batchExit = error.batchExit;
+  program.batchExit = error.exitStatus;
 }
 
 // What the run did, for the run log: the counts of a run whose results
@@ -154,7 +152,7 @@ int EndOneRun(Program& program, const RunContext& context, RunError end) {
     case RunError::Kind::None: break;
     case RunError::Kind::File:
       FatalError(end, view, program.journal);
-      status = end.batchExit ? end.batchExit : kBatchStoppedByError;
+      status = end.exitStatus ? end.exitStatus : kBatchStoppedByError;
       outcome = FailedOutcome(began);
       break;
     case RunError::Kind::RunTime:
@@ -167,7 +165,7 @@ int EndOneRun(Program& program, const RunContext& context, RunError end) {
     case RunError::Kind::Quit:
     case RunError::Kind::Refused:
       if (RunError failure = program.journal.RollBack()) FatalError(failure, view, program.journal);
-      status = end.kind == RunError::Kind::Refused ? int(end.status) : kBatchStoppedByError;
+      status = end.kind == RunError::Kind::Refused ? end.exitStatus : kBatchStoppedByError;
       if (!end.note.empty()) view.Notice(end.note);
       outcome = FailedOutcome(began);
       break;
@@ -186,7 +184,7 @@ void EndProgram(Program& program, RunError end) {
   // --batch all logs each of its runs as it ends; an error that comes back
   // here stopped the command before any run began, and is its own line.
   const bool stoppedEveryBbs = program.line.everyBbs && end && end.kind != RunError::Kind::Quit &&
-                               !(end.kind == RunError::Kind::Refused && end.status == kUsageError);
+                               !(end.kind == RunError::Kind::Refused && end.exitStatus == kUsageError);
   if (stoppedEveryBbs) program.runLogged = false;
   const bool logged = !program.idle &&
                       (program.line.everyBbs
@@ -225,9 +223,9 @@ void EndProgram(Program& program, RunError end) {
       quit = true;
       break;
     case RunError::Kind::Refused:
-      if (logged) LogRun(program, context, RunOutcome::Refused, int(end.status));
+      if (logged) LogRun(program, context, RunOutcome::Refused, end.exitStatus);
       std::fprintf(stderr, "hdr-sift: %s\n", Printable(end.note).c_str());  // a refusal may name a file's bytes
-      platform::ProgramExit(end.status);
+      platform::ProgramExit(end.exitStatus);
   }
   // The run's temporary files went with its journal: a start that made no
   // run has none, and removes nothing another run may be using.

@@ -261,10 +261,10 @@ int FetchOnly(Program& program) {
   auto Refused = [&](const RunError& e) {
     if (e.kind == RunError::Kind::Refused) {
       view.Notice(e.note);
-      return int(e.status);
+      return e.exitStatus;
     }
     view.Notice(e.kind == RunError::Kind::File ? ErrorLine(e.status, e.name + e.note) : e.note);
-    return e.batchExit ? e.batchExit : kBatchStoppedByError;
+    return e.exitStatus ? e.exitStatus : kBatchStoppedByError;
   };
   if (RunError e = ChooseConfigFile(program.line, true, general.configFile)) return Refused(e);
   if (RunError e = LoadContext(general, view)) return Refused(e);

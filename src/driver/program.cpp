@@ -37,7 +37,6 @@ constexpr size_t kConfigNameCapacity = 12;
 void SaveUserScreen(UserScreen& user) {
   std::memcpy(user.savedScreen.data(), platform::Video.memory.data(), user.savedScreen.size());
   platform::GetCursorPosition(user.savedCursor[0], user.savedCursor[1]);
-  user.endFont = platform::ScreenRowsMinus1() > 25 ? 0x12 : 0x14;
   user.savedVideoMode = platform::VideoMode();
 }
 
@@ -101,7 +100,7 @@ void TakeNamedConfig(const std::string& given, ConfigFileChoice& file) {
   std::string name = given;
   std::string base = name;
   if (name.find('/') != std::string::npos) {
-    base = UpperCase(name.substr(name.find_last_of('/') + 1));
+    base = CutName(UpperCase(name.substr(name.find_last_of('/') + 1)));
   } else {
     name = UpperCase(name);
     if (name.size() > kConfigNameCapacity) name.resize(kConfigNameCapacity);
@@ -174,8 +173,8 @@ RunError LockRunDirectories(const std::vector<const RunContext*>& contexts, unsi
   platform::Status s = waitSeconds ? platform::LockDirectoriesWaiting(dirs, busy, waitSeconds)
                                    : platform::LockDirectories(dirs, busy);
   if (s == platform::kAccessDenied) {
-    RunError e = FileError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
-    e.batchExit = kBatchBusy;
+    RunError e = LineError(platform::kOk, "HDR-SIFT is already running on " + DirectoryName(context, busy));
+    e.exitStatus = kBatchBusy;
     return e;
   }
   if (s) return FileError(s, DirectoryName(context, busy));

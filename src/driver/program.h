@@ -21,7 +21,6 @@ struct UserScreen {
   std::array<uint8_t, platform::kVideoBytes> savedScreen{};
   std::array<uint8_t, 2> savedCursor{};  // column, row
   uint8_t savedVideoMode = 0;
-  uint8_t endFont = 0x14;
   std::array<uint8_t, platform::kVideoStateBytes> videoStateBuffer{};
   bool videoStateSaved = false;
 };
@@ -37,7 +36,7 @@ struct Program {
   UserScreen user;
   RunContext context;
   MenuState menu;
-  RunChoice choice;  // the list chosen, "###" after Alt+X or Ctrl-C
+  RunChoice choice;  // the list chosen at the menu or on the command line
   RunPlan plan;
   Journal journal;
   uint8_t helpPage = 1;    // the page the help viewer opens at

@@ -17,14 +17,14 @@ void Say(const std::string& text) { std::fprintf(stderr, "hdr-sift: %s\n", Print
 int Failed(const RunError& e) {
   if (e.kind == RunError::Kind::Refused) {
     Say(e.note);
-    return int(e.status);
+    return e.exitStatus;
   }
   if (e.kind == RunError::Kind::RunTime) {
     Say("Runtime error " + std::to_string(e.status) + " at " + e.place);
     return kBatchRunTimeError;
   }
   std::fprintf(stderr, "%s\n", ErrorText(e.status, e.name + e.note).c_str());
-  return e.batchExit ? e.batchExit : kUndoRefused;
+  return e.exitStatus ? e.exitStatus : kUndoRefused;
 }
 
 std::string StepLine(const UndoStep& step, bool dryRun) {

@@ -12,7 +12,7 @@ int64_t HeaderCapacity() {
 // The order rule: a number at or below the head's goes first (before a head
 // of the same number); any other goes after every node of its number.
 RunError InsertHeader(HeaderListState& list, const HeaderNode& node) {
-  if (platform::LargestFreeBlock() < kMemoryReserve) return FileError(platform::kOutOfMemory, "!");
+  if (platform::LargestFreeBlock() < kMemoryReserve) return LineError(platform::kOutOfMemory, "!");
   HeaderNode held = node;
   if (list.nodes.empty() || node.number < list.headNumber) {
     held.order = ++list.backOrder;

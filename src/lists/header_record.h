@@ -1,6 +1,6 @@
 // The header record of a TPK list file, the list file's record transfers,
-// the rule by which every number is read from text, and the ordered list of
-// headers held in memory while a list is merged.
+// the number a record carries (read by the one rule of base/text.h), and the
+// ordered list of headers held in memory while a list is merged.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -22,6 +22,8 @@ inline constexpr uint8_t kNewMailMark = 0x10;
 inline constexpr uint8_t kKilledMark = 'K';
 inline constexpr uint8_t kPlusMark = '+';
 
+// What a held header costs of the program's memory, and what is kept back
+// from the headers for the rest of the run.
 inline constexpr int64_t kHeaderNodeBytes = 88;
 inline constexpr int64_t kMemoryReserve = 1024;
 

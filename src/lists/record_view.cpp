@@ -4,26 +4,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "lists/header_record.h"
 #include "platform/cp437.h"
 #include "platform/record_file.h"
 
 namespace {
 
+// An RXMSG.TPK entry, as tpkfiles/tagging.h lays it out (that layer is above
+// this one).
 constexpr size_t kTagBytes = 27;
 
 std::string Hex(uint8_t b) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", b);
   return text;
-}
-
-// A field as it is stored, without the blanks that pad it to its width;
-// blanks before its text are the record's own (a title that begins with
-// blanks, a field pushed right by a longer one before it).
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
 }
 
 std::string_view Columns(std::string_view record, size_t first, size_t last) {
@@ -130,6 +125,9 @@ ShownRecord ShowListRecord(std::string_view r) {
     s.values = {"damaged", "", "", "", "", "", "", "", std::string(r)};
     return s;
   }
+  // Each field as it is stored, without the blanks that pad it to its
+  // width; blanks before its text are the record's own (a title that begins
+  // with blanks, a field pushed right by a longer one before it).
   s.values = {MarkWords(uint8_t(r[0])),
               Trimmed(Columns(r, 2, 8)),
               Trimmed(Columns(r, 9, 9)),

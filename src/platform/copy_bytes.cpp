@@ -17,7 +17,9 @@ bool KernelCopyUnsupported(int err) {
   return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
 }
 
-Status WriteAll(int fd, const char* data, size_t n, uint64_t& copied) {
+}  // namespace
+
+Status WriteAll(int fd, const char* data, size_t n, uint64_t& written) {
   while (n > 0) {
     ssize_t w = write(fd, data, n);
     if (w < 0 && errno == EINTR) continue;
@@ -25,12 +27,10 @@ Status WriteAll(int fd, const char* data, size_t n, uint64_t& copied) {
     if (w == 0) return StatusFromErrno(ENOSPC);
     data += w;
     n -= size_t(w);
-    copied += uint64_t(w);
+    written += uint64_t(w);
   }
   return kOk;
 }
-
-}  // namespace
 
 Status CopyFileBytes(int in, int out, uint64_t& copied) {
   copied = 0;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/copy_bytes.h"
 #include "platform/dos_names.h"
 #include "platform/file_steps.h"
@@ -257,19 +258,6 @@ Status EraseFile(const FileName& name) {
   return kOk;
 }
 
-Status GetAttributes(const FileName& name, uint8_t& attr) {
-  if (Status stepped = FileStep()) return stepped;
-  attr = 0;
-  HostName host = name.Resolve();
-  if (host.status) return host.status;
-  struct stat st;
-  if (lstat(host.path.c_str(), &st) != 0) return StatusFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
-  else attr |= kAttrArchive;
-  if (!(st.st_mode & S_IWUSR)) attr |= kAttrReadOnly;
-  return kOk;
-}
-
 // Only a regular file has attributes to set: a mode change never goes
 // through a link to another file.
 Status SetAttributes(const FileName& name, uint8_t attr) {
@@ -342,9 +330,7 @@ Status FindFirst(std::string_view pattern, uint8_t attr, DirSearch& search) {
       continue;
     }
     if (!IsBareDosName(name)) continue;
-    std::string upper(name);
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = char(c - 32);
+    const std::string upper = AsciiUpperCase(name);
     struct stat st;
     std::string full = host.path + "/" + std::string(name);
     if (stat(full.c_str(), &st) != 0) continue;

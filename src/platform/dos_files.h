@@ -68,7 +68,6 @@ Status CloseFile(DosFile& f);
 // These act on a link itself, never on what it points to.
 Status RenameFile(const FileName& from, const FileName& to);
 Status EraseFile(const FileName& name);
-Status GetAttributes(const FileName& name, uint8_t& attr);
 Status SetAttributes(const FileName& name, uint8_t attr);
 
 struct FileStamp {

@@ -10,13 +10,12 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/host_files.h"
 #include "platform/user_places.h"
 
 namespace platform {
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 bool Exists(const std::string& path) {
   struct stat st;

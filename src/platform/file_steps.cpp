@@ -91,8 +91,6 @@ Status FileStep() {
   return kOk;
 }
 
-uint64_t FileStepCount() { return gSteps.count; }
-
 namespace {
 
 void NoteFlush(const char* what, const std::string& path) {

@@ -17,7 +17,6 @@ namespace platform {
 // 0: go on with the step. Otherwise the step must fail with this status
 // without acting.
 Status FileStep();
-uint64_t FileStepCount();
 
 // Checks the HDRSIFT_FAIL_STEP setting; false with a reason when malformed.
 bool ParseFailStepSetting(const std::string& text, std::string& error);

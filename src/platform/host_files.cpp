@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/copy_bytes.h"
+#include "platform/dos_files.h"
 #include "platform/file_steps.h"
 #include "platform/flush_together.h"
 
@@ -19,18 +20,6 @@ namespace {
 
 // FAT keeps no modes: a mode change there fails, and there is nothing to keep.
 bool ModesUnsupported(int err) { return err == EPERM || err == ENOTSUP || err == ENOSYS; }
-
-Status WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, data, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) return StatusFromErrno(errno);
-    if (w == 0) return kWriteError;
-    data += w;
-    n -= size_t(w);
-  }
-  return kOk;
-}
 
 Status ByteCopy(const std::string& from, const std::string& copy) {
   int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -82,7 +71,8 @@ Status SyncPath(const std::string& path, int flags) {
 }
 
 Status WriteAndSync(int fd, const std::string& bytes) {
-  Status s = WriteAll(fd, bytes.data(), bytes.size());
+  uint64_t written = 0;
+  Status s = WriteAll(fd, bytes.data(), bytes.size(), written);
   if (!s && fsync(fd) != 0) s = StatusFromErrno(errno);
   NoteFlushWait();
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
@@ -246,7 +236,8 @@ Status HostWriteNewDurably(const std::string& path, const std::string& bytes,
   if (Status s = FileStep()) return s;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return StatusFromErrno(errno);
-  Status s = WriteAll(fd, bytes.data(), bytes.size());
+  uint64_t written = 0;
+  Status s = WriteAll(fd, bytes.data(), bytes.size(), written);
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
   if (s) return s;
   return SyncWrittenWith(path, directories);
@@ -260,8 +251,7 @@ namespace {
 Status AppendByRewriting(const std::string& path, const std::string& bytes) {
   std::string text;
   if (Status s = HostReadAll(path, text)) return s;
-  std::string temporary = path;
-  temporary.back() = '$';
+  const std::string temporary = TemporaryName(path);
   if (unlink(temporary.c_str()) != 0 && errno != ENOENT) return StatusFromErrno(errno);  // a crash's leftover
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return StatusFromErrno(errno);
@@ -302,7 +292,8 @@ Status Append(const std::string& path, const std::string& bytes) {
     close(fd);
     return StatusFromErrno(err);
   }
-  Status s = WriteAll(fd, bytes.data() + w, bytes.size() - size_t(w));
+  uint64_t written = 0;
+  Status s = WriteAll(fd, bytes.data() + w, bytes.size() - size_t(w), written);
   if (close(fd) != 0 && !s) s = StatusFromErrno(errno);
   return s;
 }

@@ -32,11 +32,6 @@ void SetRunTimeErrorExitCode(int code);
 // code.
 [[noreturn]] void RunTimeError(Status status, std::string_view place);
 
-// An unguarded step: any status but 0 ends the program with the report.
-inline void StopOnError(Status status, std::string_view place) {
-  if (status) RunTimeError(status, place);
-}
-
 // Ends the program with `code` after the display has been closed.
 [[noreturn]] void ProgramExit(int code);
 

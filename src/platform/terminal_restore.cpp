@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/copy_bytes.h"
 #include "platform/signals.h"
 
 namespace platform::terminal {
@@ -30,18 +31,14 @@ RestoreData gRestore;
 volatile sig_atomic_t gArmed = 0;
 volatile sig_atomic_t gResumed = 0;
 
-void WriteAll(const char* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = write(gRestore.fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= size_t(n);
-  }
+// What the terminal could not take is lost: nothing is left to tell it to.
+void WriteToTerminal(const char* data, size_t length) {
+  uint64_t written = 0;
+  (void)WriteAll(gRestore.fd, data, length, written);
 }
 
 void GiveBack() {
-  WriteAll(gRestore.leave, gRestore.leaveLength);
+  WriteToTerminal(gRestore.leave, gRestore.leaveLength);
   tcsetattr(gRestore.fd, TCSANOW, &gRestore.user);
 }
 
@@ -75,7 +72,7 @@ void OnStop(int) {
   sigaction(SIGTSTP, &action, nullptr);
   if (gArmed) {
     tcsetattr(gRestore.fd, TCSANOW, &gRestore.program);
-    WriteAll(gRestore.resume, gRestore.resumeLength);
+    WriteToTerminal(gRestore.resume, gRestore.resumeLength);
     gResumed = 1;
   }
   errno = saved;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/host_files.h"
 
 namespace platform {
@@ -16,13 +17,13 @@ std::string XdgPlace(const char* variable, const char* homeDefault) {
   return {};
 }
 
-std::string_view Trimmed(std::string_view text) {
+// A line of the drives file without the blanks and tabs around it, and
+// without the CR that a file written on DOS ends its lines with.
+std::string_view Stripped(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
 }
-
-char DriveIndexLetter(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 
 }  // namespace
 
@@ -35,12 +36,12 @@ bool ParseDrivesText(std::string_view text, DriveTable& drives, std::string& err
   int number = 0;
   while (!text.empty()) {
     size_t end = text.find('\n');
-    std::string_view line = Trimmed(text.substr(0, end));
+    std::string_view line = Stripped(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     if (line.empty() || line[0] == '#') continue;
-    const char letter = DriveIndexLetter(line[0]);
-    std::string_view directory = line.size() > 2 ? Trimmed(line.substr(2)) : std::string_view();
+    const char letter = AsciiUpper(line[0]);
+    std::string_view directory = line.size() > 2 ? Stripped(line.substr(2)) : std::string_view();
     if (letter < 'A' || letter > 'Z' || line.size() < 2 || line[1] != ':' || directory.empty() ||
         directory[0] != '/' || (line.size() > 2 && line[2] != ' ' && line[2] != '\t')) {
       error = "line " + std::to_string(number) + ": expected a drive and an absolute directory, as \"C: /home/me/dos\"";
@@ -79,7 +80,7 @@ const std::string& DrivesFileDirectory(char drive) {
     return drives;
   }();
   static const std::string kNone;
-  const char letter = DriveIndexLetter(drive);
+  const char letter = AsciiUpper(drive);
   if (letter < 'A' || letter > 'Z') return kNone;
   return kDrives[size_t(letter - 'A')];
 }

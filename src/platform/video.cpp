@@ -132,10 +132,6 @@ void SetBorderColour(uint8_t value) {
   DisplayChanged();
 }
 
-void SelectDisplayPage0() {}
-
-void LoadRomFont(uint8_t font) { Video.font = font; }
-
 uint32_t PaletteColour(uint8_t value) {
   // rgbRGB: bits 2,1,0 primary red, green, blue (2/3); bits 5,4,3 secondary (1/3).
   auto level = [value](int primary, int secondary) {

@@ -1,6 +1,6 @@
 // The text video hardware as the BIOS presents it: 80 x 50 cells of
 // character (code page 437) and attribute, a cursor with its shape, the
-// video mode, palette registers, border colour and font. The display backend
+// video mode, palette registers and border colour. The display backend
 // shows the top-left 80 x 25 cells; nothing here draws anything itself.
 #pragma once
 #include <array>
@@ -25,7 +25,6 @@ struct VideoHardware {
   uint8_t displayCode = 0x08;  // VGA with analogue colour display
   std::array<uint8_t, 16> palette{};  // 6-bit rgbRGB values
   uint8_t border = 0;
-  uint8_t font = 0x14;
 };
 
 extern VideoHardware Video;
@@ -54,8 +53,6 @@ void SaveVideoState(std::array<uint8_t, kVideoStateBytes>& buffer);
 void RestoreVideoState(const std::array<uint8_t, kVideoStateBytes>& buffer);
 void SetPaletteRegister(uint8_t reg, uint8_t value);
 void SetBorderColour(uint8_t value);
-void SelectDisplayPage0();
-void LoadRomFont(uint8_t font);
 
 // The 24-bit colour of a 6-bit rgbRGB palette value.
 uint32_t PaletteColour(uint8_t value);

@@ -29,13 +29,6 @@ std::string LastComponent(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  return out;
-}
-
 // ---- the journal's text ----
 
 std::string Hash(const std::string& text) {
@@ -396,7 +389,7 @@ struct Resolver {
     DirectoryIndex& index = indexes[dir];
     std::vector<std::string> names;
     if (Status s = platform::HostDirectoryNames(tree.Of(dir), names)) Fail(FileError(s, DirectoryDos(config, dir)));
-    for (std::string& n : names) index[Upper(n)].push_back(std::move(n));
+    for (std::string& n : names) index[UpperCase(n)].push_back(std::move(n));
     for (auto& [upper, spellings] : index) std::sort(spellings.begin(), spellings.end());
     return index;
   }
@@ -405,7 +398,7 @@ struct Resolver {
   // are an error.
   std::string Existing(RunDir dir, const std::string& dos, const std::string& base) {
     const DirectoryIndex& index = IndexOf(dir);
-    auto it = index.find(Upper(base));
+    auto it = index.find(UpperCase(base));
     if (it == index.end()) return {};
     if (it->second.size() > 1) Fail(FileError(platform::kOk, dos, " is there as " + it->second[0] + " and as " + it->second[1]));
     return it->second.front();
@@ -606,7 +599,7 @@ bool MatchEntries(std::vector<JournalEntry>& entries, const std::vector<RunFileS
       reason = "it names " + Printable(e.name) + ", not a file of a run here";
       return false;
     }
-    if (!seen.insert(Upper(e.name) + char(e.dir)).second) {
+    if (!seen.insert(UpperCase(e.name) + char(e.dir)).second) {
       reason = "it names " + Printable(e.name) + " twice";
       return false;
     }

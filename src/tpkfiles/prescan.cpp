@@ -19,7 +19,7 @@ RunError RefuseWhileUploadsWait(const ProgramConfigRecord& config, const RunPass
   if (platform::Absent(there)) return {};
   // A queue that cannot be looked at may hold uploads all the same.
   if (there) return FileError(there, name);
-  return FileError(platform::kOk, "Messages for upload. Can't update " + ListItemName(config.privateListName));
+  return LineError(platform::kOk, "Messages for upload. Can't update " + ListItemName(config.privateListName));
 }
 
 // A line the layout cannot read is left out of every list, so it is no

@@ -1,5 +1,6 @@
-// Automatic tagging: the tag test of a captured header, and the rebuild of
-// TPK's RXMSG.TPK, whose entries name records of the list files by number.
+// TPK's RXMSG.TPK, whose entries name records of the list files by number:
+// its rebuild after a list is written. Which captured header is tagged is
+// decided while it is converted (lists/header_convert).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -23,5 +24,7 @@ struct RunPass;
 // each marked record of the pass's new list.
 [[nodiscard]] RunError UpdateTagFile(const RunContext& context, RunPass& pass, Reporter& report);
 
+// The entry's message number.
 int32_t TagEntryNumber(const TagEntry& e);
+// Sets the message number and the record's 1-based place in its list file.
 void SetTagEntryNumbers(TagEntry& e, int32_t message, int32_t record);

@@ -94,10 +94,13 @@ TEST(RunLog, ALineCutShortNeverGluesTheNextOnto) {
   EXPECT_EQ(support::ReadWholeFile(log), ended);
 }
 
-TEST(FileOps, UpperCaseTurnsOnlyLettersAndKeepsEightyCharacters) {
+// Upper-casing keeps the whole text; a name is cut to its 80 characters
+// only where it is asked for.
+TEST(FileOps, UpperCaseTurnsOnlyLettersAndCutNameKeepsEightyCharacters) {
   EXPECT_EQ(UpperCase("abc-xyz"), "ABC-XYZ");
   EXPECT_EQ(UpperCase("\x81\xE9z"), "\x81\xE9Z");
-  EXPECT_EQ(UpperCase(std::string(100, 'q')), std::string(80, 'Q'));
+  EXPECT_EQ(UpperCase(std::string(100, 'q')), std::string(100, 'Q'));
+  EXPECT_EQ(CutName(UpperCase(std::string(100, 'q'))), std::string(80, 'Q'));
 }
 
 TEST(FileOps, BuildRunFilesNamesTheFilesAndTheirBackups) {

@@ -125,7 +125,8 @@ TEST(HeaderList, OutOfMemoryStopsBeforeTheInsertion) {
   EXPECT_EQ(HeaderCapacity(), 0);                  // truncated towards zero
   RunError e = InsertHeader(list, Node(2, 'b'));   // 1023 free: out of memory
   EXPECT_EQ(e.status, 203);
-  EXPECT_EQ(e.name, "!");
+  EXPECT_EQ(e.name, "");  // the line names no file
+  EXPECT_EQ(e.note, "!");
   EXPECT_EQ(list.nodes.size(), 1u);
   ClearHeaderList(list);
   unsetenv("HDRSIFT_HEAP");

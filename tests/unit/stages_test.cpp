@@ -89,13 +89,14 @@ class Recorder final : public Reporter {
 };
 
 // A stage's result in one line: "None", "Quit", "File STATUS NAME[ | NOTE]"
-// or "RunTime STATUS PLACE".
+// ("File STATUS TEXT" for a line that names no file) or "RunTime STATUS PLACE".
 std::string Show(const RunError& e) {
   switch (e.kind) {
     case RunError::Kind::None: return "None";
     case RunError::Kind::Quit: return "Quit";
     case RunError::Kind::Refused: return "Refused " + e.note;
     case RunError::Kind::File:
+      if (e.name.empty()) return "File " + std::to_string(e.status) + " " + e.note;
       return "File " + std::to_string(e.status) + " " + e.name + (e.note.empty() ? "" : " | " + e.note);
     case RunError::Kind::RunTime: return "RunTime " + std::to_string(e.status) + " " + e.place;
   }
