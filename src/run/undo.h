@@ -10,7 +10,7 @@
 
 #include "base/run_error.h"
 #include "config/run_context.h"
-#include "run/rollback.h"
+#include "run/journal.h"
 #include "run/run_setup.h"
 
 // An undo that cannot be taken (nothing to undo, a file changed since, a
