@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -93,44 +94,53 @@ enum class RunKind : uint8_t { List, Registration };
 
 struct RunFileRow {
   RunFileId id;
-  RunKind run;
-  RunDir dir;
-  NameRule rule;
-  const char* text;
+  RunKind run = RunKind::List;
+  RunDir dir = RunDir::Lists;
+  NameRule rule = NameRule::Fixed;
+  const char* text = "";
   // Where the set-up keeps the name; null for a file of the run alone.
-  RunFile RunFileNames::*name;
+  RunFile RunFileNames::*name = nullptr;
   // Where its kept backup's name is; null when the set-up keeps none.
-  RunFile KeptBackupNames::*backup;
+  RunFile KeptBackupNames::*backup = nullptr;
   // The journal keeps a rollback copy of it (and of its kept backup); a
   // file that is not copied is the run's alone, removed at every end.
-  bool copied;
-  bool kept;         // a change leaves the previous version as its "_" backup
-  bool writtenAnew;  // it is written under its temporary name ("$"), then renamed
-  // Its place among the files an undo gives back (from 1, the order the
-  // undo record lists them in); 0 for a file no undo replaces.
-  uint8_t undoPlace;
-  // A name not there yet is spelled like the row `like` (when `hasLike`),
-  // or like the list's directory in the menu (`bbsStyle`), or else in the
+  bool copied = true;
+  bool kept = true;         // a change leaves the previous version as its "_" backup
+  bool writtenAnew = true;  // it is written under its temporary name ("$"), then renamed
+  // Its place among the files an undo gives back, from 1: the order the
+  // undo record lists them in and the undo takes them. 0: no undo replaces it.
+  uint8_t undoPlace = 0;
+  // A name not there yet is spelled like the file of the row `like`, or
+  // like the list's directory in the menu (`bbsStyle`), or else in the
   // style of its own directory.
-  bool hasLike;
-  RunFileId like;
-  bool bbsStyle;
+  std::optional<RunFileId> like = std::nullopt;
+  bool bbsStyle = false;
 };
 
 inline constexpr RunFileRow kRunFileTable[] = {
-  // id                      run                    dir           rule                    text             name                        backup                         copied kept  anew   undo like?  like                  bbsStyle
-  {RunFileId::ExecAuto,    RunKind::Registration, RunDir::Main,    NameRule::Fixed,         "EXECAUTO.TPK",   &RunFileNames::execAuto,    &KeptBackupNames::execAuto,    true,  true,  true,  0, false, RunFileId::ExecAuto,    false},
-  {RunFileId::List,        RunKind::List,         RunDir::Lists,   NameRule::OfList,        "LST",            &RunFileNames::list,        &KeptBackupNames::list,        true,  true,  true,  1, true,  RunFileId::Num,         false},
-  {RunFileId::Capture,     RunKind::List,         RunDir::Capture, NameRule::Capture,       "",               &RunFileNames::capture,     &KeptBackupNames::capture,     true,  true,  false, 4, false, RunFileId::Capture,     true},
-  {RunFileId::Num,         RunKind::List,         RunDir::Lists,   NameRule::OfList,        "NUM",            &RunFileNames::num,         &KeptBackupNames::num,         true,  true,  true,  2, false, RunFileId::Num,         true},
-  {RunFileId::TagFile,     RunKind::List,         RunDir::Lists,   NameRule::Fixed,         "RXMSG.TPK",      &RunFileNames::tagFile,     &KeptBackupNames::tagFile,     true,  true,  true,  3, true,  RunFileId::List,        false},
-  {RunFileId::PrivateList, RunKind::List,         RunDir::Lists,   NameRule::OfPrivateList, "LST",            &RunFileNames::privateList, &KeptBackupNames::privateList, true,  true,  true,  5, true,  RunFileId::PrivateNum,  false},
-  {RunFileId::PrivateNum,  RunKind::List,         RunDir::Lists,   NameRule::OfPrivateList, "NUM",            &RunFileNames::privateNum,  &KeptBackupNames::privateNum,  true,  true,  true,  6, true,  RunFileId::TagFile,     false},
-  // The undo record is written in the run, so that it is as all or nothing
-  // as the files it names.
-  {RunFileId::UndoRecord,  RunKind::List,         RunDir::Main,    NameRule::Fixed,         kUndoRecordName,  &RunFileNames::undoRecord,  nullptr,                       true,  false, true,  0, false, RunFileId::UndoRecord,  false},
-  // The private mail collected from the capture, spelled like the capture.
-  {RunFileId::PrivateMail, RunKind::List,         RunDir::Work,    NameRule::Fixed,         kPrivateMailFile, nullptr,                    nullptr,                       false, true,  true,  0, true,  RunFileId::Capture,     false},
+    {.id = RunFileId::ExecAuto, .run = RunKind::Registration, .dir = RunDir::Main, .text = "EXECAUTO.TPK",
+     .name = &RunFileNames::execAuto, .backup = &KeptBackupNames::execAuto},
+    {.id = RunFileId::List, .rule = NameRule::OfList, .text = "LST", .name = &RunFileNames::list,
+     .backup = &KeptBackupNames::list, .undoPlace = 1, .like = RunFileId::Num},
+    // A capture is never written anew: the run renames it to its backup.
+    {.id = RunFileId::Capture, .dir = RunDir::Capture, .rule = NameRule::Capture, .name = &RunFileNames::capture,
+     .backup = &KeptBackupNames::capture, .writtenAnew = false, .undoPlace = 4, .bbsStyle = true},
+    {.id = RunFileId::Num, .rule = NameRule::OfList, .text = "NUM", .name = &RunFileNames::num,
+     .backup = &KeptBackupNames::num, .undoPlace = 2, .bbsStyle = true},
+    {.id = RunFileId::TagFile, .text = "RXMSG.TPK", .name = &RunFileNames::tagFile, .backup = &KeptBackupNames::tagFile,
+     .undoPlace = 3, .like = RunFileId::List},
+    {.id = RunFileId::PrivateList, .rule = NameRule::OfPrivateList, .text = "LST", .name = &RunFileNames::privateList,
+     .backup = &KeptBackupNames::privateList, .undoPlace = 5, .like = RunFileId::PrivateNum},
+    {.id = RunFileId::PrivateNum, .rule = NameRule::OfPrivateList, .text = "NUM", .name = &RunFileNames::privateNum,
+     .backup = &KeptBackupNames::privateNum, .undoPlace = 6, .like = RunFileId::TagFile},
+    // The undo record is written in the run, so that it is as all or nothing
+    // as the files it names.
+    {.id = RunFileId::UndoRecord, .dir = RunDir::Main, .text = kUndoRecordName, .name = &RunFileNames::undoRecord,
+     .kept = false},
+    // The private mail collected from the capture, spelled like the capture;
+    // its "_" is the private-mail pass's capture backup.
+    {.id = RunFileId::PrivateMail, .dir = RunDir::Work, .text = kPrivateMailFile, .copied = false,
+     .like = RunFileId::Capture},
 };
 
 // The row of a file, by its id.
@@ -153,8 +163,8 @@ constexpr bool RunFileTableIsWhole() {
       if (!row.name || !row.backup || !row.copied) return false;
       ++replaced;
     }
-    if (row.hasLike && (size_t(row.like) >= kRunFileCount || row.like == row.id ||
-                        kRunFileTable[size_t(row.like)].run != row.run))
+    if (row.like && (size_t(*row.like) >= kRunFileCount || *row.like == row.id ||
+                     kRunFileTable[size_t(*row.like)].run != row.run))
       return false;
   }
   for (size_t place = 1; place <= replaced; ++place) {

@@ -123,7 +123,7 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   for (const RunFileRow& row : kRunFileTable) {
     if (at[size_t(row.id)] < 0) continue;
     RunFileSpec& spec = specs[size_t(at[size_t(row.id)])];
-    if (row.hasLike) spec.like = at[size_t(row.like)];
+    if (row.like) spec.like = at[size_t(*row.like)];
     if (row.bbsStyle) spec.style = bbsDirectory;
   }
   return specs;

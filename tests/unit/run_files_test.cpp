@@ -59,9 +59,9 @@ TEST(RunFileTable, EveryRowIsInTheJournalOfItsRunWithItsCompanions) {
     ASSERT_GE(at, 0);
     const RunFileSpec& spec = specs[size_t(at)];
     EXPECT_EQ(spec.role, row.copied ? RunFileRole::File : RunFileRole::Temporary);
-    if (row.hasLike) {
+    if (row.like) {
       ASSERT_GE(spec.like, 0);
-      EXPECT_EQ(specs[size_t(spec.like)].file.dos, FileOfRow(RunFileRowOf(row.like), config, subject).dos);
+      EXPECT_EQ(specs[size_t(spec.like)].file.dos, FileOfRow(RunFileRowOf(*row.like), config, subject).dos);
     } else {
       EXPECT_EQ(spec.like, -1);
     }
