@@ -101,23 +101,30 @@ RunFile CaptureFileOf(const ProgramConfigRecord& config, std::string_view bbs) {
   return FileIn(config.captureDir, RunDir::Capture, bbs);
 }
 
+RunFile RunFileOf(const RunFileRow& row, const ProgramConfigRecord& c, std::string_view bbs, const RunFile& capture) {
+  // The current directory, of the run's own temporary files, has no DOS
+  // name of its own: its files are named plainly.
+  const std::string dosDir = row.dir == RunDir::Main      ? c.mainDir
+                             : row.dir == RunDir::Lists   ? c.listsDir
+                             : row.dir == RunDir::Capture ? c.captureDir
+                                                          : std::string();
+  switch (row.rule) {
+    case NameRule::Fixed: return FileIn(dosDir, row.dir, row.text);
+    case NameRule::OfList: return FileIn(dosDir, row.dir, ListFileName(std::string(bbs), row.text));
+    case NameRule::OfPrivateList: return FileIn(dosDir, row.dir, ListFileName(c.privateListName, row.text));
+    case NameRule::Capture: return capture;
+  }
+  return capture;
+}
+
 void BuildRunFiles(const ProgramConfigRecord& c, std::string_view bbs, const RunFile& capture, RunFileNames& f,
                    KeptBackupNames& k) {
-  const std::string name(bbs);
-  f.execAuto = FileIn(c.mainDir, RunDir::Main, "EXECAUTO.TPK");
-  f.list = FileIn(c.listsDir, RunDir::Lists, ListFileName(name, "LST"));
-  f.capture = capture;
-  f.num = FileIn(c.listsDir, RunDir::Lists, ListFileName(name, "NUM"));
-  f.tagFile = FileIn(c.listsDir, RunDir::Lists, "RXMSG.TPK");
-  f.privateList = FileIn(c.listsDir, RunDir::Lists, ListFileName(c.privateListName, "LST"));
-  f.privateNum = FileIn(c.listsDir, RunDir::Lists, ListFileName(c.privateListName, "NUM"));
-  f.undoRecord = FileIn(c.mainDir, RunDir::Main, kUndoRecordName);
-  k.shortName = MarkedName(name, '_');
-  k.execAuto = MarkedFile(f.execAuto, '_');
-  k.list = MarkedFile(f.list, '_');
-  k.capture = MarkedFile(f.capture, '_');
-  k.num = MarkedFile(f.num, '_');
-  k.tagFile = MarkedFile(f.tagFile, '_');
+  for (const RunFileRow& row : kRunFileTable) {
+    if (!row.name) continue;
+    f.*row.name = RunFileOf(row, c, bbs, capture);
+    if (row.backup) k.*row.backup = MarkedFile(f.*row.name, '_');
+  }
+  k.shortName = MarkedName(bbs, '_');
 }
 
 TreeDirectories FindTreeDirectories(const ProgramConfigRecord& config) {

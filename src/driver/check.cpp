@@ -18,7 +18,7 @@
 #include "platform/program_data.h"
 #include "platform/text_file.h"
 #include "platform/user_places.h"
-#include "run/rollback.h"
+#include "run/recovery.h"
 #include "run/run_start.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "base/reporter.h"
 #include "base/text.h"
-#include "run/rollback.h"
+#include "run/journal.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "console/menu.h"
 #include "driver/options.h"
 #include "platform/video.h"
-#include "run/rollback.h"
+#include "run/journal.h"
+#include "run/recovery.h"
 #include "run/run_setup.h"
 
 // The user's screen as the program found it, put back at the end.

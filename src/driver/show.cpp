@@ -13,7 +13,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/tree_lock.h"
-#include "run/rollback.h"
+#include "run/recovery.h"
 #include "tpkfiles/tagging.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/run_error.h"
 #include "config/run_context.h"
-#include "run/rollback.h"
+#include "run/journal.h"
 #include "run/run_setup.h"
 
 class Reporter;

@@ -1,5 +1,6 @@
 #include "run/run_setup.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "base/reporter.h"
@@ -11,31 +12,23 @@ namespace {
 
 using R = RunFileRole;
 
-// A file of the run, its kept backup and, for a file the run writes anew,
-// its temporary name; the two follow the file's spelling. Returns the
-// file's place in the list.
-int AddWithCompanions(std::vector<RunFileSpec>& specs, const RunFile& file, const RunFile& backup, bool made) {
-  const int at = int(specs.size());
-  specs.push_back({file, R::File, -1, {}});
-  specs.push_back({backup, R::Backup, at, {}});
-  if (made) specs.push_back({{platform::TemporaryName(file.dos), {}, file.dir}, R::Temporary, at, {}});
-  return at;
-}
-
 // The host paths found for the specs, given to every name of `files` and
-// `backups` that they cover.
+// `backups` that a row of the table keeps there.
 void TakeHostPaths(const std::vector<RunFileSpec>& specs, RunFileNames& files, KeptBackupNames& backups) {
   auto take = [&](RunFile& f) {
     for (const RunFileSpec& s : specs)
       if (s.file.dos == f.dos && s.file.dir == f.dir) f.host = s.file.host;
   };
-  for (RunFile* f : {&files.execAuto, &files.list, &files.capture, &files.num, &files.tagFile, &files.privateList,
-                     &files.privateNum, &files.undoRecord, &backups.execAuto, &backups.list, &backups.capture, &backups.num,
-                     &backups.tagFile})
-    take(*f);
+  for (const RunFileRow& row : kRunFileTable) {
+    if (row.name) take(files.*row.name);
+    if (row.backup) take(backups.*row.backup);
+  }
 }
 
-RunFile PrivateMailFile() { return {kPrivateMailFile, {}, RunDir::Work}; }
+// The collected private mail, the capture of the private-mail pass.
+RunFile PrivateMailFile() {
+  return RunFileOf(RunFileRowOf(RunFileId::PrivateMail), ProgramConfigRecord{}, {}, RunFile{});
+}
 
 // A cleaning-only run needs no capture file; without cleaning there is
 // nothing to do, and the missing file is the error. A capture that is there
@@ -104,40 +97,35 @@ RunError RegisterProgram(const RunContext& context, Journal& journal, Reporter& 
 }  // namespace
 
 std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std::string_view subject) {
-  std::vector<RunFileSpec> specs;
   RunFileNames f;
   KeptBackupNames k;
-  BuildRunFiles(config, subject, CaptureFileOf(config, subject), f, k);
-  if (subject == kRegistrationSubject) {
-    AddWithCompanions(specs, f.execAuto, k.execAuto, true);
-    return specs;
+  const RunFile capture = CaptureFileOf(config, subject);
+  BuildRunFiles(config, subject, capture, f, k);
+  const RunKind run = subject == kRegistrationSubject ? RunKind::Registration : RunKind::List;
+  // Each file of the run, then its kept backup, then the temporary name it
+  // is written under; the two follow the file's spelling.
+  std::vector<RunFileSpec> specs;
+  std::array<int, kRunFileCount> at;
+  at.fill(-1);
+  for (const RunFileRow& row : kRunFileTable) {
+    if (row.run != run) continue;
+    const RunFile file = row.name ? f.*row.name : RunFileOf(row, config, subject, capture);
+    const int place = int(specs.size());
+    at[size_t(row.id)] = place;
+    specs.push_back({file, row.copied ? R::File : R::Temporary, -1, {}});
+    if (row.kept) specs.push_back({MarkedFile(file, '_'), row.copied ? R::Backup : R::Temporary, place, {}});
+    if (row.writtenAnew)
+      specs.push_back({{platform::TemporaryName(file.dos), {}, file.dir}, R::Temporary, place, {}});
   }
-  const int list = AddWithCompanions(specs, f.list, k.list, true);
-  const int capture = AddWithCompanions(specs, f.capture, k.capture, false);
-  const int num = AddWithCompanions(specs, f.num, k.num, true);
-  const int tags = AddWithCompanions(specs, f.tagFile, k.tagFile, true);
-  const int privateList = AddWithCompanions(specs, f.privateList, MarkedFile(f.privateList, '_'), true);
-  const int privateNum = AddWithCompanions(specs, f.privateNum, MarkedFile(f.privateNum, '_'), true);
-  // The undo record is written in the run, so that it is as all or nothing
-  // as the files it names.
-  const int record = int(specs.size());
-  specs.push_back({f.undoRecord, R::File, -1, {}});
-  specs.push_back({{platform::TemporaryName(f.undoRecord.dos), {}, f.undoRecord.dir}, R::Temporary, record, {}});
-  const RunFile mailFile = PrivateMailFile();
-  const int mail = int(specs.size());
-  specs.push_back({mailFile, R::Temporary, capture, {}});
-  specs.push_back({MarkedFile(mailFile, '_'), R::Temporary, mail, {}});
-  specs.push_back({{platform::TemporaryName(mailFile.dos), {}, mailFile.dir}, R::Temporary, mail, {}});
-  // A name not there yet is spelled like the list's other files, and those
-  // like the list's directory in the menu; the collected mail like the
-  // capture it comes from.
+  // A name not there yet is spelled like the file its row names, or like the
+  // list's directory in the menu.
   const std::string bbsDirectory = config.listsDir + std::string(subject);
-  specs[size_t(list)].like = num;
-  specs[size_t(num)].style = bbsDirectory;
-  specs[size_t(capture)].style = bbsDirectory;
-  specs[size_t(tags)].like = list;
-  specs[size_t(privateList)].like = privateNum;
-  specs[size_t(privateNum)].like = tags;
+  for (const RunFileRow& row : kRunFileTable) {
+    if (at[size_t(row.id)] < 0) continue;
+    RunFileSpec& spec = specs[size_t(at[size_t(row.id)])];
+    if (row.like) spec.like = at[size_t(*row.like)];
+    if (row.bbsStyle) spec.style = bbsDirectory;
+  }
   return specs;
 }
 

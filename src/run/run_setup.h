@@ -11,7 +11,8 @@
 #include "config/run_context.h"
 #include "lists/dates.h"
 #include "lists/run_pass.h"
-#include "run/rollback.h"
+#include "run/journal.h"
+#include "run/run_names.h"
 
 class Reporter;
 

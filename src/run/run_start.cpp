@@ -6,7 +6,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
-#include "run/rollback.h"
+#include "run/recovery.h"
 #include "run/run_setup.h"
 #include "tpkfiles/tagging.h"
 

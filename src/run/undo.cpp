@@ -58,29 +58,6 @@ RunError IdentityNow(const RunFile& file, platform::FileIdentity& id) {
   return {};
 }
 
-struct ReplacedFile {
-  RunFile file;
-  RunFile backup;
-};
-
-// The files a run replaces, each with its kept backup: the list, its .NUM,
-// RXMSG.TPK and the capture, and the private-mail pass's list and .NUM
-// (the same files when the run was on the private-mail list itself).
-std::vector<ReplacedFile> ReplacedFiles(const RunPlan& plan) {
-  const RunPass& a = plan.first;
-  const RunPass& b = plan.second;
-  std::vector<ReplacedFile> all = {{a.files.list, a.backups.list},       {a.files.num, a.backups.num},
-                                   {a.files.tagFile, a.backups.tagFile}, {a.files.capture, a.backups.capture},
-                                   {b.files.list, b.backups.list},       {b.files.num, b.backups.num}};
-  std::vector<ReplacedFile> once;
-  for (const ReplacedFile& r : all) {
-    bool seen = false;
-    for (const ReplacedFile& o : once) seen = seen || (o.file.dos == r.file.dos && o.file.dir == r.file.dir);
-    if (!seen && !r.file.dos.empty()) once.push_back(r);
-  }
-  return once;
-}
-
 RunError Refused(const std::string& why) { return Refusal(kUndoRefused, why); }
 
 // The file an undo gives back under the spelling the record has for it,
@@ -95,6 +72,19 @@ bool TakeSpelling(RunFile& file, const std::string& spelling) {
 }
 
 }  // namespace
+
+std::vector<ReplacedFile> ReplacedFiles(const RunPlan& plan) {
+  std::vector<ReplacedFile> once;
+  for (size_t place = 1; place <= kRunFileCount; ++place)
+    for (const RunFileRow& row : kRunFileTable) {
+      if (row.undoPlace != place) continue;
+      const ReplacedFile r{plan.first.files.*row.name, plan.first.backups.*row.backup};
+      bool seen = false;
+      for (const ReplacedFile& o : once) seen = seen || (o.file.dos == r.file.dos && o.file.dir == r.file.dir);
+      if (!seen && !r.file.dos.empty()) once.push_back(r);
+    }
+  return once;
+}
 
 RunError WriteUndoRecord(const RunPlan& plan, const Journal& journal) {
   std::string text = std::string(kRecordHeading) + "\nrun\t" + EscapeName(plan.first.selectedBbs) + "\n";

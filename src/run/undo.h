@@ -10,12 +10,24 @@
 
 #include "base/run_error.h"
 #include "config/run_context.h"
-#include "run/rollback.h"
+#include "run/journal.h"
 #include "run/run_setup.h"
 
 // An undo that cannot be taken (nothing to undo, a file changed since, a
 // record that is not of this tree) is refused with this exit status.
 inline constexpr int kUndoRefused = 1;
+
+// A file an undo may give back, with the kept backup that holds what it was.
+struct ReplacedFile {
+  RunFile file;
+  RunFile backup;
+};
+
+// The files a run replaces, each with its kept backup, in the order of their
+// rows' undo places: the list, its .NUM, RXMSG.TPK and the capture, and the
+// private-mail list and its .NUM (the same files when the run was on the
+// private-mail list itself).
+std::vector<ReplacedFile> ReplacedFiles(const RunPlan& plan);
 
 // Writes the record of the run about to be committed: for each file the run
 // replaced (its kept backup now holds what it was) or made (nothing was there

@@ -16,9 +16,12 @@
 // it now is. The next start takes a journal only when every name in it is
 // one of the files a run of this tree makes; what it cannot verify it
 // refuses, changing nothing.
+//
+// This file is the journal of the run under way: its files, its write,
+// flush and commit sequence. Its text is run/journal_text.h, the steps that
+// put files back run/restore.h, the next start's recovery run/recovery.h.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,19 +51,8 @@ struct RunFileSpec {
 
 inline constexpr const char* kJournalName = "HDR-SIFT.JNL";
 
-// The journal of an interrupted run, by its DOS name, when one waits in the
-// main directory; empty when none does.
-std::string WaitingJournal(const ProgramConfigRecord& config);
-
 // The rollback copy's mark of a role.
 char CopyMark(RunFileRole role);
-
-// Gives each file its host path in its directory of the tree: the spelling
-// the directory has for its DOS name, whatever the case; for a name not
-// there yet the spelling style of the file it belongs to. A DOS name that a
-// directory holds in two spellings is an error naming both.
-[[nodiscard]] RunError ResolveRunFiles(const ProgramConfigRecord& config, std::vector<RunFileSpec>& files,
-                                       const TreeDirectories& tree);
 
 // What Journal::Begin would refuse among these resolved files, found with
 // nothing changed: a file that is not a regular file or is read-only, a
@@ -130,30 +122,3 @@ class Journal {
   std::string dosName_;     // its name as the error line shows it
   std::vector<JournalEntry> entries_;
 };
-
-struct RecoveryResult {
-  bool journalFound = false;
-  std::vector<std::string> restored;  // the names of the files put back
-  RunError failure;                   // status 0 and no note when everything was done
-};
-// The files a run on a subject makes, for checking a journal's names.
-using ExpectedRunFiles = std::function<std::vector<RunFileSpec>(std::string_view subject)>;
-// Finds the journal of a run that did not finish, in the main TPK
-// directory, and puts its files back (or completes a finished run, or
-// removes the journal of a run that never began). A journal that names
-// anything but this tree's run files, or whose outcome cannot be proven
-// from the files, is refused: nothing is changed, and `failure` names the
-// journal with the reason.
-RecoveryResult RecoverInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
-                                     const ExpectedRunFiles& expected);
-
-// What RecoverInterruptedRun would refuse, found with nothing changed: the
-// journal's failure when it cannot be verified, or the first file of a run
-// to be put back that cannot be proven to come back. No error when no
-// journal waits or the next start can take it; then `freed` gets the host
-// paths of the copies and temporary files it would take away.
-[[nodiscard]] RunError VerifyInterruptedRun(const ProgramConfigRecord& config, const TreeDirectories& tree,
-                                            const ExpectedRunFiles& expected, std::vector<std::string>& freed);
-
-// "Restored A, B and C from an interrupted run."
-std::string RestoredMessage(const std::vector<std::string>& names);
