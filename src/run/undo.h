@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/run_error.h"
 #include "config/run_context.h"
 #include "run/rollback.h"
 #include "run/run_setup.h"
-
-// An undo that cannot be taken (nothing to undo, a file changed since, a
-// record that is not of this tree) is refused with this exit status.
-inline constexpr int kUndoRefused = 1;
 
 // Writes the record of the run about to be committed: for each file the run
 // replaced (its kept backup now holds what it was) or made (nothing was there
