@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/exit_status.h"
 #include "base/reporter.h"
 #include "config/list_names.h"
 #include "driver/end_run.h"

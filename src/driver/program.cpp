@@ -1,8 +1,8 @@
 #include "driver/program.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "base/exit_status.h"
 #include "base/text.h"
@@ -13,23 +13,19 @@
 #include "driver/check.h"
 #include "driver/end_run.h"
 #include "driver/every_bbs.h"
-#include "driver/program_state.h"
 #include "driver/fetch.h"
+#include "driver/program_state.h"
 #include "driver/serve.h"
 #include "driver/show.h"
 #include "driver/tree.h"
 #include "driver/undo_last_run.h"
 #include "platform/demo_tree.h"
 #include "platform/display.h"
-#include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/environment.h"
-#include "platform/host_files.h"
 #include "platform/runtime_error.h"
 #include "platform/seal.h"
 #include "platform/signals.h"
-#include "platform/tree_lock.h"
-#include "platform/user_places.h"
 #include "run/pipeline.h"
 
 namespace {
@@ -238,7 +234,7 @@ int StartUndo(Program& program, char**) {
 // What the command line asks for: one row each. `--batch all` is a batch
 // run that StartAndRun hands to RunEveryBbs once the configuration is read,
 // and --demo goes before any mode (the mode then runs on the demo's copy).
-enum class ProgramMode { Help, Version, Screen, Batch, BatchAll, Check, Show, ShowTags, Undo, Serve, Fetch };
+enum class ProgramMode { Help, Version, Screen, Batch, BatchAll, Check, Show, ShowTags, Undo, Serve, Fetch, Count };
 
 struct ModeRow {
   ProgramMode mode;
@@ -246,6 +242,8 @@ struct ModeRow {
   int (*start)(Program& program, char** argv);  // the exit status
 };
 
+// In the order of ProgramMode, one row each: the build says when a mode has
+// no row or a row is out of place.
 constexpr ModeRow kModes[] = {
     {ProgramMode::Help, false, StartHelp},       {ProgramMode::Version, false, StartHelp},
     {ProgramMode::Screen, true, StartScreen},    {ProgramMode::Batch, true, StartBatch},
@@ -271,11 +269,15 @@ ProgramMode ModeOf(const CommandLine& line) {
   return ProgramMode::Screen;
 }
 
-const ModeRow& RowFor(ProgramMode mode) {
-  for (const ModeRow& row : kModes)
-    if (row.mode == mode) return row;
-  return kModes[2];  // every mode has its row; a screen run is the program's own
+constexpr bool RowsInModeOrder() {
+  if (std::size(kModes) != size_t(ProgramMode::Count)) return false;
+  for (size_t i = 0; i < std::size(kModes); ++i)
+    if (kModes[i].mode != ProgramMode(i)) return false;
+  return true;
 }
+static_assert(RowsInModeOrder(), "kModes needs one row for each ProgramMode, in its order");
+
+const ModeRow& RowFor(ProgramMode mode) { return kModes[size_t(mode)]; }
 
 // A fresh copy of the demo installation to run on.
 RunError PrepareDemo(Program& program) {
