@@ -14,6 +14,7 @@
 #include "driver/run_log.h"
 #include "platform/display.h"
 #include "platform/runtime_error.h"
+#include "platform/signals.h"
 #include "platform/video.h"
 #include "run/undo.h"
 
@@ -249,6 +250,18 @@ int EndRun(Program& program, RunError end) {
 }
 
 void EndProgram(int status) { platform::ProgramExit(status); }
+
+void EndWithKeyScriptUsedUp() {
+  // Held as the platform holds them for an abandoned program: a signal now
+  // must not run the rollback a second time.
+  platform::HoldStopSignals();
+  platform::SetAbandonHandler(nullptr);
+  std::string note;
+  const int status = AbandonProgram(kKeyScriptRanOut, 0, note);
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  std::fflush(stderr);
+  EndProgram(status);
+}
 
 void SetProgramForSignals(Program* program) { gSignalledProgram = program; }
 

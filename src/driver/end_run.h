@@ -22,6 +22,11 @@ struct RunContext;
 // program from the platform, through AbandonProgram.
 [[noreturn]] void EndProgram(int status);
 
+// A key script used up in the middle of a key wait, where nothing can be
+// returned to: the run under way is put back as a signal would put it back
+// (AbandonProgram), and EndProgram ends with its status.
+[[noreturn]] void EndWithKeyScriptUsedUp();
+
 // The end of one run of `--batch all`: made complete, or put back with its
 // error line (a run-time error too, which here does not end the program).
 // Returns the run's exit status.

@@ -311,6 +311,6 @@ int StartMode(Program& program, int argc, char** argv) {
 
 void RunProgram(int argc, char** argv) {
   Program program;
-  platform::SetKeyScriptExhaustedCode(kKeyScriptRanOut);
+  platform::SetKeyScriptEnd(EndWithKeyScriptUsedUp);
   EndProgram(StartMode(program, argc, argv));
 }

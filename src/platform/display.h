@@ -24,13 +24,12 @@ bool Batch();
 // Cell memory, cursor or palette changed; the terminal shows it soon.
 void DisplayChanged();
 // The program starts to wait for a key: the terminal shows the screen, the
-// headless backend writes it to the transcript (and abandons the program
-// with the status SetKeyScriptExhaustedCode gave when the key script is
-// used up).
+// headless backend writes it to the transcript (and, when the key script is
+// used up, ends the program through the function SetKeyScriptEnd gave).
 void DisplayKeyWait(KeyWait kind);
-// The exit status the headless backend abandons the program with when its
-// key script is used up.
-void SetKeyScriptExhaustedCode(int code);
+// The end of a program whose key script is used up, in the middle of a key
+// wait; it must not return.
+void SetKeyScriptEnd(void (*end)());
 // The last screen of the run, before the user's screen is put back.
 void DisplayFinalScreen();
 // Gives the user's terminal back; safe to call more than once.

@@ -25,8 +25,8 @@ bool gAnnounced = false;       // a key wait has already shown this keystroke
 // ready in the same poll, so the wait ends without taking the next key.
 bool gShiftPolled = false;
 int gScreenNumber = 0;
-// The exit status of a key script used up; the driver names it.
-int gExhaustedCode = 1;
+// Where a key script used up ends the program: the driver's end.
+void (*gScriptEnd)() = nullptr;
 
 const char* KindName(platform::KeyWait kind) {
   return kind == platform::KeyWait::Key ? "key" : "wait";
@@ -44,7 +44,8 @@ bool KeystrokeAhead() {
   DumpScreen(event);
   std::fputs("key script exhausted\n", stderr);
   std::fflush(stderr);
-  Abandon(gExhaustedCode);
+  if (gScriptEnd) gScriptEnd();
+  Abandon(1);  // no driver to end it: an error all the same
 }
 
 bool Start(std::string& problem) {
@@ -108,7 +109,7 @@ void Beep() { AppendTranscriptText("=== beep ===\n"); }
 }  // namespace platform::headless
 
 namespace platform {
-void SetKeyScriptExhaustedCode(int code) { headless::gExhaustedCode = code; }
+void SetKeyScriptEnd(void (*end)()) { headless::gScriptEnd = end; }
 
 const Backend kHeadlessBackend = {headless::Start,  headless::Changed, headless::KeyWait,
                                   headless::FinalScreen, headless::Close, headless::ReadByte,
