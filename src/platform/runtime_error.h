@@ -40,9 +40,8 @@ inline void StopOnError(Status status, std::string_view place) {
 [[noreturn]] void ProgramExit(int code);
 
 // Ends the program without finishing it (a signal, or a key script used up
-// with no end given for it):
-// the abandon handler runs first and decides the exit status, then as
-// ProgramExit.
+// with no end given for it): the abandon handler runs first and decides the
+// exit status, then as ProgramExit.
 [[noreturn]] void Abandon(int code, int signal = 0);
 
 }  // namespace platform
