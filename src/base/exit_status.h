@@ -27,6 +27,7 @@ inline constexpr int kKeyScriptRanOut = 98;  // the headless mode's key script e
 inline constexpr int kCheckFailed = 1;  // --check: a run could not start, the first problem named
 inline constexpr int kShowFailed = 1;   // --show: a file that cannot be read
 inline constexpr int kUndoRefused = 1;  // --undo: nothing to undo, a file changed since, a failed step
+inline constexpr int kDemoNotCopied = 1;  // --demo: the demo's copy could not be made
 // --serve: HDR-SIFT.COM ends with this for a request that was not served.
 inline constexpr int kServeRequestRefused = 2;
 

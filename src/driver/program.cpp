@@ -282,7 +282,7 @@ const ModeRow& RowFor(ProgramMode mode) { return kModes[size_t(mode)]; }
 // A fresh copy of the demo installation to run on.
 RunError PrepareDemo(Program& program) {
   std::string copy, error;
-  if (!platform::PrepareDemoTree(HDRSIFT_SOURCE_DEMO, copy, error)) return Refusal(1, error);
+  if (!platform::PrepareDemoTree(HDRSIFT_SOURCE_DEMO, copy, error)) return Refusal(kDemoNotCopied, error);
   // The demo's runs are logged with the demo, not among the user's own.
   if (program.line.logFile.empty()) program.line.logFile = copy + "/runs.log";
   program.laterNotices.push_back("hdr-sift: the demo ran in " + copy +

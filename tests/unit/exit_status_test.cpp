@@ -41,7 +41,7 @@ TEST(ExitStatus, TheManualListsEveryStatusAndNoOther) {
   for (int status : kDocumentedExitStatuses) EXPECT_TRUE(named.insert(status).second) << status << " twice";
   EXPECT_EQ(named, documented);
   // The other modes' statuses are some of the same numbers.
-  for (int status : {kCheckFailed, kShowFailed, kUndoRefused, kServeRequestRefused})
+  for (int status : {kCheckFailed, kShowFailed, kUndoRefused, kDemoNotCopied, kServeRequestRefused})
     EXPECT_TRUE(named.count(status)) << status;
 }
 
