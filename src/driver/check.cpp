@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/reporter.h"
 #include "base/text.h"
 #include "config/list_names.h"
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
 #include "driver/fetch.h"
-#include "driver/program.h"
+#include "driver/tree.h"
 #include "lists/capture_format.h"
 #include "lists/header_convert.h"
 #include "platform/dos_names.h"
@@ -22,8 +23,6 @@
 #include "run/run_start.h"
 
 namespace {
-
-constexpr int kCheckFailed = 1;
 
 class Report {
  public:

@@ -8,10 +8,13 @@
 #include "base/text.h"
 #include "console/screen.h"
 #include "driver/fatal_error.h"
-#include "driver/program.h"
+#include "base/exit_status.h"
+#include "driver/program_state.h"
+#include "driver/tree.h"
 #include "driver/run_log.h"
 #include "platform/display.h"
 #include "platform/runtime_error.h"
+#include "platform/signals.h"
 #include "platform/video.h"
 #include "run/undo.h"
 
@@ -31,7 +34,7 @@ Program* gSignalledProgram = nullptr;
 // results it is made final, so that nothing after this (a closed terminal,
 // a power cut at the pause) can undo it.
 RunError CompleteRun(Program& program) {
-  Journal& journal = program.journal;
+  Journal& journal = program.run.journal;
   if (!journal.Active()) return {};
   if (program.dryRun) {
     if (RunError failure = journal.RollBack()) return failure;
@@ -39,11 +42,11 @@ RunError CompleteRun(Program& program) {
     return {};
   }
   // RXMSG.TPK had no previous version: its kept backup must not pretend one.
-  const RunPass& pass = program.plan.first;
+  const RunPass& pass = program.run.plan.first;
   if (!journal.ExistedAtStart(pass.files.tagFile))
     if (RunError e = DeleteFile(pass.backups.tagFile)) return e;
   // What --undo needs to take the run back, made final with the run.
-  if (RunError e = WriteUndoRecord(program.plan, journal)) return e;
+  if (RunError e = WriteUndoRecord(program.run.plan, journal)) return e;
   return journal.Finish();
 }
 
@@ -59,7 +62,7 @@ void RestoreUserScreen(const UserScreen& user) {
 
 // The error line, the rollback, and the end of a run stopped by an error.
 void Fail(Program& program, const RunError& error) {
-  FatalError(error, *program.view, program.journal);
+  FatalError(error, *program.view, program.run.journal);
   program.errorExit = true;
   program.batchExit = error.exitStatus;
 }
@@ -69,12 +72,12 @@ void Fail(Program& program, const RunError& error) {
 RunRecord RecordOf(const Program& program, const RunContext& context, RunOutcome outcome, int exitStatus) {
   RunRecord r;
   r.mainDirectory = context.tree.main;
-  r.bbs = !program.choice.bbs.empty() ? program.choice.bbs : program.batch ? program.line.batchBbs : std::string();
+  r.bbs = !program.run.choice.bbs.empty() ? program.run.choice.bbs : program.batch ? program.line.batchBbs : std::string();
   r.outcome = outcome;
   r.exitStatus = exitStatus;
   if (outcome != RunOutcome::Complete && outcome != RunOutcome::DryRun) return r;
-  const RunPass& first = program.plan.first;
-  const RunPass& second = program.plan.second;
+  const RunPass& first = program.run.plan.first;
+  const RunPass& second = program.run.plan.second;
   r.added = first.newHeaderCount;
   r.removed = first.removedHeaderCount;
   r.tagged = first.tagEntriesAdded;
@@ -88,8 +91,8 @@ RunRecord RecordOf(const Program& program, const RunContext& context, RunOutcome
 // A log that cannot be written is a notice, never a failed run; the
 // screen run gives it once the user's screen is back.
 void LogRun(Program& program, const RunContext& context, RunOutcome outcome, int exitStatus) {
-  if (program.runLogged) return;  // the end that wrote it may go on through another
-  program.runLogged = true;
+  if (program.run.runLogged) return;  // the end that wrote it may go on through another
+  program.run.runLogged = true;
   std::string problem;
   WriteRunLog(program.line.logFile, RecordOf(program, context, outcome, exitStatus), problem);
   if (problem.empty()) return;
@@ -110,31 +113,31 @@ std::string Joined(const std::vector<std::string>& names) {
 // are as they were.
 int AbandonEveryBbs(Program& program, int code, int signal, std::string& note) {
   // A run marked complete stands, even while its copies are being removed.
-  const bool committed = program.journal.Committed();
-  std::vector<std::string>& complete = program.completedRuns;
-  if (committed && !program.choice.bbs.empty() && (complete.empty() || complete.back() != program.choice.bbs))
-    complete.push_back(program.choice.bbs);
-  const bool underWay = !committed && program.journal.Active();
-  RunError failure = committed ? RunError{} : program.journal.RollBack();
-  if (underWay) LogRun(program, *program.runContext, RunOutcome::Interrupted, code);
+  const bool committed = program.run.journal.Committed();
+  std::vector<std::string>& complete = program.tally.completedRuns;
+  if (committed && !program.run.choice.bbs.empty() && (complete.empty() || complete.back() != program.run.choice.bbs))
+    complete.push_back(program.run.choice.bbs);
+  const bool underWay = !committed && program.run.journal.Active();
+  RunError failure = committed ? RunError{} : program.run.journal.RollBack();
+  if (underWay) LogRun(program, *program.run.runContext, RunOutcome::Interrupted, code);
   if (committed) {
-    LogRun(program, *program.runContext, RunOutcome::Complete, 0);  // unless its end logged it already
+    LogRun(program, *program.run.runContext, RunOutcome::Complete, 0);  // unless its end logged it already
     program.view->RunEnded();  // its results stand: they are written out
   }
   // Every run had ended: what the runs did stands, and the status is theirs.
-  if (signal && (program.everyRunEnded || (committed && program.lastRunUnderWay))) {
+  if (signal && (program.tally.everyRunEnded || (committed && program.tally.lastRunUnderWay))) {
     note = "hdr-sift: signal " + std::to_string(signal) + " came after every run had ended; their files stand" +
-           (program.completedRuns.empty() ? "" : "; complete: " + Joined(program.completedRuns));
-    return program.highestStatus;
+           (program.tally.completedRuns.empty() ? "" : "; complete: " + Joined(program.tally.completedRuns));
+    return program.tally.highestStatus;
   }
   std::string text = signal ? "hdr-sift: stopped by signal " + std::to_string(signal) : "hdr-sift: stopped";
   if (underWay && failure.status)
-    text += "; " + program.choice.bbs + " not fully put back (" + ErrorMessage(failure.status) + failure.name +
+    text += "; " + program.run.choice.bbs + " not fully put back (" + ErrorMessage(failure.status) + failure.name +
             "): the next start of hdr-sift puts back the rest";
   else if (underWay)
-    text += "; " + program.choice.bbs + " was put back as it was before its run";
-  text += program.completedRuns.empty() ? "; no run was complete"
-                                        : "; complete: " + Joined(program.completedRuns);
+    text += "; " + program.run.choice.bbs + " was put back as it was before its run";
+  text += program.tally.completedRuns.empty() ? "; no run was complete"
+                                        : "; complete: " + Joined(program.tally.completedRuns);
   note = text;
   return code;
 }
@@ -143,20 +146,20 @@ int AbandonEveryBbs(Program& program, int code, int signal, std::string& note) {
 
 int EndOneRun(Program& program, const RunContext& context, RunError end) {
   Reporter& view = *program.view;
-  program.runLogged = false;  // each run of --batch all has a line of its own
+  program.run.runLogged = false;  // each run of --batch all has a line of its own
   if (!end) end = CompleteRun(program);
-  const bool began = program.journal.Active();
+  const bool began = program.run.journal.Active();
   int status = 0;
   RunOutcome outcome = program.dryRun ? RunOutcome::DryRun : RunOutcome::Complete;
   switch (end.kind) {
     case RunError::Kind::None: break;
     case RunError::Kind::File:
-      FatalError(end, view, program.journal);
+      FatalError(end, view, program.run.journal);
       status = end.exitStatus ? end.exitStatus : kBatchStoppedByError;
       outcome = FailedOutcome(began);
       break;
     case RunError::Kind::RunTime:
-      if (RunError failure = program.journal.RollBack())
+      if (RunError failure = program.run.journal.RollBack())
         view.NotPutBack("Not put back: " + ErrorMessage(failure.status) + failure.name);
       view.Notice("Runtime error " + std::to_string(end.status) + " at " + end.place);
       status = kBatchRunTimeError;
@@ -164,7 +167,7 @@ int EndOneRun(Program& program, const RunContext& context, RunError end) {
       break;
     case RunError::Kind::Quit:
     case RunError::Kind::Refused:
-      if (RunError failure = program.journal.RollBack()) FatalError(failure, view, program.journal);
+      if (RunError failure = program.run.journal.RollBack()) FatalError(failure, view, program.run.journal);
       status = end.kind == RunError::Kind::Refused ? end.exitStatus : kBatchStoppedByError;
       if (!end.note.empty()) view.Notice(end.note);
       outcome = FailedOutcome(began);
@@ -176,20 +179,20 @@ int EndOneRun(Program& program, const RunContext& context, RunError end) {
   return status;
 }
 
-void EndProgram(Program& program, RunError end) {
+int EndRun(Program& program, RunError end) {
   if (!end) end = CompleteRun(program);
-  const bool began = program.journal.Active();
+  const bool began = program.run.journal.Active();
   // A run that changed or could have changed files: a list was chosen, or a
   // batch run (for the list it names) stopped before it could choose one.
   // --batch all logs each of its runs as it ends; an error that comes back
   // here stopped the command before any run began, and is its own line.
   const bool stoppedEveryBbs = program.line.everyBbs && end && end.kind != RunError::Kind::Quit &&
                                !(end.kind == RunError::Kind::Refused && end.exitStatus == kUsageError);
-  if (stoppedEveryBbs) program.runLogged = false;
-  const bool logged = !program.idle &&
+  if (stoppedEveryBbs) program.run.runLogged = false;
+  const bool logged = !program.run.idle &&
                       (program.line.everyBbs
                            ? stoppedEveryBbs
-                           : (!program.choice.bbs.empty() || (program.batch && end && end.status != kUsageError)) &&
+                           : (!program.run.choice.bbs.empty() || (program.batch && end && end.status != kUsageError)) &&
                                  (end.kind != RunError::Kind::Quit || began));
   const RunContext& context = program.context;
   bool quit = false;
@@ -197,7 +200,7 @@ void EndProgram(Program& program, RunError end) {
     case RunError::Kind::None:
       if (logged)
         LogRun(program, context,
-               program.quitAtQuestion ? RunOutcome::Quit
+               program.run.quitAtQuestion ? RunOutcome::Quit
                : program.dryRun       ? RunOutcome::DryRun
                                       : RunOutcome::Complete,
                0);
@@ -215,7 +218,7 @@ void EndProgram(Program& program, RunError end) {
       platform::RunTimeError(end.status, end.place);
     case RunError::Kind::Quit:
       // Ctrl-C or Alt+X: the end Alt+X gives, a run under way put back first.
-      if (RunError failure = program.journal.RollBack()) {
+      if (RunError failure = program.run.journal.RollBack()) {
         Fail(program, failure);
         break;
       }
@@ -225,7 +228,7 @@ void EndProgram(Program& program, RunError end) {
     case RunError::Kind::Refused:
       if (logged) LogRun(program, context, RunOutcome::Refused, end.exitStatus);
       std::fprintf(stderr, "hdr-sift: %s\n", Printable(end.note).c_str());  // a refusal may name a file's bytes
-      platform::ProgramExit(end.exitStatus);
+      return end.exitStatus;
   }
   // The run's temporary files went with its journal: a start that made no
   // run has none, and removes nothing another run may be using.
@@ -236,12 +239,26 @@ void EndProgram(Program& program, RunError end) {
   for (const std::string& notice : program.laterNotices) std::fprintf(stderr, "%s\n", Printable(notice).c_str());
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.
-  const std::string& chosen = program.choice.bbs;
+  const std::string& chosen = program.run.choice.bbs;
   if (!quit && !chosen.empty() && chosen == program.context.terminal.homeBbs && !program.errorExit && !program.dryRun)
     for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
   int batchStatus = program.errorExit ? (program.batchExit ? program.batchExit : kBatchStoppedByError) : 0;
-  if (program.line.everyBbs) batchStatus = std::max(batchStatus, program.highestStatus);
-  platform::ProgramExit(program.batch ? batchStatus : 0);
+  if (program.line.everyBbs) batchStatus = std::max(batchStatus, program.tally.highestStatus);
+  return program.batch ? batchStatus : 0;
+}
+
+void EndProgram(int status) { platform::ProgramExit(status); }
+
+void EndWithKeyScriptUsedUp() {
+  // Held as the platform holds them for an abandoned program: a signal now
+  // must not run the rollback a second time.
+  platform::HoldStopSignals();
+  platform::SetAbandonHandler(nullptr);
+  std::string note;
+  const int status = AbandonProgram(kKeyScriptRanOut, 0, note);
+  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  std::fflush(stderr);
+  EndProgram(status);
 }
 
 void SetProgramForSignals(Program* program) { gSignalledProgram = program; }
@@ -251,15 +268,15 @@ int AbandonProgram(int code, int signal, std::string& note) {
   if (!gSignalledProgram) return code;
   Program& program = *gSignalledProgram;
   if (program.line.everyBbs) return AbandonEveryBbs(program, code, signal, note);
-  if (program.journal.Committed()) {
+  if (program.run.journal.Committed()) {
     if (program.line.mode != CommandLine::Mode::Undo) LogRun(program, program.context, RunOutcome::Complete, 0);
     if (program.batch) program.view->Finish();
     if (!signal) return code;
     note = "hdr-sift: signal " + std::to_string(signal) + " came after the run was complete; its files stand";
     return 0;
   }
-  const bool began = program.journal.Active();
-  RunError failure = program.journal.RollBack();
+  const bool began = program.run.journal.Active();
+  RunError failure = program.run.journal.RollBack();
   if (began) LogRun(program, program.context, signal ? RunOutcome::Interrupted : RunOutcome::RunTimeError, code);
   if (!signal) return code;
   if (failure.status)

@@ -8,7 +8,8 @@
 #include "config/list_names.h"
 #include "driver/end_run.h"
 #include "driver/fetch.h"
-#include "driver/program.h"
+#include "driver/program_state.h"
+#include "driver/tree.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "run/pipeline.h"
@@ -50,8 +51,8 @@ bool StillBeingWritten(const Program& program, const RunFile& capture, int64_t& 
 }
 
 void Record(Program& program, const std::string& bbs, int status) {
-  if (status > program.highestStatus) program.highestStatus = status;
-  if (status == 0) program.completedRuns.push_back(bbs);
+  if (status > program.tally.highestStatus) program.tally.highestStatus = status;
+  if (status == 0) program.tally.completedRuns.push_back(bbs);
 }
 
 // One BBS's run, from its set-up to its end. A journal an earlier run of
@@ -60,46 +61,22 @@ void Record(Program& program, const std::string& bbs, int status) {
 // would, so that it does not stand in this run's way.
 int RunOneBbs(Program& program, const Candidate& c) {
   const RunContext& context = *c.context;
-  program.journal = Journal{};
-  program.runLogged = false;
-  program.runContext = &context;
-  program.choice = {c.bbs, CleaningFor(program.line.cleanDays), program.line.verbose};
+  program.run.journal = Journal{};
+  program.run.runLogged = false;
+  program.run.runContext = &context;
+  program.run.choice = {c.bbs, CleaningFor(program.line.cleanDays), program.line.verbose};
   if (&context != &program.context) program.view->ConfigurationUsed(ConfigHostPath(context.configFile));
   RunError e;
   if (!WaitingJournal(context.config).empty()) e = RecoverEarlierRun(context, *program.view);
   SetUpResult result = SetUpResult::Accepted;
-  if (!e) e = SetUpRun(context, program.choice, program.journal, *program.view, program.plan, result);
-  if (!e) e = RunPipeline(context, program.plan, program.journal, *program.view);
+  if (!e) e = SetUpRun(context, program.run.choice, program.run.journal, *program.view, program.run.plan, result);
+  if (!e) e = RunPipeline(context, program.run.plan, program.run.journal, *program.view);
   const int status = EndOneRun(program, context, e);
-  program.runContext = &program.context;
+  program.run.runContext = &program.context;
   return status;
 }
 
 }  // namespace
-
-std::string ConfigHostPath(const ConfigFileChoice& file) {
-  return platform::HostAbsolute(platform::FileName(file.name).Resolve().path);
-}
-
-// Beside the general one: in the same host directory, or in the current
-// directory for a DOS name.
-std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs) {
-  const std::string name = bbs + ".CFG";
-  if (general.name.find('/') == std::string::npos) return name;
-  return platform::HostDirectoryOf(general.name) + "/" + name;
-}
-
-RunError LoadOwnContext(const ConfigFileChoice& general, const std::string& bbs, Reporter& view, RunContext& context,
-                        bool& found) {
-  const std::string name = BbsConfigName(general, bbs);
-  found = platform::NameThere(name);
-  if (!found) return {};
-  context.configFile.name = name;
-  context.configFile.given = true;
-  context.configFile.bbsSpecific = true;
-  context.configFile.bbs = bbs;
-  return LoadContext(context, view);
-}
 
 std::string NothingToDoText(const RunFile& capture) {
   return "no capture file " + WithHostPath(capture.dos) + " and no cleaning: nothing to do";
@@ -122,10 +99,10 @@ RunError RunEveryBbs(Program& program) {
     const RunContext* context = nullptr;
     if (RunError e = ContextFor(program, bbs, own, context)) {
       view.RunFor(bbs);
-      program.choice = RunChoice{};
-      program.choice.bbs = bbs;  // the run log's line is this BBS's
+      program.run.choice = RunChoice{};
+      program.run.choice.bbs = bbs;  // the run log's line is this BBS's
       Record(program, bbs, EndOneRun(program, program.context, e));
-      program.choice = {};
+      program.run.choice = {};
       continue;
     }
     if (context != &general) contexts.push_back(context);
@@ -165,12 +142,12 @@ RunError RunEveryBbs(Program& program) {
                      [](const Candidate& a, const Candidate& b) { return a.bbs < b.bbs; });
   }
 
-  if (candidates.empty() && program.highestStatus == 0) {
+  if (candidates.empty() && program.tally.highestStatus == 0) {
     view.Notice("no capture file waiting in " + WithHostPath(general.config.captureDir) + ": nothing to do");
     return {};
   }
   for (const Candidate& c : candidates) {
-    program.lastRunUnderWay = &c == &candidates.back();
+    program.tally.lastRunUnderWay = &c == &candidates.back();
     view.RunFor(c.bbs);
     int64_t age = 0;
     if (!c.fetched && StillBeingWritten(program, CaptureFileOf(c.context->config, c.bbs), age)) {
@@ -180,12 +157,12 @@ RunError RunEveryBbs(Program& program) {
     }
     const int status = RunOneBbs(program, c);
     Record(program, c.bbs, status);
-    if (status == 0 && !program.dryRun && c.bbs == c.context->terminal.homeBbs) program.homeBbsRun = true;
+    if (status == 0 && !program.dryRun && c.bbs == c.context->terminal.homeBbs) program.tally.homeBbsRun = true;
   }
-  program.everyRunEnded = true;
+  program.tally.everyRunEnded = true;
   view.RunFor("");
-  program.journal = Journal{};
-  program.choice = {};
-  if (program.homeBbsRun) program.choice.bbs = general.terminal.homeBbs;
+  program.run.journal = Journal{};
+  program.run.choice = {};
+  if (program.tally.homeBbsRun) program.run.choice.bbs = general.terminal.homeBbs;
   return {};
 }

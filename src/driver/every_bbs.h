@@ -7,21 +7,7 @@
 #include "base/run_error.h"
 #include "config/run_files.h"
 
-class Reporter;
-struct ConfigFileChoice;
 struct Program;
-struct RunContext;
-
-// The name of a BBS's own configuration file, which --batch all uses for it
-// in place of the general configuration when it is there.
-std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs);
-// Where a configuration file chosen is on this machine, for the line that
-// names it.
-std::string ConfigHostPath(const ConfigFileChoice& file);
-// That file, when it is there (`found`), loaded into `context` with the
-// directories it names.
-[[nodiscard]] RunError LoadOwnContext(const ConfigFileChoice& general, const std::string& bbs, Reporter& view,
-                                      RunContext& context, bool& found);
 
 // The runs of every BBS with a capture file waiting, in the menu's order;
 // each run's end is made here, and the program's exit status is the highest

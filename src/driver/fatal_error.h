@@ -23,5 +23,5 @@ class Reporter;
 
 // Shows the error line of the error (its status, the file's name or a text
 // in its place, and its note) and puts back every file of a run that has
-// begun; EndProgram then ends the program.
+// begun; EndRun then ends the run.
 void FatalError(const RunError& error, Reporter& view, Journal& journal);

@@ -10,8 +10,9 @@
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
 #include "driver/fetch_dialogue.h"
-#include "driver/program.h"
+#include "driver/program_state.h"
 #include "driver/run_log.h"
+#include "driver/tree.h"
 #include "lists/capture_format.h"
 #include "lists/header_convert.h"
 #include "lists/header_record.h"
@@ -309,7 +310,7 @@ std::vector<std::string> FetchEveryBbs(Program& program,
     view.RunFor(bbs);
     const FetchReport r = FetchListing(*context, bbs, fetchName, program.line.verbose, view);
     const int status = Finish(program, *context, bbs, r);
-    if (status > program.highestStatus) program.highestStatus = status;
+    if (status > program.tally.highestStatus) program.tally.highestStatus = status;
     if (r.wrote) fetched.push_back(bbs);
   }
   view.RunFor("");

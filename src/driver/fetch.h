@@ -11,19 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/run_error.h"
 
 class Reporter;
 struct ConfigFileChoice;
 struct Program;
 struct RunContext;
-
-// Exit statuses of a fetch that failed; nothing was written.
-inline constexpr int kFetchNoConnection = 10;  // refused, unknown host, or no answer to the connection
-inline constexpr int kFetchLoginRefused = 11;  // the BBS's refusal came in the dialogue
-inline constexpr int kFetchUnexpected = 12;    // another prompt, or none, where the dialogue waits
-inline constexpr int kFetchClosed = 13;        // the BBS closed before the listing was complete
-inline constexpr int kFetchNotSetUp = 14;      // the fetch file or ~/.netrc cannot be used
 
 // BBSNAME.FET, where BBSNAME.CFG is looked for.
 std::string FetchFileName(const ConfigFileChoice& general, const std::string& bbs);

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "config/program_config.h"
 #include "config/run_files.h"
 #include "driver/fatal_error.h"
-#include "driver/program.h"
+#include "driver/tree.h"
 #include "platform/bridge.h"
 
 namespace {
@@ -20,11 +21,11 @@ constexpr int kIdlePollMs = 10;
 // After the end, HDR-SIFT.COM removes both files at once; files still
 // there unchanged after this were left by a DOSBox that went away.
 constexpr int64_t kLeftBehindMs = 5000;
-constexpr int kBadRequestStatus = 2;
 
 struct ServedRun {
   const CommandLine* line = nullptr;
   std::string programName;
+  ProgramEntry runProgram = nullptr;
   std::string mainDirectory;
   bridge::DosMessage request;
 };
@@ -48,7 +49,7 @@ void RunServed(void* context) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  RunProgram(int(args.size()), argv.data());
+  run.runProgram(int(args.size()), argv.data());
 }
 
 // What the DOS side shows and ends with when its request is not served.
@@ -68,7 +69,7 @@ void RefuseDamaged(bridge::Channel& channel, const std::string& error) {
   const std::string bytes = channel.DosBytes();
   if (bytes.size() >= bridge::kHeaderBytes && bytes.compare(0, 4, "HSBR") == 0) {
     const uint16_t session = uint16_t(uint8_t(bytes[6]) | uint8_t(bytes[7]) << 8);
-    Refuse(channel, session, kBadRequestStatus, "HDR-SIFT: " + error + "; nothing was run");
+    Refuse(channel, session, kServeRequestRefused, "HDR-SIFT: " + error + "; nothing was run");
   }
   std::fprintf(stderr, "hdr-sift: %s is refused (%s); no run was started\n", bridge::kDosFileName, error.c_str());
 }
@@ -111,7 +112,7 @@ void Serve(ServedRun& run, bridge::Channel& channel) {
 
 }  // namespace
 
-int ServeTree(const CommandLine& line, const char* programName) {
+int ServeTree(const CommandLine& line, const char* programName, ProgramEntry runProgram) {
   ConfigFileChoice file;
   if (RunError e = ChooseConfigFile(line, true, file)) {
     std::fprintf(stderr, "hdr-sift: %s\n", e.note.c_str());
@@ -131,6 +132,7 @@ int ServeTree(const CommandLine& line, const char* programName) {
   ServedRun run;
   run.line = &line;
   run.programName = programName;
+  run.runProgram = runProgram;
   run.mainDirectory = tree.main;
   bridge::Channel channel(tree.main);
   bridge::CatchServeStop();

@@ -7,5 +7,8 @@
 
 #include "driver/options.h"
 
+// How each request is run: the program's entry, as a start by hand runs it.
+using ProgramEntry = void (*)(int argc, char** argv);
+
 // The exit status: 0 once stopped, 2 when there is no tree to serve.
-int ServeTree(const CommandLine& line, const char* programName);
+int ServeTree(const CommandLine& line, const char* programName, ProgramEntry runProgram);

@@ -4,21 +4,22 @@
 #include <cstring>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/reporter.h"
 #include "base/text.h"
 #include "console/result_log.h"
 #include "driver/fatal_error.h"
-#include "driver/program.h"
+#include "driver/tree.h"
+#include "lists/header_record.h"
 #include "lists/record_view.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/tree_lock.h"
 #include "run/recovery.h"
+#include "run/run_names.h"
 #include "tpkfiles/tagging.h"
 
 namespace {
-
-constexpr int kShowFailed = 1;
 
 // Records are read this many bytes at a time: whole list records and whole
 // RXMSG.TPK entries alike, so that a list of any length takes the same

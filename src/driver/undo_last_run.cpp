@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/exit_status.h"
 #include "base/text.h"
 #include "driver/fatal_error.h"
-#include "driver/program.h"
+#include "driver/program_state.h"
 #include "driver/run_log.h"
+#include "driver/tree.h"
 #include "run/undo.h"
 
 namespace {
@@ -36,7 +38,7 @@ std::string StepLine(const UndoStep& step, bool dryRun) {
 void Log(Program& program, RunOutcome outcome, int status) {
   RunRecord record;
   record.mainDirectory = program.context.tree.main;
-  record.bbs = program.choice.bbs;
+  record.bbs = program.run.choice.bbs;
   record.outcome = outcome;
   record.exitStatus = status;
   std::string problem;
@@ -69,11 +71,11 @@ int UndoLastRun(Program& program) {
     std::printf("Would remove %s%s\nDry run: nothing was changed\n", context.config.mainDir.c_str(), kUndoRecordName);
     return 0;
   }
-  program.choice.bbs = subject;  // what an interruption's line in the run log names
-  if (RunError e = TakeUndo(context, subject, steps, program.journal)) {
-    const bool began = program.journal.Active();
+  program.run.choice.bbs = subject;  // what an interruption's line in the run log names
+  if (RunError e = TakeUndo(context, subject, steps, program.run.journal)) {
+    const bool began = program.run.journal.Active();
     const int status = Failed(e);
-    if (RunError failure = program.journal.RollBack())
+    if (RunError failure = program.run.journal.RollBack())
       Say("not every file could be put back (" + ErrorMessage(failure.status) + failure.name +
           "): the next start of hdr-sift puts back the rest");
     else if (began)

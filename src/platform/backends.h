@@ -2,13 +2,14 @@
 // every display call goes through it. Only display.cpp calls these.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/display.h"
 
 namespace platform {
 
 struct Backend {
-  void (*start)();
+  bool (*start)(std::string& problem);  // false: no display, and why
   void (*changed)();
   void (*keyWait)(KeyWait);
   void (*finalScreen)();

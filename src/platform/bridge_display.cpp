@@ -133,10 +133,11 @@ void Poll() {
   if (now - gBridge.lastSentMs >= kHostBeatMs) Send(true);
 }
 
-void Start() {
+bool Start(std::string&) {
   Video.displayCode = 0x08;  // DOSBox's VGA
   Video.rowsMinus1 = kScreenRows - 1;
   gBridge.lastHeardMs = gBridge.lastPollMs = NowMs();
+  return true;
 }
 
 void Changed() {

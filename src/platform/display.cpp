@@ -21,7 +21,7 @@ namespace {
 // a key ends at once (as if right Shift were held), and a key asked for is a
 // fault of the program, reported as a run-time error.
 namespace batch {
-void Start() {}
+bool Start(std::string&) { return true; }
 void Changed() {}
 void KeyWait(KeyWait kind) {
   if (kind == platform::KeyWait::Wait) return;
@@ -48,22 +48,25 @@ constexpr Backend kBatch = {batch::Start,  batch::Changed,  batch::KeyWait, batc
 // One backend, chosen once at the start.
 const Backend* gBackend = nullptr;
 
-void Begin(const Backend& backend) {
+bool Begin(const Backend& backend, std::string& problem) {
   ResetVideo();
   LoadMemoryBudget();
   gBackend = &backend;
   InstallStopSignals();
-  gBackend->start();
+  return gBackend->start(problem);
 }
 
 }  // namespace
 
-void DisplayStart() {
-  if (bridge::BridgeDisplayWanted()) return Begin(kBridgeBackend);
-  Begin(std::getenv("HDRSIFT_KEYS") != nullptr ? kHeadlessBackend : kTerminalBackend);
+bool DisplayStart(std::string& problem) {
+  if (bridge::BridgeDisplayWanted()) return Begin(kBridgeBackend, problem);
+  return Begin(std::getenv("HDRSIFT_KEYS") != nullptr ? kHeadlessBackend : kTerminalBackend, problem);
 }
 
-void DisplayStartBatch() { Begin(kBatch); }
+void DisplayStartBatch() {
+  std::string none;
+  (void)Begin(kBatch, none);  // the batch backend needs nothing to start
+}
 
 bool Headless() { return gBackend == &kHeadlessBackend; }
 

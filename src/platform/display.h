@@ -4,6 +4,7 @@
 // HDRSIFT_SCREENS transcript), and in the user's terminal when it is not.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -11,7 +12,10 @@ namespace platform {
 enum class KeyWait { Key, Wait };
 
 // Chooses and starts the backend; must come before any other call here.
-void DisplayStart();
+// False when there is no display to start (no terminal, a key script that
+// cannot be read), with the line that says so in `problem`; the driver then
+// writes it and ends.
+[[nodiscard]] bool DisplayStart(std::string& problem);
 // The batch run's backend: nothing is shown and no terminal is touched.
 void DisplayStartBatch();
 bool Headless();
@@ -20,9 +24,12 @@ bool Batch();
 // Cell memory, cursor or palette changed; the terminal shows it soon.
 void DisplayChanged();
 // The program starts to wait for a key: the terminal shows the screen, the
-// headless backend writes it to the transcript (and ends the program with
-// status 98 when the key script is used up).
+// headless backend writes it to the transcript (and, when the key script is
+// used up, ends the program through the function SetKeyScriptEnd gave).
 void DisplayKeyWait(KeyWait kind);
+// The end of a program whose key script is used up, in the middle of a key
+// wait; it must not return.
+void SetKeyScriptEnd(void (*end)());
 // The last screen of the run, before the user's screen is put back.
 void DisplayFinalScreen();
 // Gives the user's terminal back; safe to call more than once.

@@ -1,6 +1,5 @@
 #include "platform/environment.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,25 +13,25 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void Refuse(const char* name, const char* value, const char* expected) {
-  std::fprintf(stderr, "hdr-sift: %s=%s: expected %s\n", name, value, expected);
-  std::exit(2);
+bool Refuse(const char* name, const char* value, const std::string& expected, std::string& problem) {
+  problem = std::string("hdr-sift: ") + name + "=" + value + ": expected " + expected;
+  return false;
 }
 
 }  // namespace
 
-void CheckEnvironment() {
+bool CheckEnvironment(std::string& problem) {
   if (const char* v = std::getenv("HDRSIFT_DATE"); v && *v) {
     DosDate date;
-    if (!ParseDateSetting(v, date)) Refuse("HDRSIFT_DATE", v, "a date YYYY-MM-DD from 1980 to 2099");
+    if (!ParseDateSetting(v, date)) return Refuse("HDRSIFT_DATE", v, "a date YYYY-MM-DD from 1980 to 2099", problem);
   }
   if (const char* v = std::getenv("HDRSIFT_HEAP"); v && *v) {
     int64_t bytes;
-    if (!ParseHeapSetting(v, bytes)) Refuse("HDRSIFT_HEAP", v, "a number of bytes");
+    if (!ParseHeapSetting(v, bytes)) return Refuse("HDRSIFT_HEAP", v, "a number of bytes", problem);
   }
   if (const char* v = std::getenv("HDRSIFT_FAIL_STEP"); v && *v) {
     std::string error;
-    if (!ParseFailStepSetting(v, error)) Refuse("HDRSIFT_FAIL_STEP", v, error.c_str());
+    if (!ParseFailStepSetting(v, error)) return Refuse("HDRSIFT_FAIL_STEP", v, error, problem);
   }
   // A drives file that is there must say what it means: a line read wrong
   // would put a drive, and every file on it, somewhere else.
@@ -40,18 +39,19 @@ void CheckEnvironment() {
     DriveTable drives;
     std::string error;
     if (!ReadDrivesFile(name, drives, error)) {
-      std::fprintf(stderr, "hdr-sift: %s: %s\n", name.c_str(), error.c_str());
-      std::exit(2);
+      problem = "hdr-sift: " + name + ": " + error;
+      return false;
     }
   }
   if (const char* v = std::getenv("HDRSIFT_KEYS")) {
     std::vector<ScriptToken> tokens;
     std::string error;
     if (!ParseKeyScript(v, tokens, error)) {
-      std::fprintf(stderr, "hdr-sift: HDRSIFT_KEYS: %s\n", error.c_str());
-      std::exit(2);
+      problem = "hdr-sift: HDRSIFT_KEYS: " + error;
+      return false;
     }
   }
+  return true;
 }
 
 }  // namespace platform

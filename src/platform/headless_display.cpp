@@ -25,6 +25,8 @@ bool gAnnounced = false;       // a key wait has already shown this keystroke
 // ready in the same poll, so the wait ends without taking the next key.
 bool gShiftPolled = false;
 int gScreenNumber = 0;
+// Where a key script used up ends the program: the driver's end.
+void (*gScriptEnd)() = nullptr;
 
 const char* KindName(platform::KeyWait kind) {
   return kind == platform::KeyWait::Key ? "key" : "wait";
@@ -42,17 +44,19 @@ bool KeystrokeAhead() {
   DumpScreen(event);
   std::fputs("key script exhausted\n", stderr);
   std::fflush(stderr);
-  Abandon(98);
+  if (gScriptEnd) gScriptEnd();
+  Abandon(1);  // no driver to end it: an error all the same
 }
 
-void Start() {
+bool Start(std::string& problem) {
   std::string error;
   std::vector<ScriptToken> tokens;
   if (!ParseKeyScript(std::getenv("HDRSIFT_KEYS"), tokens, error)) {
-    std::fprintf(stderr, "hdr-sift: HDRSIFT_KEYS: %s\n", error.c_str());
-    std::exit(2);
+    problem = "hdr-sift: HDRSIFT_KEYS: " + error;
+    return false;
   }
   gScript.assign(tokens.begin(), tokens.end());
+  return true;
 }
 
 void Changed() {}
@@ -105,6 +109,8 @@ void Beep() { AppendTranscriptText("=== beep ===\n"); }
 }  // namespace platform::headless
 
 namespace platform {
+void SetKeyScriptEnd(void (*end)()) { headless::gScriptEnd = end; }
+
 const Backend kHeadlessBackend = {headless::Start,  headless::Changed, headless::KeyWait,
                                   headless::FinalScreen, headless::Close, headless::ReadByte,
                                   headless::Ready,  headless::ShiftStates, headless::Beep};

@@ -1,6 +1,5 @@
 // The ways the process ends: the ordinary exit, the run-time error report of
-// an unguarded step, and abandoning the program on a signal or an exhausted
-// key script. The layers above register what must happen before any of the
+// an unguarded step, and abandoning the program on a signal. The layers above register what must happen before any of the
 // unordinary ends (the rollback of an unfinished run).
 #pragma once
 #include <string>
@@ -35,9 +34,9 @@ void SetRunTimeErrorExitCode(int code);
 // Ends the program with `code` after the display has been closed.
 [[noreturn]] void ProgramExit(int code);
 
-// Ends the program without finishing it (a signal, an exhausted key script):
-// the abandon handler runs first and decides the exit status, then as
-// ProgramExit.
+// Ends the program without finishing it (a signal, or a key script used up
+// with no end given for it): the abandon handler runs first and decides the
+// exit status, then as ProgramExit.
 [[noreturn]] void Abandon(int code, int signal = 0);
 
 }  // namespace platform

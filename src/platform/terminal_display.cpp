@@ -143,29 +143,32 @@ void BuildGlyphs() {
   }
 }
 
-[[noreturn]] void NoTerminal(const char* why) {
-  std::fprintf(stderr,
-               "hdr-sift: %s; the screen needs a terminal (set HDRSIFT_KEYS to run with a key "
-               "script instead)\n",
-               why);
-  std::exit(2);
+// The line for standard error when there is no terminal to run on.
+std::string NoTerminal(const char* why) {
+  return std::string("hdr-sift: ") + why +
+         "; the screen needs a terminal (set HDRSIFT_KEYS to run with a key script instead)";
 }
 
-void OpenTerminal() {
+bool OpenTerminal(std::string& problem) {
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     gTerm.file = fdopen(fd, "r+");
     if (!gTerm.file) close(fd);
   }
   if (!gTerm.file) {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) NoTerminal("there is no terminal");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      problem = NoTerminal("there is no terminal");
+      return false;
+    }
     gTerm.file = stdout;
   }
   gTerm.fd = fileno(gTerm.file);
+  return true;
 }
 
 // newterm rather than initscr: an unknown TERM must not end the process
-// inside curses. A type missing from terminfo falls back to the common ones.
+// inside curses. A type missing from terminfo falls back to the common ones;
+// none of them is null.
 SCREEN* OpenScreen() {
   FILE* in = gTerm.file == stdout ? stdin : gTerm.file;
   const char* wanted = std::getenv("TERM");
@@ -182,7 +185,7 @@ SCREEN* OpenScreen() {
       return s;
     }
   }
-  NoTerminal("no terminal description could be loaded (is ncurses-base installed?)");
+  return nullptr;
 }
 
 std::string Capability(const char* name) {
@@ -518,13 +521,17 @@ void PrepareRestore(const termios& user) {
   }
 }
 
-void Start() {
+bool Start(std::string& problem) {
   ChooseLocale();
-  OpenTerminal();
+  if (!OpenTerminal(problem)) return false;
   termios user{};
   tcgetattr(gTerm.fd, &user);
   InstallSignalHandlers();
   gTerm.screen = OpenScreen();
+  if (!gTerm.screen) {
+    problem = NoTerminal("no terminal description could be loaded (is ncurses-base installed?)");
+    return false;
+  }
   set_term(gTerm.screen);
   ConfigureCurses();
   BuildGlyphs();
@@ -542,6 +549,7 @@ void Start() {
   Video.displayCode = addressable ? 0x08 : 0x01;
   int rows = LINES < 50 ? LINES : 50;
   Video.rowsMinus1 = uint8_t(rows > 0 ? rows - 1 : 0);
+  return true;
 }
 
 void Changed() {

@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/run_error.h"
 #include "config/run_context.h"
 #include "run/journal.h"
 #include "run/run_setup.h"
-
-// An undo that cannot be taken (nothing to undo, a file changed since, a
-// record that is not of this tree) is refused with this exit status.
-inline constexpr int kUndoRefused = 1;
 
 // A file an undo may give back, with the kept backup that holds what it was.
 struct ReplacedFile {

@@ -186,6 +186,7 @@ TEST(Menu, ARunLeftAtTheFirstQuestionChangesNothing) {
   RunResult r = RunProgram(tree, "{Down}{Down}{Enter}");
   EXPECT_EQ(r.exitCode, 98);
   EXPECT_EQ(r.Last().Text(17, 11, 30), "Automatically tag bulletins? [");
+  EXPECT_EQ(r.errorOutput, "key script exhausted\n");
   EXPECT_EQ(tree.Files(), before);
 
   // Quitting there gives the capture its name back and removes the copies.

@@ -219,5 +219,46 @@ TEST(Startup, BadConfigurationFiles) {
   }
 }
 
+// A malformed setting ends every mode before it reads or writes anything,
+// with one line that names the setting and exit status 2.
+TEST(Startup, MalformedSettingsEndEveryModeBeforeAnythingIsDone) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::string date;
+    std::string line;  // standard error, whole
+  };
+  const std::string heap = "hdr-sift: HDRSIFT_HEAP=lots: expected a number of bytes\n";
+  const std::vector<Case> cases = {
+      {"screen run, date", {}, {}, "2026-13-01",
+       "hdr-sift: HDRSIFT_DATE=2026-13-01: expected a date YYYY-MM-DD from 1980 to 2099\n"},
+      {"batch run, heap", {"--batch", "VK2BBS"}, {{"HDRSIFT_HEAP", "lots"}}, "2026-12-20", heap},
+      {"batch all, heap", {"--batch", "all"}, {{"HDRSIFT_HEAP", "lots"}}, "2026-12-20", heap},
+      {"check, heap", {"--check"}, {{"HDRSIFT_HEAP", "lots"}}, "2026-12-20", heap},
+      {"show, heap", {"--show", "VK2BBS"}, {{"HDRSIFT_HEAP", "lots"}}, "2026-12-20", heap},
+      {"undo, heap", {"--undo"}, {{"HDRSIFT_HEAP", "lots"}}, "2026-12-20", heap},
+      {"fetch, heap", {"--fetch", "VK2BBS"}, {{"HDRSIFT_HEAP", "lots"}}, "2026-12-20", heap},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree tree;
+    MakeInstallation(tree, {"VK2BBS"});
+    InstallConfig(tree);
+    const auto before = tree.Files();
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.environment = c.environment;
+    options.date = c.date;
+    options.keyScript = c.arguments.empty();
+    RunResult r = RunProgram(tree, options.keyScript ? "{AltX}" : "", options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.errorOutput, c.line);
+    EXPECT_EQ(r.output, "");
+    EXPECT_TRUE(r.screens.empty());
+    EXPECT_EQ(tree.Files(), before);
+  }
+}
+
 }  // namespace
 }  // namespace scenario

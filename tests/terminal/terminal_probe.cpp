@@ -46,7 +46,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   unsetenv("HDRSIFT_KEYS");
-  platform::DisplayStart();
+  std::string problem;
+  if (!platform::DisplayStart(problem)) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
+  }
   Draw();
   for (;;) {
     if (poll && WaitKey() != 0xFF) continue;

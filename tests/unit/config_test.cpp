@@ -93,7 +93,8 @@ class ConfigTest : public ::testing::Test {
   // Start values, a new key script and an empty transcript, for each case.
   void Fresh() {
     fs::remove(Transcript());
-    platform::DisplayStart();
+    std::string problem;
+    ASSERT_TRUE(platform::DisplayStart(problem)) << problem;
     ctx_ = RunContext{};
     view_ = MakeScreenView(helpPage_);
   }

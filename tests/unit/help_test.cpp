@@ -133,7 +133,8 @@ class HelpViewer : public ::testing::Test {
     std::remove(transcript_.c_str());
     setenv("HDRSIFT_KEYS", script.c_str(), 1);
     setenv("HDRSIFT_SCREENS", transcript_.c_str(), 1);
-    platform::DisplayStart();
+    std::string problem;
+    EXPECT_TRUE(platform::DisplayStart(problem)) << problem;
     ClearWindow(0x3F, 0, 0, 79, 24);
     if (startPage != kKeepPage) page_ = uint8_t(startPage);
     (void)ShowHelp(page_);  // the keys of the script decide how it ends

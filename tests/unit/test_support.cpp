@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "platform/display.h"
@@ -34,7 +35,8 @@ void StartHeadless(const std::string& keys, const std::string& transcript) {
   setenv("HDRSIFT_KEYS", keys.c_str(), 1);
   if (transcript.empty()) unsetenv("HDRSIFT_SCREENS");
   else setenv("HDRSIFT_SCREENS", transcript.c_str(), 1);
-  platform::DisplayStart();
+  std::string problem;
+  if (!platform::DisplayStart(problem)) ADD_FAILURE() << problem;
 }
 
 std::string CaptureLine(const std::string& num, const std::string& type, const std::string& to,

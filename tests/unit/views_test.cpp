@@ -64,7 +64,8 @@ class ViewsTest : public ::testing::Test {
   std::vector<std::string> OnScreen(const Event& event) {
     const fs::path transcript = dir_.Path() / (std::string(event.name) + ".txt");
     setenv("HDRSIFT_SCREENS", transcript.c_str(), 1);
-    platform::DisplayStart();
+    std::string problem;
+    if (!platform::DisplayStart(problem)) ADD_FAILURE() << problem;
     ClearWindow(colours::kScreen, 0, 0, 79, 24);
     uint8_t helpPage = 1;
     std::unique_ptr<Reporter> view = MakeScreenView(helpPage);
