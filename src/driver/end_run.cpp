@@ -215,7 +215,7 @@ int EndRun(Program& program, RunError end) {
       if (logged)
         LogRun(program, context, RunOutcome::RunTimeError,
                program.batch ? kBatchRunTimeError : end.status ? int(end.status) : 1);
-      platform::RunTimeError(end.status, end.place);
+      return platform::ReportRunTimeError(end.status, end.place);
     case RunError::Kind::Quit:
       // Ctrl-C or Alt+X: the end Alt+X gives, a run under way put back first.
       if (RunError failure = program.run.journal.RollBack()) {

@@ -45,7 +45,7 @@ void SetRunTimeErrorExitCode(int code) { gRunTimeErrorCode = code; }
 
 void SetExitFunction(ExitFunction exitFunction) { gExit = exitFunction; }
 
-void RunTimeError(Status status, std::string_view place) {
+int ReportRunTimeError(Status status, std::string_view place) {
   std::string note;
   (void)RunAbandonHandler(0, 0, note);
   DisplayClose();
@@ -53,8 +53,10 @@ void RunTimeError(Status status, std::string_view place) {
   std::string line = "Runtime error " + std::to_string(status) + " at " + std::string(place) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
-  EndProcess(gRunTimeErrorCode ? gRunTimeErrorCode : status != 0 ? int(status) : 1);
+  return gRunTimeErrorCode ? gRunTimeErrorCode : status != 0 ? int(status) : 1;
 }
+
+void RunTimeError(Status status, std::string_view place) { EndProcess(ReportRunTimeError(status, place)); }
 
 void ProgramExit(int code) {
   HoldStopSignals();

@@ -27,8 +27,11 @@ void SetExitFunction(ExitFunction exitFunction);
 void SetRunTimeErrorExitCode(int code);
 
 // The run-time error report: the abandon handler runs, the terminal is given
-// back, one line names the status and the place, and the status is the exit
-// code.
+// back, and one line names the status and the place. Returns the exit
+// status, for the program's one exit.
+[[nodiscard]] int ReportRunTimeError(Status status, std::string_view place);
+// The same report, then the end of the process: for a step below the driver
+// that cannot return (a batch run asked for a key).
 [[noreturn]] void RunTimeError(Status status, std::string_view place);
 
 // Ends the program with `code` after the display has been closed.
