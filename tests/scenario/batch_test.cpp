@@ -216,6 +216,24 @@ TEST(Batch, ARunTimeErrorIsStatusFourAndPutsTheFilesBack) {
   ADD_FAILURE() << "no step of the run gave a run-time error";
 }
 
+// The screen run's report: the DOS status is the exit status, the report
+// is the last line on standard error, and the files are put back.
+TEST(Batch, AScreenRunTimeErrorExitsWithItsDosStatus) {
+  for (int step = 1; step < 300; ++step) {
+    Tree tree;
+    CopyDemo(tree);
+    const auto before = tree.Files();
+    RunOptions o;
+    o.environment["HDRSIFT_FAIL_STEP"] = std::to_string(step) + ":162";
+    RunResult r = RunProgram(tree, "14{Down}{Enter}Y{Enter}", o);
+    if (r.exitCode != 162) continue;
+    EXPECT_NE(r.errorOutput.find("Runtime error 162 at "), std::string::npos) << r.errorOutput;
+    ExpectFiles(tree, before);
+    return;
+  }
+  ADD_FAILURE() << "no step of the screen run gave a run-time error";
+}
+
 // --demo runs on a fresh copy and says where it is; the bundled demo
 // stays as it is.
 TEST(Options, DemoRunsOnAFreshCopy) {
