@@ -1,6 +1,7 @@
 #include "lists/merge.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,20 +33,31 @@ class ExclusionKeys {
  public:
   explicit ExclusionKeys(const TerminalConfigRecord& terminal) {
     for (const std::string& v : terminal.exclusionValues)
-      if (v.size() == 6) keys_.push_back(Key(v.data()));
+      if (v.size() == 6) keys_.push_back(ValueKey(v.data()));
     std::sort(keys_.begin(), keys_.end());
   }
   // A list record holds To, the BBS and From in columns 18, 25 and 32.
   bool Names(const char* r) const {
     if (keys_.empty()) return false;
-    return Holds(Key(r + 17)) || Holds(Key(r + 24)) || Holds(Key(r + 31));
+    return Holds(FieldKey(r + 17)) || Holds(FieldKey(r + 24)) || Holds(FieldKey(r + 31));
   }
 
  private:
-  static uint64_t Key(const char* six) {
+  static uint64_t ValueKey(const char* six) {
     uint64_t key = 0;
     std::memcpy(&key, six, 6);
     return key;
+  }
+  // The same key from a field of a record, read as one whole word and masked:
+  // a six-byte copy into a word costs every record a stalled load. The word
+  // at column 32 still ends inside the 80-byte record.
+  static uint64_t FieldKey(const char* field) {
+    static_assert(31 + 8 <= kRecordBytes);
+    uint64_t word;
+    std::memcpy(&word, field, 8);
+    constexpr uint64_t kSixBytes =
+        std::endian::native == std::endian::little ? 0x0000FFFFFFFFFFFFULL : 0xFFFFFFFFFFFF0000ULL;
+    return word & kSixBytes;
   }
   bool Holds(uint64_t key) const { return std::binary_search(keys_.begin(), keys_.end(), key); }
   std::vector<uint64_t> keys_;
