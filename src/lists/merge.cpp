@@ -35,6 +35,7 @@ class ExclusionKeys {
     for (const std::string& v : terminal.exclusionValues)
       if (v.size() == 6) keys_.push_back(ValueKey(v.data()));
     std::sort(keys_.begin(), keys_.end());
+    for (uint64_t key : keys_) filter_[Slot(key) / 64] |= uint64_t(1) << (Slot(key) % 64);
   }
   // A list record holds To, the BBS and From in columns 18, 25 and 32.
   bool Names(const char* r) const {
@@ -59,8 +60,18 @@ class ExclusionKeys {
         std::endian::native == std::endian::little ? 0x0000FFFFFFFFFFFFULL : 0xFFFFFFFFFFFF0000ULL;
     return word & kSixBytes;
   }
-  bool Holds(uint64_t key) const { return std::binary_search(keys_.begin(), keys_.end(), key); }
+  // Most fields name no value: a bit per slot of a hash turns them away with
+  // one test that the branch predictor learns, where a search through the
+  // values would branch each way by turns. At most 19 values take at most 19
+  // of the 256 slots.
+  static unsigned Slot(uint64_t key) { return unsigned((key * 0x9E3779B97F4A7C15ULL) >> 56); }
+  bool Holds(uint64_t key) const {
+    const unsigned slot = Slot(key);
+    if ((filter_[slot / 64] >> (slot % 64) & 1) == 0) return false;
+    return std::binary_search(keys_.begin(), keys_.end(), key);
+  }
   std::vector<uint64_t> keys_;
+  uint64_t filter_[4] = {};
 };
 
 // What becomes of an old record of a BBS list, by the rules of the merge.
