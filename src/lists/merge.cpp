@@ -77,16 +77,41 @@ class ExclusionKeys {
 // What becomes of an old record of a BBS list, by the rules of the merge.
 enum class Fate { Removed, Copied, Held };
 
+// Six date characters as one number whose order is their character code
+// order, from a word read at once: one comparison for the cut-off, where a
+// byte at a time branches on every date that shares its year or month.
+uint64_t DateKey(const char* eight) {
+  uint64_t word;
+  std::memcpy(&word, eight, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word >> 16;
+}
+
+uint64_t CutoffKey(const Cleaning& cleaning) {
+  char eight[8] = {};
+  if (cleaning.cutoff.size() == 6) std::memcpy(eight, cleaning.cutoff.data(), 6);
+  return DateKey(eight);
+}
+
 struct RecordRules {
   const Cleaning& cleaning;
   ExclusionKeys exclusions;
   int32_t lowestNewNumber;
+  // With cleaning off, or no cut-off of six characters, no record is old.
+  bool cleans = cleaning.on && cleaning.cutoff.size() == 6;
+  uint64_t cutoff = CutoffKey(cleaning);
+
+  // The date in columns 39 to 44; the word read ends inside the record.
+  bool Old(const char* r) const {
+    static_assert(38 + 8 <= kRecordBytes);
+    return cleans && DateKey(r + 38) < cutoff;
+  }
 
   Fate Of(const char* r, int32_t number) const {
     const uint8_t status = uint8_t(r[0]);
-    if (status == kPlainMark && cleaning.on && !OlderThanCutoff(cleaning, r) && exclusions.Names(r))
-      return Fate::Removed;
-    if (AgedOut(cleaning, r)) return Fate::Removed;
+    // A plain record goes when it is old, and, with cleaning on, when an
+    // exclusion value names it.
+    if (status == kPlainMark && cleaning.on && (Old(r) || exclusions.Names(r))) return Fate::Removed;
     if (number < lowestNewNumber) return status == kKilledMark ? Fate::Removed : Fate::Copied;
     // Killed records are held too: they block a captured line of their number
     // and are dropped when the list is written.
