@@ -1,6 +1,7 @@
 #include "lists/merge.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,38 +33,85 @@ class ExclusionKeys {
  public:
   explicit ExclusionKeys(const TerminalConfigRecord& terminal) {
     for (const std::string& v : terminal.exclusionValues)
-      if (v.size() == 6) keys_.push_back(Key(v.data()));
+      if (v.size() == 6) keys_.push_back(ValueKey(v.data()));
     std::sort(keys_.begin(), keys_.end());
+    for (uint64_t key : keys_) filter_[Slot(key) / 64] |= uint64_t(1) << (Slot(key) % 64);
   }
   // A list record holds To, the BBS and From in columns 18, 25 and 32.
   bool Names(const char* r) const {
     if (keys_.empty()) return false;
-    return Holds(Key(r + 17)) || Holds(Key(r + 24)) || Holds(Key(r + 31));
+    return Holds(FieldKey(r + 17)) || Holds(FieldKey(r + 24)) || Holds(FieldKey(r + 31));
   }
 
  private:
-  static uint64_t Key(const char* six) {
+  static uint64_t ValueKey(const char* six) {
     uint64_t key = 0;
     std::memcpy(&key, six, 6);
     return key;
   }
-  bool Holds(uint64_t key) const { return std::binary_search(keys_.begin(), keys_.end(), key); }
+  // The same key from a field of a record, read as one whole word and masked:
+  // a six-byte copy into a word costs every record a stalled load. The word
+  // at column 32 still ends inside the 80-byte record.
+  static uint64_t FieldKey(const char* field) {
+    static_assert(31 + 8 <= kRecordBytes);
+    uint64_t word;
+    std::memcpy(&word, field, 8);
+    constexpr uint64_t kSixBytes =
+        std::endian::native == std::endian::little ? 0x0000FFFFFFFFFFFFULL : 0xFFFFFFFFFFFF0000ULL;
+    return word & kSixBytes;
+  }
+  // Most fields name no value: a bit per slot of a hash turns them away with
+  // one test that the branch predictor learns, where a search through the
+  // values would branch each way by turns. At most 19 values take at most 19
+  // of the 256 slots.
+  static unsigned Slot(uint64_t key) { return unsigned((key * 0x9E3779B97F4A7C15ULL) >> 56); }
+  bool Holds(uint64_t key) const {
+    const unsigned slot = Slot(key);
+    if ((filter_[slot / 64] >> (slot % 64) & 1) == 0) return false;
+    return std::binary_search(keys_.begin(), keys_.end(), key);
+  }
   std::vector<uint64_t> keys_;
+  uint64_t filter_[4] = {};
 };
 
 // What becomes of an old record of a BBS list, by the rules of the merge.
 enum class Fate { Removed, Copied, Held };
 
+// Six date characters as one number whose order is their character code
+// order, from a word read at once: one comparison for the cut-off, where a
+// byte at a time branches on every date that shares its year or month.
+uint64_t DateKey(const char* eight) {
+  uint64_t word;
+  std::memcpy(&word, eight, 8);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word >> 16;
+}
+
+uint64_t CutoffKey(const Cleaning& cleaning) {
+  char eight[8] = {};
+  if (cleaning.cutoff.size() == 6) std::memcpy(eight, cleaning.cutoff.data(), 6);
+  return DateKey(eight);
+}
+
 struct RecordRules {
   const Cleaning& cleaning;
   ExclusionKeys exclusions;
   int32_t lowestNewNumber;
+  // With cleaning off, or no cut-off of six characters, no record is old.
+  bool cleans = cleaning.on && cleaning.cutoff.size() == 6;
+  uint64_t cutoff = CutoffKey(cleaning);
+
+  // The date in columns 39 to 44; the word read ends inside the record.
+  bool Old(const char* r) const {
+    static_assert(38 + 8 <= kRecordBytes);
+    return cleans && DateKey(r + 38) < cutoff;
+  }
 
   Fate Of(const char* r, int32_t number) const {
     const uint8_t status = uint8_t(r[0]);
-    if (status == kPlainMark && cleaning.on && !OlderThanCutoff(cleaning, r) && exclusions.Names(r))
-      return Fate::Removed;
-    if (AgedOut(cleaning, r)) return Fate::Removed;
+    // A plain record goes when it is old, and, with cleaning on, when an
+    // exclusion value names it.
+    if (status == kPlainMark && cleaning.on && (Old(r) || exclusions.Names(r))) return Fate::Removed;
     if (number < lowestNewNumber) return status == kKilledMark ? Fate::Removed : Fate::Copied;
     // Killed records are held too: they block a captured line of their number
     // and are dropped when the list is written.

@@ -6,8 +6,12 @@
 namespace platform {
 namespace {
 
-// Large blocks: a list of a busy BBS runs to tens of megabytes.
-constexpr size_t kBufferBytes = 1 << 20;
+// Blocks the heap keeps: malloc maps a block of 128 KiB or more for itself
+// and gives it back when freed, so that every file a run opens faulted in
+// each page of its buffer anew (more than a millisecond of a 10,000-record
+// run). 64 KiB blocks are reused from file to file, stay in the processor's
+// cache, and still take a list of tens of megabytes in a few hundred reads.
+constexpr size_t kBufferBytes = 64 << 10;
 
 void Prepare(RecordFile& r, size_t recordSize) {
   r.recordSize = recordSize ? recordSize : 1;

@@ -6,7 +6,9 @@
 namespace platform {
 namespace {
 
-constexpr size_t kBufferSize = 256 * 1024;
+// Small enough for the heap to keep and hand to the next file, as with
+// record files; a capture of megabytes still takes few reads.
+constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
 void MakeBuffer(TextFile& t) {

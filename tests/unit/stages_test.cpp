@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "config/run_context.h"
 #include "config/run_files.h"
+#include "config/terminal_config.h"
 #include "lists/capture_reader.h"
 #include "lists/dates.h"
 #include "lists/header_record.h"
@@ -344,6 +345,48 @@ TEST_F(MergeTest, CopiesHoldsAndDropsTheOldRecords) {
     CloseFiles();
     EXPECT_EQ(DescribeList(drive.Read(Lists(list))), c.merged);
     EXPECT_EQ(drive.Read(Lists(backup)), oldBytes);  // the old list under its kept-backup name
+  }
+}
+
+// With the most exclusion values TERMINAL.CFG can give, each is found in each
+// of a record's three fields, whether the record is copied below the
+// capture's range or merged within it; a field that differs in any of its six
+// characters, or that only begins with a value, names none.
+TEST_F(MergeTest, EveryExclusionValueIsFoundInEachOfTheThreeFields) {
+  context.terminal.exclusionValues.clear();
+  for (int i = 0; i < kMaxExclusionValues; ++i)
+    context.terminal.exclusionValues.push_back(std::string("X") + char('A' + i) + "7" + char('Z' - i) + "Q" + "1");
+  std::string oldBytes, kept;
+  int number = 100;
+  auto add = [&](const std::string& field, size_t column, bool named) {
+    HeaderRecord r = RecordOf({kPlainMark, std::to_string(number)});
+    field.copy(r.data() + column - 1, 6);
+    oldBytes.append(r.begin(), r.end());
+    if (!named) kept += (kept.empty() ? "." : " .") + std::to_string(number);
+    ++number;
+  };
+  for (const std::string& v : context.terminal.exclusionValues) {
+    for (size_t column : {18, 25, 32}) {
+      add(v, column, true);
+      for (size_t k = 0; k < 6; ++k) {
+        std::string near = v;
+        near[k] = near[k] == 'X' ? 'Y' : 'X';
+        add(near, column, false);
+      }
+      add(v.substr(0, 5) + " ", column, false);
+    }
+  }
+  for (int32_t lowestNew : {kNoNewNumber, 100}) {
+    SCOPED_TRACE(lowestNew == 100 ? "merged within the range" : "copied below the range");
+    StartPass("VK2BBS");
+    CleanOlderThan30Days();
+    pass.lowestNewNumber = lowestNew;
+    drive.Write(Lists("VK2BBS.LST"), oldBytes);
+    ASSERT_EQ(Show(MergeOldList(context, pass, report)), "None");
+    bool written = false;
+    ASSERT_EQ(Show(MergeNewHeaders(context, pass, written)), "None");
+    CloseFiles();
+    EXPECT_EQ(DescribeList(drive.Read(Lists("VK2BBS.LST"))), kept);
   }
 }
 
