@@ -117,17 +117,7 @@ struct Rec {
 
 HeaderRecord RecordOf(const Rec& r) {
   HeaderRecord out;
-  out.fill(' ');
-  auto put = [&out](size_t column, const std::string& text) { text.copy(out.data() + column - 1, text.size()); };
-  out[0] = char(r.mark);
-  put(2, r.number);
-  put(9, "B");
-  put(11, "102730");
-  put(18, r.to);
-  put(24, "@WW");
-  put(32, "VK3DEF");
-  put(39, r.date);
-  put(46, r.title);
+  support::RenderRecord({r.mark, r.number, 'B', "102730", r.to, "@WW", "VK3DEF", r.date, r.title}, out.data());
   return out;
 }
 
