@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "config/example_config.h"
+#include "support/tpk_writers.h"
 
 namespace fs = std::filesystem;
 
@@ -496,59 +497,53 @@ Message ReadPrivateMessage(const Plan& plan, int32_t number, const Message& next
 
 // ---------------------------------------------------------------- rendering
 
-void Put(char* line, int column, std::string_view text, size_t width) {
-  std::memcpy(line + column - 1, text.data(), std::min(text.size(), width));
-}
+// The fields as the list and the capture show them, formatted once into
+// fixed buffers: number left-aligned and size right-aligned in six, the
+// routing after its at-sign and cut to six.
+struct Shown {
+  char number[16], size[16], at[8];
+  std::string_view Number() const { return {number, std::min<size_t>(std::strlen(number), 6)}; }
+  std::string_view Size() const { return {size + std::strlen(size) - 6, 6}; }
+  std::string_view At() const { return at; }
 
-void PutRight(char* line, int column, uint32_t value, int width) {
-  char text[16];
-  int n = std::snprintf(text, sizeof text, "%*u", width, value);
-  std::memcpy(line + column - 1, text + (n - width), size_t(width));
-}
+  explicit Shown(const Message& m) {
+    std::snprintf(number, sizeof number, "%-6d", m.number);
+    std::snprintf(size, sizeof size, "%6u", m.size);
+    at[0] = '@';
+    size_t n = std::min<size_t>(m.routing.size(), 6);
+    std::memcpy(at + 1, m.routing.data(), n);
+    at[1 + n] = '\0';
+  }
+};
+
+std::string_view Cut(std::string_view text, size_t width) { return text.substr(0, width); }
 
 // The 80-byte record that the header conversion makes from the captured line
 // (the line is read as its first 80 characters, so the title keeps 31).
 void RenderRecord(const Message& m, char* rec) {
-  std::memset(rec, ' ', 80);
-  rec[0] = char(m.listStatus);
-  char number[16];
-  std::snprintf(number, sizeof number, "%-6d", m.number);
-  Put(rec, 2, number, 6);
-  rec[8] = m.type;
-  PutRight(rec, 11, m.size, 6);
-  Put(rec, 18, m.to, 6);
-  rec[23] = '@';
-  Put(rec, 25, m.routing, 6);
-  Put(rec, 32, m.from, 6);
+  const Shown shown(m);
   char date[8];
   std::snprintf(date, sizeof date, "%02d%02u%02u", m.when.year % 100, m.when.month, m.when.day);
-  Put(rec, 39, date, 6);
-  Put(rec, 46, m.title, 31);
+  support::RenderRecord({m.listStatus, shown.Number(), m.type, shown.Size(), Cut(m.to, 6), shown.At(),
+                         Cut(m.from, 6), date, Cut(m.title, 31)},
+                        rec);
 }
 
-// One header line as the BBS lists it: number 1-6, type and flag 8-11, size
-// 12-17, To 19-24, @BBS 25-31, From 33-38, MMDD/HHMM 40-48, title from 50.
+// One header line as the BBS lists it: type and flag in the type column,
+// MMDD/HHMM, the title cut to 40 and the line's trailing blanks dropped.
 void AppendCaptureLine(const Message& m, std::string& out) {
-  char line[96];
-  std::memset(line, ' ', sizeof line);
-  char number[16];
-  std::snprintf(number, sizeof number, "%-6d", m.number);
-  Put(line, 1, number, 6);
-  line[7] = m.type;
-  line[8] = m.flag;
-  PutRight(line, 12, m.size, 6);
-  Put(line, 19, m.to, 6);
-  line[24] = '@';
-  Put(line, 26, m.routing, 6);
-  Put(line, 33, m.from, 6);
+  const Shown shown(m);
+  const char typeAndFlag[2] = {m.type, m.flag};
   char date[16];
   std::snprintf(date, sizeof date, "%02u%02u/%02u%02u", m.when.month, m.when.day, m.when.hour,
                 m.when.minute);
-  Put(line, 40, date, 9);
-  Put(line, 50, m.title, 40);
-  size_t length = 49 + std::min<size_t>(m.title.size(), 40);
-  while (length > 0 && line[length - 1] == ' ') --length;
-  out.append(line, length);
+  const size_t start = out.size();
+  support::AppendHeaderLine({shown.Number(), {typeAndFlag, 2}, shown.Size(), Cut(m.to, 6), shown.At(),
+                             Cut(m.from, 6), date, Cut(m.title, 40)},
+                            out);
+  size_t length = out.size();
+  while (length > start && out[length - 1] == ' ') --length;
+  out.resize(length);
   out += "\r\n";
 }
 
@@ -586,21 +581,9 @@ std::string CrLfLines(std::initializer_list<std::string_view> lines) {
   return out;
 }
 
-void PutInt32(std::string& out, int32_t value) {
-  uint32_t v = uint32_t(value);
-  for (int i = 0; i < 4; ++i) out += char((v >> (8 * i)) & 0xFF);
-}
-
 std::string NumFile(int32_t highest, int64_t count) {
-  std::string out;
-  PutInt32(out, highest);
-  PutInt32(out, int32_t(int64_t(highest) - count));
-  PutInt32(out, 0);
-  return out;
+  return support::NumFile(highest, int32_t(int64_t(highest) - count), 0);
 }
-
-const char* const kFirstLine =
-    "Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)";
 
 std::string TerminalConfigText(int moreNomsg) {
   std::string more;
@@ -647,11 +630,7 @@ std::string TerminalConfigText(int moreNomsg) {
 }
 
 void AppendTagEntry(std::string& out, int32_t number, uint32_t recordNumber) {
-  out += char(0);
-  out += "VK2BBS   ";
-  out += "VK2BBS   ";
-  PutInt32(out, number);
-  PutInt32(out, int32_t(recordNumber));
+  support::AppendTagEntry(out, 0, "VK2BBS", "VK2BBS", number, int32_t(recordNumber));
 }
 
 // A few private messages read earlier, from several BBSs.
@@ -846,7 +825,7 @@ int main(int argc, char** argv) {
                 listing.empty() ? listTop : listing.front().number, listTop);
   text += line;
   text += "VK2XYZ de VK2BBS BBS> L\r\n";
-  text += kFirstLine;
+  text += support::kListHeading;
   text += "\r\n";
   Rng pager(plan.seed * 0x94D049BB133111EBULL + 5);
   auto writeListing = [&](int64_t count) {
@@ -863,7 +842,7 @@ int main(int argc, char** argv) {
   const int64_t repeats = std::min<int64_t>(plan.repeats, int64_t(listing.size()));
   text += "VK2XYZ de VK2BBS BBS> L\r\n";
   if (repeats) {
-    text += kFirstLine;
+    text += support::kListHeading;
     text += "\r\n";
     writeListing(repeats);
   } else {

@@ -54,7 +54,7 @@ TEST_P(PrivateListNameTest, MailFromABbsCaptureReachesThePrivateList) {
   // Mail of an earlier run, whose entry keeps its flag and download BBS.
   const std::string earlier = Record(0x10, "77000", 'P', "100", "VK2XYZ", "@VK2BBS", "VK3AA", "261220", "earlier");
   tree.Write(kLists + item + ".LST", earlier);
-  const std::string oldTags = Entry(0, "VK3BBS", "VK3BBS", 500, 2) + Entry(5, "GB7AAA", c.tagName, 77000, 1);
+  const std::string oldTags = TagEntry(0, "VK3BBS", "VK3BBS", 500, 2) + TagEntry(5, "GB7AAA", c.tagName, 77000, 1);
   tree.Write(kRx, oldTags);
   auto files = tree.Files();
 
@@ -69,11 +69,11 @@ TEST_P(PrivateListNameTest, MailFromABbsCaptureReachesThePrivateList) {
   files.erase(kCapture + "VK2BBS");
   files[kCapture + "VK2BB_"] = capture;
   files[kLst] = kNews.Rec(0, "261222");
-  files[kNum] = Num(77003, 77003, 0);
+  files[kNum] = NumFile(77003, 77003, 0);
   files[kLists + item + ".LST"] = earlier + kMail1.Rec(0x10, "261222") + kMail2.Rec(0x10, "261222");
   files[kLists + item + ".LS_"] = earlier;
-  files[kRx] = Join({Entry(0, "VK3BBS", "VK3BBS", 500, 2), Entry(5, "GB7AAA", c.tagName, 77000, 1),
-                     Entry(0, "VK2BBS", c.tagName, 77001, 2), Entry(0, "VK2BBS", c.tagName, 77003, 3)});
+  files[kRx] = Join({TagEntry(0, "VK3BBS", "VK3BBS", 500, 2), TagEntry(5, "GB7AAA", c.tagName, 77000, 1),
+                     TagEntry(0, "VK2BBS", c.tagName, 77001, 2), TagEntry(0, "VK2BBS", c.tagName, 77003, 3)});
   files[kLists + "RXMSG.TP_"] = oldTags;
   ExpectFiles(tree, files);
 }
@@ -99,7 +99,7 @@ TEST_P(PrivateListNameTest, ThePrivateListChosenItselfIsThePrivateList) {
   files.erase(kCapture + item);
   files[kCapture + renamed] = capture;
   files[kLists + item + ".LST"] = kMail1.Rec(0x10, "261222");
-  files[kRx] = Entry(0, "VK2BBS", c.tagName, 77001, 1);
+  files[kRx] = TagEntry(0, "VK2BBS", c.tagName, 77001, 1);
   ExpectFiles(tree, files);
 }
 

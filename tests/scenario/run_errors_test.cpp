@@ -26,7 +26,7 @@ TEST_P(RunInvalidCaptureTest, WithoutTheHeadingNothingChangesAndHelpShowsTheCapt
   InstallTree(tree, {"VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"});
   tree.Write(kCapture + "VK2BBS", GetParam().capture);
   tree.Write(kLst, Record(0, "100", 'B', "1", "ALL", "@WW", "VK3AA", "261201", "old"));
-  tree.Write(kNum, Num(100, 99, 0));
+  tree.Write(kNum, NumFile(100, 99, 0));
   const auto before = tree.Files();
 
   // The message's key, a key that leaves the help page, the error line's key.
@@ -57,7 +57,7 @@ void MailTree(const Tree& tree) {
              Capture({Header{"542901", "PN", "300", "VK2XYZ", "@VK2BBS", "VK3AA", "1222/0800", "Hello"}.Line(),
                       kNews.Line()}));
   tree.Write(kLists + "MSG_PRIV.LST", Record(0x10, "542000", 'P', "1", "VK2XYZ", "@VK2BBS", "VK3AA", "261201", "m"));
-  tree.Write(kRx, Entry(0, "VK3BBS", "VK3BBS", 7, 1));
+  tree.Write(kRx, TagEntry(0, "VK3BBS", "VK3BBS", 7, 1));
   tree.Write(kLists + "TXMSG.TPK", "queued");
 }
 
@@ -92,8 +92,8 @@ TEST(RunUploadQueue, PrivateListChosenFromTheMenuIsRefusedBeforeAnythingMoves) {
 struct MergeTree {
   std::string oldList = Record(0, "542700", 'B', "1", "ALL", "@WW", "VK3AA", "261201", "one") +
                         Record('R', "542710", 'B', "1", "ALL", "@WW", "VK3AA", "261202", "two");
-  std::string num = Num(542800, 542798, 3);
-  std::string tags = Entry(0, "VK3BBS", "VK3BBS", 7, 1) + Entry(0, "VK3BBS", "VK3BBS", 8, 2);
+  std::string num = NumFile(542800, 542798, 3);
+  std::string tags = TagEntry(0, "VK3BBS", "VK3BBS", 7, 1) + TagEntry(0, "VK3BBS", "VK3BBS", 8, 2);
   std::string capture = Capture({kNews.Line()});
 
   void Install(const Tree& tree) const {
@@ -108,7 +108,7 @@ struct MergeTree {
 
 TEST(RunRollback, NumberFileOfEightBytesIsAReadErrorOfItsBackup) {
   MergeTree m;
-  m.num = Num(542800, 542798, 3).substr(0, 8);
+  m.num = NumFile(542800, 542798, 3).substr(0, 8);
   Tree tree;
   m.Install(tree);
   auto files = tree.Files();
@@ -183,7 +183,7 @@ TEST(RunRollback, AReadOnlyFileOfTheRunStopsItBeforeAnythingChanges) {
     MergeTree m;
     Tree tree;
     m.Install(tree);
-    tree.Write(kLists + "MSG_PRIV.NUM", Num(1, 1, 1));
+    tree.Write(kLists + "MSG_PRIV.NUM", NumFile(1, 1, 1));
     tree.Write(kLists + "RXMSG.TP_", "kept");
     ASSERT_EQ(chmod((tree.root / kLists / file).c_str(), 0444), 0);
     auto files = tree.Files();
@@ -211,7 +211,7 @@ void ExpectListFromCapture(const Tree& tree, const std::string& capture, int hea
   files.erase(kCapture + "VK2BBS");
   files[kCapture + "VK2BB_"] = capture;
   files[kLst] = list;
-  files[kNum] = Num(highest, highest, 0);
+  files[kNum] = NumFile(highest, highest, 0);
   ExpectFiles(tree, files);
   ExpectRows(Final(r), {{9, At(22, "Header lines in capture file = " + std::to_string(headerLines))},
                         {11, At(17, std::to_string(records.size()) + " new header line(s) added to VK2BBS.LST file.")},

@@ -1,6 +1,6 @@
-// Builders for whole-run scenarios: capture lines in the example layout, list
-// records, tag entries and number files, written out byte by byte, and checks
-// of the files and screen rows a run leaves.
+// Builders for whole-run scenarios (the records, tag entries, number files
+// and capture lines come from support/tpk_writers.h), and checks of the files
+// and screen rows a run leaves.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 
 #include "config/example_config.h"
 #include "harness.h"
+#include "support/tpk_writers.h"
 
 namespace scenario::run {
 
 // The BBS's list heading; the configuration keeps its first 40 characters.
-inline const std::string kPattern =
-    "Msg#   TSLD  Dim  To    @ BBS   From   Date/Time Title       (LC-choice: *)";
+inline const std::string kPattern{support::kListHeading};
 // Alt+L, Enter, Down, Enter: character code, then scan code.
 inline const std::string kTpkKeys = std::string("\x00\x26\x0D\x00\x00\x50\x0D\x00", 8);
 
@@ -30,65 +30,20 @@ inline const std::string kRx = kLists + "RXMSG.TPK";
 inline const std::string kCfg = "cwd/HDR-SIFT.CFG";
 inline const std::string kTpkCfg = "C/TPK/CONFIG.TPK";
 
-// The text cut or blank-filled to n characters.
-inline std::string Pad(std::string s, size_t n) {
-  s.resize(n, ' ');
-  return s;
-}
+// The records, tag entries, number files, header lines and captures.
+using support::Capture;
+using support::Header;
+using support::Le32;
+using support::NumFile;
+using support::Pad;
+using support::Record;
+using support::TagEntry;
 
-inline std::string Le32(int64_t v) {
-  uint32_t u = uint32_t(v);
-  return {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char((u >> 24) & 0xFF)};
-}
-
-// An 80-byte list record in the converter's layout: status, number and a
-// blank, type letter and a blank, size in 7, To in 6, routing in 8, From in 7,
-// YYMMDD, a blank, title in 35.
-inline std::string Record(uint8_t status, const std::string& number, char type, const std::string& size,
-                          const std::string& to, const std::string& at, const std::string& from,
-                          const std::string& yymmdd, const std::string& title) {
-  std::string r(1, char(status));
-  r += Pad(number, 7) + type + ' ' + Pad(size, 7) + Pad(to, 6) + Pad(at, 8) + Pad(from, 7) + Pad(yymmdd, 6) +
-       ' ' + Pad(title, 35);
-  return r;
-}
-
-// A header as the BBS lists it with the example configuration's columns:
-// Msg# 1/6, B$ 8/4, Size 12/6, To 19/6, @BBS 25/7, From 33/6, Date 40, Text 50/35.
-struct Header {
-  std::string number, type, size, to, at, from, date, title;
-
-  std::string Line() const {
-    return Pad(number, 6) + ' ' + Pad(type, 4) + Pad(size, 6) + ' ' + Pad(to, 6) + Pad(at, 7) + ' ' +
-           Pad(from, 6) + ' ' + Pad(date, 10) + title;
-  }
-  // The record this line becomes, with the given status and date.
-  std::string Rec(uint8_t status, const std::string& yymmdd) const {
-    return Record(status, number, type.empty() ? ' ' : type[0], size, to, at, from, yymmdd, title);
-  }
-};
-
-// A 27-byte entry of RXMSG.TPK.
-inline std::string Entry(uint8_t flag, const std::string& downloadBbs, const std::string& list, int32_t number,
-                         int32_t record) {
-  return std::string(1, char(flag)) + Pad(downloadBbs, 9) + Pad(list, 9) + Le32(number) + Le32(record);
-}
-
-// A 12-byte .NUM file.
-inline std::string Num(int64_t a, int64_t b, int64_t c) { return Le32(a) + Le32(b) + Le32(c); }
 
 inline std::string Join(const std::vector<std::string>& parts) {
   std::string out;
   for (const std::string& p : parts) out += p;
   return out;
-}
-
-// A capture: a prompt, the heading, the given lines and a closing prompt.
-inline std::string Capture(const std::vector<std::string>& lines) {
-  std::vector<std::string> all = {"VK2BBS> L", kPattern};
-  all.insert(all.end(), lines.begin(), lines.end());
-  all.push_back("VK2BBS>");
-  return CrLf(all);
 }
 
 // The bundled demo installation: its TPK tree as drive C, its configuration

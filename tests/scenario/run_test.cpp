@@ -47,7 +47,7 @@ TEST(RunFirst, NoListNoNumberFileNoTagFile) {
                      {kTpkCfg, tpkCfg},
                      {kCapture + "VK2BB_", capture},
                      {kLst, h3.Rec(0, "270102") + h1.Rec(0, "261223") + h2.Rec(0, "261222")},
-                     {kNum, Num(542870, 542870, 0)}});
+                     {kNum, NumFile(542870, 542870, 0)}});
   const Screen& s = Final(r);
   ExpectRows(s, {{9, CaptureCount(5)}, {11, Added(3, "VK2BBS")}, {13, Renamed("VK2BB_")}, {15, PressAKeyRow()}});
   EXPECT_EQ(s.Attribute(17, 11), 0x3F);
@@ -101,7 +101,7 @@ TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
   const std::string r12 = old(0x04, "542897", "ALL", "@WW", "VK3AA", "261101", "tagged, old");    // held
   const std::string oldList = Join({r1, r2, r3, r4, r5, r6, r7, r8, r9, r10, r11, bad, r12});
   tree.Write(kLst, oldList);
-  tree.Write(kNum, Num(542850, 100, 7));
+  tree.Write(kNum, NumFile(542850, 100, 7));
 
   auto cap = [](const char* number, const char* at, const char* date, const char* title) {
     return Header{number, "B$", "5000", "ALL", at, "VK3BB", date, title};
@@ -127,10 +127,10 @@ TEST(RunMerge, OldLinesWinKilledOnesBlockAndCleaningRemovesOldAndExcluded) {
   files[kLst] = newList;
   files[kLists + "VK2BBS.LS_"] = oldList;
   // Field 1 raised to the highest captured number, field 2 less the 4 copied records.
-  files[kNum] = Num(542897, 542893, 7);
-  files[kLists + "VK2BBS.NU_"] = Num(542850, 100, 7);
+  files[kNum] = NumFile(542897, 542893, 7);
+  files[kLists + "VK2BBS.NU_"] = NumFile(542850, 100, 7);
   // The tag scan starts at the fourth record; the tagged old record is the eighth.
-  files[kRx] = Entry(0, "VK2BBS", "VK2BBS", 542897, 8);
+  files[kRx] = TagEntry(0, "VK2BBS", "VK2BBS", 542897, 8);
   ExpectFiles(tree, files);
   ExpectRows(Final(r), {{7, OldCount(13)},
                         {9, CaptureCount(8)},
@@ -195,8 +195,8 @@ TEST_P(RunCleaningTest, ACleanedHeaderDoesNotComeBackFromTheCapture) {
   files[kCapture + "VK2BB_"] = capture;
   files[kLst] = Join({o1, o3, o4, fresh.Rec(0, "261219"), tagged.Rec(0x04, "261125")});
   files[kLists + "VK2BBS.LS_"] = oldList;
-  files[kNum] = Num(1060, 1059, 0);
-  files[kRx] = Entry(0, "VK2BBS", "VK2BBS", 1060, 5);
+  files[kNum] = NumFile(1060, 1059, 0);
+  files[kRx] = TagEntry(0, "VK2BBS", "VK2BBS", 1060, 5);
   ExpectFiles(tree, files);
 }
 
@@ -220,8 +220,8 @@ TEST_P(RunQuitTest, AnswerQGivesTheCaptureItsNameBackAndChangesNothing) {
   InstallTree(tree, {"VK2BBS", "VK3BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"});
   const std::string bbs = c.bbs;
   tree.Write(kLists + bbs + ".LST", Record(0, "100", 'B', "1", "NEWS", "@WW", "VK3AA", "261201", "old"));
-  tree.Write(kLists + bbs + ".NUM", Num(100, 99, 0));
-  tree.Write(kRx, Entry(0, bbs, bbs, 100, 1));
+  tree.Write(kLists + bbs + ".NUM", NumFile(100, 99, 0));
+  tree.Write(kRx, TagEntry(0, bbs, bbs, 100, 1));
   tree.Write(kCapture + bbs, Capture({Header{"542869", "B$", "10", "NEWS", "@WW", "VK3AA", "1222", "t"}.Line()}));
   const auto before = tree.Files();
 
@@ -264,9 +264,9 @@ TEST_P(RunCleanOnlyTest, WithoutCaptureCleansTheListAndRebuildsItsTags) {
   const std::string g = old(0x00, "1000003", ' ', "261210", "high number, old");
   const std::string oldList = Join({a, b, k, d, e, f, g});
   tree.Write(kLists + "VK3BBS.LST", oldList);
-  tree.Write(kLists + "VK3BBS.NUM", Num(542000, 12, -1));
-  const std::string oldTags = Join({Entry(0, "VK2BBS", "VK3BBS", 101, 2), Entry(0, "VK2BBS", "VK2BBS", 5000, 3),
-                                    Entry(1, "VK4BBS", "VK4BBS", 77, 1), Entry(2, "VK5BBS", "VK5BBS", 78, 9)});
+  tree.Write(kLists + "VK3BBS.NUM", NumFile(542000, 12, -1));
+  const std::string oldTags = Join({TagEntry(0, "VK2BBS", "VK3BBS", 101, 2), TagEntry(0, "VK2BBS", "VK2BBS", 5000, 3),
+                                    TagEntry(1, "VK4BBS", "VK4BBS", 77, 1), TagEntry(2, "VK5BBS", "VK5BBS", 78, 9)});
   tree.Write(kRx, oldTags);
   auto files = tree.Files();
 
@@ -275,11 +275,11 @@ TEST_P(RunCleanOnlyTest, WithoutCaptureCleansTheListAndRebuildsItsTags) {
 
   files[kLists + "VK3BBS.LST"] = Join({b, d, e, f});
   files[kLists + "VK3BBS.LS_"] = oldList;
-  files[kLists + "VK3BBS.NUM"] = Num(542000, 541998, -1);
-  files[kLists + "VK3BBS.NU_"] = Num(542000, 12, -1);
+  files[kLists + "VK3BBS.NUM"] = NumFile(542000, 541998, -1);
+  files[kLists + "VK3BBS.NU_"] = NumFile(542000, 12, -1);
   // Other lists' entries carried over (flag 1 dropped), then this list's anew.
-  files[kRx] = Join({Entry(0, "VK2BBS", "VK2BBS", 5000, 3), Entry(2, "VK5BBS", "VK5BBS", 78, 9),
-                     Entry(0, c.downloadBbs, "VK3BBS", 101, 1), Entry(0, c.downloadBbs, "VK3BBS", 1000002, 4)});
+  files[kRx] = Join({TagEntry(0, "VK2BBS", "VK2BBS", 5000, 3), TagEntry(2, "VK5BBS", "VK5BBS", 78, 9),
+                     TagEntry(0, c.downloadBbs, "VK3BBS", 101, 1), TagEntry(0, c.downloadBbs, "VK3BBS", 1000002, 4)});
   files[kLists + "RXMSG.TP_"] = oldTags;
   ExpectFiles(tree, files);
   ExpectRows(Final(r), {{7, OldCount(7)}, {9, Removed(3, "VK3BBS")}, {11, Tagged(4)}, {13, PressAKeyRow()}});
@@ -315,8 +315,8 @@ TEST_P(RunTaggingTest, ValuesOfEveryKindTagBulletinsAndTheEntriesFollowTheRecord
   const std::string o3 = Record(0x00, "542720", 'B', "100", "SALE", "@AUS", "VK3AA", "250101", "old, for sale");
   const std::string oldList = o1 + o2 + o3;
   tree.Write(kLst, oldList);
-  const std::string oldTags = Join({Entry(0, "VK2BBS", "VK3BBS", 111, 5), Entry(1, "VK2BBS", "VK3BBS", 112, 6),
-                                    Entry(0, "VK2BBS", "VK2BBS", 542700, 9), Entry(3, "GB7XYZ", "MSG_PRIV", 999, 2)});
+  const std::string oldTags = Join({TagEntry(0, "VK2BBS", "VK3BBS", 111, 5), TagEntry(1, "VK2BBS", "VK3BBS", 112, 6),
+                                    TagEntry(0, "VK2BBS", "VK2BBS", 542700, 9), TagEntry(3, "GB7XYZ", "MSG_PRIV", 999, 2)});
   tree.Write(kRx, oldTags);
   auto h = [](const char* number, const char* to, const char* at, const char* from, const char* title) {
     return Header{number, "B$", "1000", to, at, from, "1222/0800", title};
@@ -342,14 +342,14 @@ TEST_P(RunTaggingTest, ValuesOfEveryKindTagBulletinsAndTheEntriesFollowTheRecord
   ASSERT_EQ(r.exitCode, 0) << r.errorOutput;
 
   std::string newList = oldList;
-  std::string tags = Entry(0, "VK2BBS", "VK3BBS", 111, 5) + Entry(3, "GB7XYZ", "MSG_PRIV", 999, 2) +
-                     Entry(0, "VK2BBS", "VK2BBS", 542700, 1);
+  std::string tags = TagEntry(0, "VK2BBS", "VK3BBS", 111, 5) + TagEntry(3, "GB7XYZ", "MSG_PRIV", 999, 2) +
+                     TagEntry(0, "VK2BBS", "VK2BBS", 542700, 1);
   int count = 3;
   for (size_t i = 0; i < added.size(); ++i) {
     bool t = c.tags && tagged[i];
     newList += added[i].Rec(t ? 0x04 : 0x00, "261222");
     if (t) {
-      tags += Entry(0, "VK2BBS", "VK2BBS", std::stoi(added[i].number), int32_t(4 + i));
+      tags += TagEntry(0, "VK2BBS", "VK2BBS", std::stoi(added[i].number), int32_t(4 + i));
       ++count;
     }
   }
@@ -357,7 +357,7 @@ TEST_P(RunTaggingTest, ValuesOfEveryKindTagBulletinsAndTheEntriesFollowTheRecord
   files[kCapture + "VK2BB_"] = capture;
   files[kLst] = newList;
   files[kLists + "VK2BBS.LS_"] = oldList;
-  files[kNum] = Num(542808, 542805, 0);
+  files[kNum] = NumFile(542808, 542805, 0);
   files[kRx] = tags;
   files[kLists + "RXMSG.TP_"] = oldTags;
   ExpectFiles(tree, files);
@@ -389,8 +389,8 @@ struct HomeMail {
   std::string m2 = Record('K', "401", 'P', "100", "VK2XYZ", "@VK2BBS", "VK3AA", "260102", "killed");
   std::string m3 = p1.Rec(0x10, "261222");
   std::string m4 = Record(0x00, "300", 'P', "100", "VK2XYZ", "@VK2BBS", "VK3AA", "200101", "very old");
-  std::string oldTags = Join({Entry(5, "GB7AAA", "MSG_PRIV", 542901, 7), Entry(0, "VK3BBS", "VK3BBS", 542901, 3),
-                              Entry(0, "VK2BBS", "VK2BBS", 542000, 1)});
+  std::string oldTags = Join({TagEntry(5, "GB7AAA", "MSG_PRIV", 542901, 7), TagEntry(0, "VK3BBS", "VK3BBS", 542901, 3),
+                              TagEntry(0, "VK2BBS", "VK2BBS", 542000, 1)});
 
   void Install(const Tree& tree) const {
     InstallTree(tree, {"MSG_PRIV", "VK2BBS"}, {"MYCALL VK2XYZ", "FE VK2BBS", "BR RXMSG TO NEWS"});
@@ -413,15 +413,15 @@ TEST(RunPrivateMail, AtTheHomeBbsTheMailGoesToThePrivateListWithoutAQuestion) {
   files.erase(kCapture + "VK2BBS");
   files[kCapture + "VK2BB_"] = m.capture;
   files[kLst] = m.b1.Rec(0x04, "261222");
-  files[kNum] = Num(542905, 542905, 0);
+  files[kNum] = NumFile(542905, 542905, 0);
   // The plus line becomes P, the killed one goes, the new mail follows the old lines.
   files[kLists + "MSG_PRIV.LST"] = Join({Record('P', "400", 'P', "100", "VK2XYZ", "@VK2BBS", "VK3AA", "260101", "plus"),
                                          m.m3, m.m4, m.p4.Rec(0x10, "261221")});
   files[kLists + "MSG_PRIV.LS_"] = m.m1 + m.m2 + m.m3 + m.m4;
   // Carried over: the other BBS's entry and the first pass's bulletin; the
   // private list's old entry keeps its flag and download BBS at its new record.
-  files[kRx] = Join({Entry(0, "VK3BBS", "VK3BBS", 542901, 3), Entry(0, "VK2BBS", "VK2BBS", 542904, 1),
-                     Entry(5, "GB7AAA", "MSG_PRIV", 542901, 2), Entry(0, "VK2BBS", "MSG_PRIV", 542905, 4)});
+  files[kRx] = Join({TagEntry(0, "VK3BBS", "VK3BBS", 542901, 3), TagEntry(0, "VK2BBS", "VK2BBS", 542904, 1),
+                     TagEntry(5, "GB7AAA", "MSG_PRIV", 542901, 2), TagEntry(0, "VK2BBS", "MSG_PRIV", 542905, 4)});
   files[kLists + "RXMSG.TP_"] = m.oldTags;
   ExpectFiles(tree, files);
   ExpectRows(Final(r), {{9, CaptureCount(5)},
@@ -482,12 +482,12 @@ TEST_P(RunPrivateMailElsewhereTest, AnotherBbsAsksWhereToDownload) {
   files.erase(kCapture + "VK3BBS");
   files[kCapture + "VK3BB_"] = capture;
   files[kLists + "VK3BBS.LST"] = b1.Rec(0, "261222");
-  files[kLists + "VK3BBS.NUM"] = Num(77003, 77003, 0);
+  files[kLists + "VK3BBS.NUM"] = NumFile(77003, 77003, 0);
   std::map<int, std::string> rows = {
       {9, CaptureCount(3)}, {11, Added(1, "VK3BBS")}, {13, Renamed("VK3BB_")}, {15, PressAKeyRow()}};
   if (c.privatePass) {
     files[kLists + "MSG_PRIV.LST"] = p1.Rec(0x10, "261222") + p2.Rec(0x10, "261222");
-    files[kRx] = Entry(0, c.downloadBbs, "MSG_PRIV", 77001, 1) + Entry(0, c.downloadBbs, "MSG_PRIV", 77003, 2);
+    files[kRx] = TagEntry(0, c.downloadBbs, "MSG_PRIV", 77001, 1) + TagEntry(0, c.downloadBbs, "MSG_PRIV", 77003, 2);
     rows[15] = Added(2, "MSG_PRIV");
     rows[17] = Tagged(2);
     rows[19] = PressAKeyRow();
@@ -540,7 +540,7 @@ TEST_P(RunDatesTest, DatesGetTheirYear) {
                      {kTpkCfg, tpkCfg},
                      {kCapture + "VK2BB_", capture},
                      {kLst, list},
-                     {kNum, Num(number - 1, number - 1, 0)}});
+                     {kNum, NumFile(number - 1, number - 1, 0)}});
 }
 
 INSTANTIATE_TEST_SUITE_P(RunDates, RunDatesTest,

@@ -19,6 +19,7 @@
 #include "lists/merge.h"
 #include "lists/run_pass.h"
 #include "platform/record_file.h"
+#include "support/tpk_writers.h"
 #include "test_support.h"
 #include "tpkfiles/prescan.h"
 #include "tpkfiles/tagging.h"
@@ -117,17 +118,7 @@ struct Rec {
 
 HeaderRecord RecordOf(const Rec& r) {
   HeaderRecord out;
-  out.fill(' ');
-  auto put = [&out](size_t column, const std::string& text) { text.copy(out.data() + column - 1, text.size()); };
-  out[0] = char(r.mark);
-  put(2, r.number);
-  put(9, "B");
-  put(11, "102730");
-  put(18, r.to);
-  put(24, "@WW");
-  put(32, "VK3DEF");
-  put(39, r.date);
-  put(46, r.title);
+  support::RenderRecord({r.mark, r.number, 'B', "102730", r.to, "@WW", "VK3DEF", r.date, r.title}, out.data());
   return out;
 }
 
@@ -772,18 +763,6 @@ TEST_F(PrescanTest, RefusalsAndUnreadableFiles) {
 
 // ---- the rebuild of RXMSG.TPK ----
 
-std::string Entry(char flag, const std::string& download, const std::string& list, int32_t message,
-                  int32_t record) {
-  TagEntry e{};
-  e[0] = flag;
-  for (size_t i = 0; i < kTagNameBytes; ++i) {
-    e[1 + i] = i < download.size() ? download[i] : ' ';
-    e[1 + kTagNameBytes + i] = i < list.size() ? list[i] : ' ';
-  }
-  SetTagEntryNumbers(e, message, record);
-  return std::string(e.begin(), e.end());
-}
-
 // "FLAG DOWNLOAD LIST MESSAGE@RECORD", one an entry.
 std::string DescribeEntries(const std::string& bytes) {
   std::string out;
@@ -803,7 +782,8 @@ using TaggingTest = StageFixture;
 TEST_F(TaggingTest, EntriesForTheMarkedRecordsOfTheNewList) {
   const std::vector<Rec> bbsList = {{kPlainMark, "10"}, {kTaggedMark, "11"}, {kPlainMark, "12"},
                                     {kNewMailMark, "13"}, {kTaggedMark, "14"}};
-  const std::string others = Entry(0, "VK4BBS", "VK4BBS", 30, 3) + Entry(1, "VK4BBS", "VK4BBS", 31, 4);
+  const std::string others =
+      support::TagEntry(0, "VK4BBS", "VK4BBS", 30, 3) + support::TagEntry(1, "VK4BBS", "VK4BBS", 31, 4);
   struct Case {
     const char* what;
     const char* bbs;
@@ -820,16 +800,16 @@ TEST_F(TaggingTest, EntriesForTheMarkedRecordsOfTheNewList) {
       {"from the download scan's start on", "VK2BBS", bbsList, false, "", 4, false,
        "0 VK2BBS VK2BBS 13@4; 0 VK2BBS VK2BBS 14@5", {"TaggedForDownload 2"}},
       {"other lists' entries stay unless flagged, this list's are rebuilt", "VK2BBS", bbsList, true,
-       others + Entry(0, "VK2BBS", "VK2BBS", 11, 7), 0, false,
+       others + support::TagEntry(0, "VK2BBS", "VK2BBS", 11, 7), 0, false,
        "0 VK4BBS VK4BBS 30@3; 0 VK2BBS VK2BBS 11@2; 0 VK2BBS VK2BBS 13@4; 0 VK2BBS VK2BBS 14@5",
        {"TaggedForDownload 4"}},
       {"new private mail to come: the count waits for its pass", "VK2BBS", bbsList, false, "", 0, true,
        "0 VK2BBS VK2BBS 11@2; 0 VK2BBS VK2BBS 13@4; 0 VK2BBS VK2BBS 14@5", {}},
       {"nothing marked and nothing carried over: no file", "VK2BBS", {{kPlainMark, "10"}}, true,
-       Entry(0, "VK2BBS", "VK2BBS", 11, 2), 0, false, "", {}},
+       support::TagEntry(0, "VK2BBS", "VK2BBS", 11, 2), 0, false, "", {}},
       {"the private-mail list keeps its entries' flag and download BBS", "MSG_PRIV",
        {{kPlainMark, "20"}, {kNewMailMark, "21"}, {kNewMailMark, "22"}}, true,
-       Entry(1, "VK3BBS", "MSG_PRIV", 21, 9) + others, 0, false,
+       support::TagEntry(1, "VK3BBS", "MSG_PRIV", 21, 9) + others, 0, false,
        "0 VK4BBS VK4BBS 30@3; 1 VK3BBS MSG_PRIV 21@2; 0 VK2BBS MSG_PRIV 22@3", {"TaggedForDownload 3"}},
   };
   for (const Case& c : cases) {
@@ -862,8 +842,8 @@ TEST_F(TaggingTest, EntriesForTheMarkedRecordsOfTheNewList) {
 TEST_F(TaggingTest, PrivateMailPassKeepsTheFileFromBeforeTheRun) {
   StartPass("MSG_PRIV", true);
   pass.tagFileCopy = {"C:\\TPK\\LISTS\\RXMSG.TP#", {}, RunDir::Lists};
-  const std::string before = Entry(0, "VK4BBS", "VK4BBS", 30, 3);
-  const std::string firstPass = before + Entry(0, "VK2BBS", "VK2BBS", 11, 2);
+  const std::string before = support::TagEntry(0, "VK4BBS", "VK4BBS", 30, 3);
+  const std::string firstPass = before + support::TagEntry(0, "VK2BBS", "VK2BBS", 11, 2);
   drive.Write(Lists("RXMSG.TP#"), before);
   drive.Write(Lists("RXMSG.TPK"), firstPass);
   HeaderRecord record = RecordOf({kNewMailMark, "21"});
@@ -889,7 +869,7 @@ TEST_F(TaggingTest, UnreadableOrUnwritableFiles) {
        [](StageFixture& f) { fs::create_directories(f.drive.root / "TPK/LISTS/RXMSG.TPK"); },
        "File 5 C:\\TPK\\LISTS\\RXMSG.TPK"},
       {"the old RXMSG.TPK ends in a short entry", false,
-       [](StageFixture& f) { f.drive.Write(f.Lists("RXMSG.TPK"), Entry(0, "VK4BBS", "VK4BBS", 30, 3) + "short"); },
+       [](StageFixture& f) { f.drive.Write(f.Lists("RXMSG.TPK"), support::TagEntry(0, "VK4BBS", "VK4BBS", 30, 3) + "short"); },
        "File 100 C:\\TPK\\LISTS\\RXMSG.TP_"},
       {"no lists directory", false, [](StageFixture& f) { fs::remove_all(f.drive.root / "TPK/LISTS"); },
        "File 3 C:\\TPK\\LISTS\\RXMSG.TPK"},

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/display.h"
+#include "support/tpk_writers.h"
 #include "support/whole_file.h"
 
 namespace unit {
@@ -42,15 +43,7 @@ void StartHeadless(const std::string& keys, const std::string& transcript) {
 std::string CaptureLine(const std::string& num, const std::string& type, const std::string& to,
                         const std::string& at, const std::string& from, const std::string& date,
                         const std::string& title) {
-  std::string l(49, ' ');
-  l.replace(0, num.size(), num);
-  l.replace(7, type.size(), type);
-  l.replace(11, 6, "102730");
-  l.replace(18, to.size(), to);
-  l.replace(24, at.size(), at);
-  l.replace(32, from.size(), from);
-  l.replace(39, date.size(), date);
-  return l + title;
+  return support::Header{num, type, "102730", to, at, from, date, title}.Line();
 }
 
 }  // namespace unit

@@ -31,8 +31,8 @@ struct TempDrive {
 // Starts the headless display with this key script and transcript.
 void StartHeadless(const std::string& keys, const std::string& transcript = "");
 
-// A captured header line in the built-in layout: Msg# 1/6, B$ 8/3, Size
-// 12/6, To 19/6, @BBS 25/6, From 33/6, Date 40/4, Text 50/40.
+// A captured header line in the built-in layout (support/tpk_writers.h), of
+// size 102730.
 std::string CaptureLine(const std::string& num, const std::string& type, const std::string& to,
                         const std::string& at, const std::string& from, const std::string& date,
                         const std::string& title = "A title");
