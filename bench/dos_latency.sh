@@ -37,8 +37,8 @@ export HOME=$work/home HDRSIFT_DATE=2026-12-20 XDG_STATE_HOME=$work/state XDG_CO
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 unset HDRSIFT_KEYS HDRSIFT_SCREENS HDRSIFT_KEYBUFFER
 mkdir -p "$HOME" "$work/d"
-nasm -f bin -DBENCH -o "$work/d/HDR-SIFT.COM" "$top/dos/hdr-sift.asm"
-nasm -f bin -o "$work/d/KEYTEST.COM" "$top/tests/dosbox/keytest.asm"
+nasm -f bin -DBENCH -I"$top/dos/" -o "$work/d/HDR-SIFT.COM" "$top/dos/hdr-sift.asm"
+nasm -f bin -I"$top/dos/" -o "$work/d/KEYTEST.COM" "$top/tests/dosbox/keytest.asm"
 # Down, Up seven times, then Alt+X, as the BIOS buffer holds them.
 printf '%s' "$(printf '00500048%.0s' 1 2 3 4 5 6 7)002d" | xxd -r -p >"$work/d/KEYS.BIN"
 cp -r "$top/examples/demo" "$work/tree"

@@ -15,13 +15,28 @@
 ; is the sum of every byte before it. The format is described in
 ; doc/DESIGN.md; the host's encoder is src/platform/bridge_format.cpp.
 ;
-; Build: nasm -f bin -o HDR-SIFT.COM hdr-sift.asm
+; Build: nasm -f bin -o HDR-SIFT.COM hdr-sift.asm (in this directory, for exec.inc)
 ; With -DBENCH it also times each key, from the moment it is taken from the
 ; BIOS buffer to the first screen that changes video memory after it, and
 ; writes the times (words, in 1/10 ms) to BENCH.BIN (bench/dos_latency.sh).
 
         cpu 8086
         org 100h
+
+%include "exec.inc"
+
+; Copies the 80 x 25 cells at %1 into text video memory; es is ds again after.
+%macro PUT_CELLS 1
+        mov     ax, 0B800h
+        mov     es, ax
+        mov     si, %1
+        xor     di, di
+        mov     cx, SCREEN_BYTES / 2
+        cld
+        rep     movsw
+        mov     ax, ds
+        mov     es, ax
+%endmacro
 
 VERSION         equ 1
 HDR_LEN         equ 14                  ; bytes before the payload
@@ -261,15 +276,7 @@ save_screen:
 restore_screen:
         cmp     byte [answered], 0
         je      .done                   ; nothing was drawn
-        mov     ax, 0B800h
-        mov     es, ax
-        mov     si, saved_screen
-        xor     di, di
-        mov     cx, SCREEN_BYTES / 2
-        cld
-        rep     movsw
-        mov     ax, ds
-        mov     es, ax
+        PUT_CELLS saved_screen
         mov     ah, 02h
         mov     bh, 0
         mov     dx, [saved_cursor]
@@ -288,15 +295,7 @@ show_screen:
 %ifdef BENCH
         call    bench_screen
 %endif
-        mov     ax, 0B800h
-        mov     es, ax
-        mov     si, host_buf + HDR_LEN + 4
-        xor     di, di
-        mov     cx, SCREEN_BYTES / 2
-        cld
-        rep     movsw
-        mov     ax, ds
-        mov     es, ax
+        PUT_CELLS host_buf + HDR_LEN + 4
         mov     ah, 02h
         mov     bh, 0
         mov     dl, [host_buf + HDR_LEN]
@@ -681,21 +680,7 @@ remove_files:
 ; DOSBox's RESCAN, when there is one: new names made on the host show in
 ; TPK's directory listings at once.
 rescan:
-        mov     [exec_block + 4], cs
-        mov     [exec_block + 8], cs
-        mov     [exec_block + 12], cs
-        mov     [saved_sp], sp
-        mov     bx, exec_block
-        mov     dx, name_rescan
-        mov     ax, 4B00h
-        int     21h
-        mov     ax, cs
-        mov     ds, ax
-        mov     es, ax
-        cli
-        mov     ss, ax
-        mov     sp, [saved_sp]
-        sti
+        EXEC_PROGRAM name_rescan
         ret
 
 %ifdef BENCH

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/exit_status.h"
@@ -65,8 +66,7 @@ void Refuse(bridge::Channel& channel, uint16_t session, int status, const std::s
 
 // A damaged or hostile request changes no file of the tree: it is answered
 // with a refusal when it names a session, and ignored otherwise.
-void RefuseDamaged(bridge::Channel& channel, const std::string& error) {
-  const std::string bytes = channel.DosBytes();
+void RefuseDamaged(bridge::Channel& channel, const std::string& bytes, const std::string& error) {
   if (bytes.size() >= bridge::kHeaderBytes && bytes.compare(0, 4, "HSBR") == 0) {
     const uint16_t session = uint16_t(uint8_t(bytes[6]) | uint8_t(bytes[7]) << 8);
     Refuse(channel, session, kServeRequestRefused, "HDR-SIFT: " + error + "; nothing was run");
@@ -81,10 +81,11 @@ void AwaitDosSideDone(bridge::Channel& channel, uint16_t session) {
   std::string seen = channel.DosBytes();
   int64_t since = bridge::NowMs();
   while (channel.DosFileThere() && !bridge::ServeStopRequested()) {
+    // One read a turn: the same bytes tell a new session and a change.
+    const std::string now = channel.DosBytes();
     bridge::DosMessage m;
     std::string ignored;
-    if (channel.ReadDos(m, ignored) == bridge::Channel::Read::Message && m.session != session) return;
-    const std::string now = channel.DosBytes();
+    if (bridge::DecodeDos(now, m, ignored) && m.session != session) return;
     if (now != seen) {
       seen = now;
       since = bridge::NowMs();
@@ -149,9 +150,9 @@ int ServeTree(const CommandLine& line, const char* programName, ProgramEntry run
         if (!channel.DosFileThere()) served = false;
         break;
       case bridge::Channel::Read::Bad:
-        if (channel.DosBytes() != badSeen) {
-          badSeen = channel.DosBytes();
-          RefuseDamaged(channel, error);
+        if (std::string bytes = channel.DosBytes(); bytes != badSeen) {
+          badSeen = std::move(bytes);
+          RefuseDamaged(channel, badSeen, error);
         }
         break;
       case bridge::Channel::Read::Message:

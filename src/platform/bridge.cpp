@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/copy_bytes.h"
 #include "platform/signals.h"
 
 namespace platform::bridge {
@@ -40,17 +41,6 @@ bool ReadSmallFile(const std::string& path, std::string& bytes, size_t limit) {
     if (bytes.size() > limit) break;
   }
   close(fd);
-  return true;
-}
-
-bool WriteWhole(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
   return true;
 }
 
@@ -110,7 +100,8 @@ bool Channel::WriteHost(HostMessage message) {
   const std::string aside = directory_ + "/.hs-host.tmp";
   int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return false;
-  const bool written = WriteWhole(fd, bytes);
+  uint64_t reached = 0;
+  const bool written = WriteAll(fd, bytes.data(), bytes.size(), reached) == kOk;
   close(fd);
   if (!written || rename(aside.c_str(), hostPath_.c_str()) != 0) {
     unlink(aside.c_str());

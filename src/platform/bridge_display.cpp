@@ -43,10 +43,7 @@ struct BridgeState {
   int64_t lastHeardMs = 0;
   int64_t lastPollMs = 0;
   int64_t lastSentMs = 0;
-  std::string sentCells;
-  uint8_t sentCursor[4] = {};
-  uint16_t sentAck = 0;
-  bool sentOnce = false;
+  HostMessage sent;  // the last screen sent; no cells before the first
   std::deque<uint8_t> pending;  // the rest of a keystroke
   bool announced = false;
   int screenNumber = 0;
@@ -61,8 +58,18 @@ BridgeState gBridge;
   Abandon(128 + SIGHUP, SIGHUP);
 }
 
+// Compared in place, without building a message: a key wait asks this at
+// every poll.
+bool SameAsSent() {
+  const HostMessage& s = gBridge.sent;
+  return !s.cells.empty() && s.keyAcknowledged == gBridge.keysTaken && s.cursorColumn == Video.cursorColumn &&
+         s.cursorRow == Video.cursorRow && s.cursorStart == Video.cursorStart && s.cursorEnd == Video.cursorEnd &&
+         std::equal(s.cells.begin(), s.cells.end(), reinterpret_cast<const char*>(Video.memory.data()));
+}
+
 void Send(bool evenUnchanged) {
   if (gBridge.gone) return;
+  if (!evenUnchanged && SameAsSent()) return;
   HostMessage m;
   m.kind = HostKind::Screen;
   m.session = gBridge.session;
@@ -72,15 +79,8 @@ void Send(bool evenUnchanged) {
   m.cursorStart = Video.cursorStart;
   m.cursorEnd = Video.cursorEnd;
   m.cells.assign(reinterpret_cast<const char*>(Video.memory.data()), kScreenCellBytes);
-  const uint8_t cursor[4] = {m.cursorColumn, m.cursorRow, m.cursorStart, m.cursorEnd};
-  const bool same = gBridge.sentOnce && m.cells == gBridge.sentCells && m.keyAcknowledged == gBridge.sentAck &&
-                    std::equal(cursor, cursor + 4, gBridge.sentCursor);
-  if (same && !evenUnchanged) return;
   if (!gBridge.channel.WriteHost(m)) DosSideGone("cannot be written to (HS-HOST.BRG)");
-  gBridge.sentCells = std::move(m.cells);
-  std::copy(cursor, cursor + 4, gBridge.sentCursor);
-  gBridge.sentAck = m.keyAcknowledged;
-  gBridge.sentOnce = true;
+  gBridge.sent = std::move(m);
   gBridge.lastSentMs = NowMs();
 }
 
@@ -159,12 +159,18 @@ void FinalScreen() {
 // HDR-SIFT.COM puts TPK's screen back itself, once the end is sent.
 void Close() {}
 
+// One turn of a wait for a key: the screen if it changed, a look at the DOS
+// side, and a short sleep when that brought no key.
+void WaitTurn() {
+  Send(false);
+  Poll();
+  if (gBridge.pending.empty()) SleepMs(kPollMs);
+}
+
 uint8_t ReadByte() {
   while (gBridge.pending.empty()) {
     TakePendingSignal();
-    Send(false);
-    Poll();
-    if (gBridge.pending.empty()) SleepMs(kPollMs);
+    WaitTurn();
   }
   uint8_t b = gBridge.pending.front();
   gBridge.pending.pop_front();
@@ -174,9 +180,7 @@ uint8_t ReadByte() {
 
 bool Ready() {
   if (!gBridge.pending.empty()) return true;
-  Send(false);
-  Poll();
-  if (gBridge.pending.empty()) SleepMs(kPollMs);
+  WaitTurn();
   return !gBridge.pending.empty();
 }
 

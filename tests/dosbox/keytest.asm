@@ -4,10 +4,12 @@
 ; line as that program's, and then writes D:\LEFT.BIN: the child's exit
 ; status, then every keystroke left in the buffer as character and scan code.
 ;
-; Build: nasm -f bin -o KEYTEST.COM keytest.asm
+; Build: nasm -f bin -I../../dos/ -o KEYTEST.COM keytest.asm (exec.inc)
 
         cpu 8086
         org 100h
+
+%include "exec.inc"
 
 start:
         mov     sp, stack_top
@@ -84,21 +86,7 @@ start:
         mov     byte [di], 13
         mov     [tail], bl
 
-        mov     [exec_block + 4], cs
-        mov     [exec_block + 8], cs
-        mov     [exec_block + 12], cs
-        mov     [saved_sp], sp
-        mov     bx, exec_block
-        mov     dx, child
-        mov     ax, 4B00h
-        int     21h
-        mov     ax, cs
-        mov     ds, ax
-        mov     es, ax
-        cli
-        mov     ss, ax
-        mov     sp, [saved_sp]
-        sti
+        EXEC_PROGRAM child
         mov     byte [left], 0FFh       ; the child did not start
         jc      .collect
         mov     ah, 4Dh
