@@ -157,7 +157,7 @@ RunError RunEveryBbs(Program& program) {
     }
     const int status = RunOneBbs(program, c);
     Record(program, c.bbs, status);
-    if (status == 0 && !program.dryRun && c.bbs == c.context->terminal.homeBbs) program.tally.homeBbsRun = true;
+    if (status == 0 && !program.line.dryRun && c.bbs == c.context->terminal.homeBbs) program.tally.homeBbsRun = true;
   }
   program.tally.everyRunEnded = true;
   view.RunFor("");
