@@ -65,7 +65,7 @@ int RunOneBbs(Program& program, const Candidate& c) {
   program.run.runLogged = false;
   program.run.runContext = &context;
   program.run.choice = {c.bbs, CleaningFor(program.line.cleanDays), program.line.verbose};
-  if (&context != &program.context) program.view->ConfigurationUsed(ConfigHostPath(context.configFile));
+  if (&context != &program.context) program.view->ConfigurationUsed(ConfigHostPath(context.configFile.name));
   RunError e;
   if (!WaitingJournal(context.config).empty()) e = RecoverEarlierRun(context, *program.view);
   SetUpResult result = SetUpResult::Accepted;

@@ -141,7 +141,7 @@ RunError StartAndRun(Program& program) {
   program.helpPage = 1;
   if (RunError e = ChooseConfigFile(program.line, program.Batch(), context.configFile)) return e;
   if (program.Batch() && !program.line.everyBbs && TakeOwnConfig(program.line.batchBbs, context.configFile))
-    view.ConfigurationUsed(ConfigHostPath(context.configFile));
+    view.ConfigurationUsed(ConfigHostPath(context.configFile.name));
 
   if (RunError e = LoadContext(context, view)) return e;
   if (program.line.everyBbs) return RunEveryBbs(program);

@@ -187,8 +187,8 @@ RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporte
   return {};
 }
 
-std::string ConfigHostPath(const ConfigFileChoice& file) {
-  return platform::HostAbsolute(platform::FileName(file.name).Resolve().path);
+std::string ConfigHostPath(const std::string& name) {
+  return platform::HostAbsolute(platform::FileName(name).Resolve().path);
 }
 
 // Beside the general one: in the same host directory, or in the current
