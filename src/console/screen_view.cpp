@@ -198,8 +198,7 @@ class Screen final : public Reporter {
     // The scrollback's copy says where the file is on this machine too; it
     // goes to the terminal as text once the screen is gone.
     log_.Clear();
-    std::string copy(line);
-    while (!copy.empty() && copy.back() == ' ') copy.pop_back();
+    std::string copy = Trimmed(line);
     if (const std::string where = WhereOnThisMachine(name); !where.empty()) copy += " " + where;
     log_.Line(Printable(copy));
   }

@@ -101,10 +101,6 @@ void CheckDirectory(Report& report, const std::string& what, const std::string& 
   }
 }
 
-std::string HostPathOf(const std::string& name) {
-  return platform::HostAbsolute(platform::FileName(name).Resolve().path);
-}
-
 // The capture's lines as a run reads them.
 platform::Status ReadCaptureLines(const RunFile& capture, std::vector<std::string>& lines) {
   platform::TextFile file;
@@ -132,7 +128,7 @@ std::string ShippedAdvice(const CaptureFormat& format, const std::string& shippe
                           const RunContext& context, const std::string& bbs) {
   const ShippedConfig& shipped = *format.config;
   const std::string target = BbsConfigName(general.configFile, bbs);
-  std::string text = "copy " + shippedDir + "/" + shipped.fileName + " to " + HostPathOf(target);
+  std::string text = "copy " + shippedDir + "/" + shipped.fileName + " to " + ConfigHostPath(target);
   std::vector<std::string> edits;
   if (!SameDirectories(shipped.layout, context.config))
     edits.push_back("the directory lines of " + context.configFile.name);
@@ -257,8 +253,7 @@ int CheckTree(const CommandLine& line, std::string& text) {
     return report.End(kBatchBusy);
   }
   ConfigFileChoice& file = context.configFile;
-  report.Line("configuration", platform::HostAbsolute(platform::FileName(file.name).Resolve().path) + " (" +
-                                   WhyConfig(file) + ")");
+  report.Line("configuration", ConfigHostPath(file.name) + " (" + WhyConfig(file) + ")");
   // A drive that is not mapped is the drives' line to tell, with what to set.
   if (RunError e = LoadProgramConfig(file, context.config, quiet); e && e.status != platform::kInvalidDrive) {
     report.Problem("the configuration file cannot be read: " + ErrorText(e.status, e.name + e.note));

@@ -36,7 +36,7 @@ Program* gSignalledProgram = nullptr;
 RunError CompleteRun(Program& program) {
   Journal& journal = program.run.journal;
   if (!journal.Active()) return {};
-  if (program.dryRun) {
+  if (program.line.dryRun) {
     if (RunError failure = journal.RollBack()) return failure;
     program.view->DryRunPutBack();
     return {};
@@ -72,7 +72,9 @@ void Fail(Program& program, const RunError& error) {
 RunRecord RecordOf(const Program& program, const RunContext& context, RunOutcome outcome, int exitStatus) {
   RunRecord r;
   r.mainDirectory = context.tree.main;
-  r.bbs = !program.run.choice.bbs.empty() ? program.run.choice.bbs : program.batch ? program.line.batchBbs : std::string();
+  r.bbs = !program.run.choice.bbs.empty() ? program.run.choice.bbs
+          : program.Batch()               ? program.line.batchBbs
+                                          : std::string();
   r.outcome = outcome;
   r.exitStatus = exitStatus;
   if (outcome != RunOutcome::Complete && outcome != RunOutcome::DryRun) return r;
@@ -96,7 +98,7 @@ void LogRun(Program& program, const RunContext& context, RunOutcome outcome, int
   std::string problem;
   WriteRunLog(program.line.logFile, RecordOf(program, context, outcome, exitStatus), problem);
   if (problem.empty()) return;
-  if (program.batch) program.view->Notice("hdr-sift: " + problem);
+  if (program.Batch()) program.view->Notice("hdr-sift: " + problem);
   else program.laterNotices.push_back("hdr-sift: " + problem);
 }
 
@@ -150,7 +152,7 @@ int EndOneRun(Program& program, const RunContext& context, RunError end) {
   if (!end) end = CompleteRun(program);
   const bool began = program.run.journal.Active();
   int status = 0;
-  RunOutcome outcome = program.dryRun ? RunOutcome::DryRun : RunOutcome::Complete;
+  RunOutcome outcome = program.line.dryRun ? RunOutcome::DryRun : RunOutcome::Complete;
   switch (end.kind) {
     case RunError::Kind::None: break;
     case RunError::Kind::File:
@@ -192,7 +194,8 @@ int EndRun(Program& program, RunError end) {
   const bool logged = !program.run.idle &&
                       (program.line.everyBbs
                            ? stoppedEveryBbs
-                           : (!program.run.choice.bbs.empty() || (program.batch && end && end.status != kUsageError)) &&
+                           : (!program.run.choice.bbs.empty() ||
+                              (program.Batch() && end && end.status != kUsageError)) &&
                                  (end.kind != RunError::Kind::Quit || began));
   const RunContext& context = program.context;
   bool quit = false;
@@ -201,20 +204,20 @@ int EndRun(Program& program, RunError end) {
       if (logged)
         LogRun(program, context,
                program.run.quitAtQuestion ? RunOutcome::Quit
-               : program.dryRun       ? RunOutcome::DryRun
-                                      : RunOutcome::Complete,
+               : program.line.dryRun      ? RunOutcome::DryRun
+                                          : RunOutcome::Complete,
                0);
       break;
     case RunError::Kind::File:
       Fail(program, end);
       if (logged)
         LogRun(program, context, FailedOutcome(began),
-               program.batch ? (program.batchExit ? program.batchExit : kBatchStoppedByError) : 0);
+               program.Batch() ? (program.batchExit ? program.batchExit : kBatchStoppedByError) : 0);
       break;
     case RunError::Kind::RunTime:
       if (logged)
         LogRun(program, context, RunOutcome::RunTimeError,
-               program.batch ? kBatchRunTimeError : end.status ? int(end.status) : 1);
+               program.Batch() ? kBatchRunTimeError : end.status ? int(end.status) : 1);
       return platform::ReportRunTimeError(end.status, end.place);
     case RunError::Kind::Quit:
       // Ctrl-C or Alt+X: the end Alt+X gives, a run under way put back first.
@@ -240,11 +243,12 @@ int EndRun(Program& program, RunError end) {
   // Only a run that reached a choice in the menu can have processed the home
   // BBS; at the early ends both names are still empty.
   const std::string& chosen = program.run.choice.bbs;
-  if (!quit && !chosen.empty() && chosen == program.context.terminal.homeBbs && !program.errorExit && !program.dryRun)
+  if (!quit && !chosen.empty() && chosen == program.context.terminal.homeBbs && !program.errorExit &&
+      !program.line.dryRun)
     for (const Keystroke& k : kKeysForTpk) platform::KeyboardPushKeystroke(k.character, k.scan);
   int batchStatus = program.errorExit ? (program.batchExit ? program.batchExit : kBatchStoppedByError) : 0;
   if (program.line.everyBbs) batchStatus = std::max(batchStatus, program.tally.highestStatus);
-  return program.batch ? batchStatus : 0;
+  return program.Batch() ? batchStatus : 0;
 }
 
 void EndProgram(int status) { platform::ProgramExit(status); }
@@ -270,7 +274,7 @@ int AbandonProgram(int code, int signal, std::string& note) {
   if (program.line.everyBbs) return AbandonEveryBbs(program, code, signal, note);
   if (program.run.journal.Committed()) {
     if (program.line.mode != CommandLine::Mode::Undo) LogRun(program, program.context, RunOutcome::Complete, 0);
-    if (program.batch) program.view->Finish();
+    if (program.Batch()) program.view->Finish();
     if (!signal) return code;
     note = "hdr-sift: signal " + std::to_string(signal) + " came after the run was complete; its files stand";
     return 0;

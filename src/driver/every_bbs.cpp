@@ -65,7 +65,7 @@ int RunOneBbs(Program& program, const Candidate& c) {
   program.run.runLogged = false;
   program.run.runContext = &context;
   program.run.choice = {c.bbs, CleaningFor(program.line.cleanDays), program.line.verbose};
-  if (&context != &program.context) program.view->ConfigurationUsed(ConfigHostPath(context.configFile));
+  if (&context != &program.context) program.view->ConfigurationUsed(ConfigHostPath(context.configFile.name));
   RunError e;
   if (!WaitingJournal(context.config).empty()) e = RecoverEarlierRun(context, *program.view);
   SetUpResult result = SetUpResult::Accepted;
@@ -157,7 +157,7 @@ RunError RunEveryBbs(Program& program) {
     }
     const int status = RunOneBbs(program, c);
     Record(program, c.bbs, status);
-    if (status == 0 && !program.dryRun && c.bbs == c.context->terminal.homeBbs) program.tally.homeBbsRun = true;
+    if (status == 0 && !program.line.dryRun && c.bbs == c.context->terminal.homeBbs) program.tally.homeBbsRun = true;
   }
   program.tally.everyRunEnded = true;
   view.RunFor("");

@@ -139,15 +139,15 @@ RunError StartAndRun(Program& program) {
   SetPalette();
   ClearWindow(colours::kScreen, 0, 0, 79, 24);
   program.helpPage = 1;
-  if (RunError e = ChooseConfigFile(program.line, program.batch, context.configFile)) return e;
-  if (program.batch && !program.line.everyBbs && TakeOwnConfig(program.line.batchBbs, context.configFile))
-    view.ConfigurationUsed(ConfigHostPath(context.configFile));
+  if (RunError e = ChooseConfigFile(program.line, program.Batch(), context.configFile)) return e;
+  if (program.Batch() && !program.line.everyBbs && TakeOwnConfig(program.line.batchBbs, context.configFile))
+    view.ConfigurationUsed(ConfigHostPath(context.configFile.name));
 
   if (RunError e = LoadContext(context, view)) return e;
   if (program.line.everyBbs) return RunEveryBbs(program);
   if (RunError e = LockRunDirectories({&context}, program.line.waitSeconds)) return e;
   if (RunError e = RecoverEarlierRun(context, view)) return e;
-  if (program.batch && program.line.fetch)
+  if (program.Batch() && program.line.fetch)
     if (RunError e = FetchBeforeRun(program)) return e;
   program.menu.selectedIndex = 0;
   program.menu.daysColumn = 42;
@@ -156,7 +156,7 @@ RunError StartAndRun(Program& program) {
   if (RunError e = FindBbsDirs(context.config, program.menu, view)) return e;
 
   bool idle = false;
-  if (RunError e = program.batch ? ChooseForBatch(program, idle) : ChooseFromMenu(program)) return e;
+  if (RunError e = program.Batch() ? ChooseForBatch(program, idle) : ChooseFromMenu(program)) return e;
   program.run.idle = idle;
   if (idle) return {};
   RunError e = RunPipeline(context, program.run.plan, program.run.journal, view);
@@ -175,11 +175,9 @@ namespace {
 // run-time error in a batch run has its own status.
 int StartRun(Program& program) {
   const CommandLine& line = program.line;
-  program.batch = line.mode == CommandLine::Mode::Batch;
-  program.dryRun = line.dryRun;
   SetProgramForSignals(&program);
   platform::SetAbandonHandler(AbandonProgram);
-  if (program.batch) {
+  if (program.Batch()) {
     platform::SetRunTimeErrorExitCode(kBatchRunTimeError);
     program.view = MakeTextView(line.answers, line.dryRun);
     platform::DisplayStartBatch();
@@ -222,8 +220,6 @@ int StartFetch(Program& program, char**) {
 
 // A signal puts the undo back as it would a run.
 int StartUndo(Program& program, char**) {
-  program.batch = false;
-  program.dryRun = program.line.dryRun;
   SetProgramForSignals(&program);
   platform::SetAbandonHandler(AbandonProgram);
   platform::InstallStopSignals();

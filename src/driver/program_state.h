@@ -53,8 +53,6 @@ struct EveryBbsTally {
 // needs of it as parameters.
 struct Program {
   CommandLine line;
-  bool batch = false;   // --batch: no menu, no key wait, text lines
-  bool dryRun = false;  // --dry-run: the run is put back once it is done
   UserScreen user;
   RunContext context;  // the tree's, read at start-up
   MenuState menu;
@@ -67,6 +65,8 @@ struct Program {
   EveryBbsTally tally;
 
   Program() { run.runContext = &context; }
+  // --batch: no menu, no key wait, text lines.
+  bool Batch() const { return line.mode == CommandLine::Mode::Batch; }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 };

@@ -1,5 +1,6 @@
 #include "driver/run_log.h"
 
+#include "base/text.h"
 #include "driver/fatal_error.h"
 #include "platform/clock.h"
 #include "platform/host_files.h"
@@ -58,8 +59,7 @@ void WriteRunLog(const std::string& logOption, const RunRecord& record, std::str
     return;
   }
   if (platform::Status s = platform::HostAppendLine(file, RunLogLine(platform::LocalTimestamp(), record))) {
-    std::string why = ErrorMessage(s);
-    while (!why.empty() && why.back() == ' ') why.pop_back();
+    const std::string why = Trimmed(ErrorMessage(s));
     problem = "the run log " + file + " cannot be written (" + why + ")";
   }
 }

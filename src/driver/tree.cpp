@@ -71,9 +71,9 @@ RunError ChooseConfigFile(const CommandLine& line, bool batch, ConfigFileChoice&
   // A host path is used as written; a plain name is looked for here, then
   // in the user's configuration place.
   const bool hostPath = file.name.find('/') != std::string::npos;
-  if (hostPath || ConfigFileThere(file.name)) {
-    if (batch && !ConfigFileThere(file.name))
-      return Refusal(kUsageError, "configuration file " + line.configName + " not found");
+  const bool there = ConfigFileThere(file.name);
+  if (hostPath || there) {
+    if (batch && !there) return Refusal(kUsageError, "configuration file " + line.configName + " not found");
     return {};
   }
   const std::string place = platform::UserConfigDirectory();
@@ -187,8 +187,8 @@ RunError FindBbsDirs(const ProgramConfigRecord& config, MenuState& menu, Reporte
   return {};
 }
 
-std::string ConfigHostPath(const ConfigFileChoice& file) {
-  return platform::HostAbsolute(platform::FileName(file.name).Resolve().path);
+std::string ConfigHostPath(const std::string& name) {
+  return platform::HostAbsolute(platform::FileName(name).Resolve().path);
 }
 
 // Beside the general one: in the same host directory, or in the current

@@ -24,9 +24,9 @@ bool TakeOwnConfig(const std::string& batchBbs, ConfigFileChoice& file);
 // The name of a BBS's own configuration file, which --batch all uses for it
 // in place of the general configuration when it is there.
 std::string BbsConfigName(const ConfigFileChoice& general, const std::string& bbs);
-// Where a configuration file chosen is on this machine, for the line that
-// names it.
-std::string ConfigHostPath(const ConfigFileChoice& file);
+// Where a configuration file (a DOS name or a host path) is on this
+// machine, for the line that names it.
+std::string ConfigHostPath(const std::string& name);
 
 // Both configuration files of `context.configFile`, and the tree's
 // directories they name.

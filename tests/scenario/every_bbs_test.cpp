@@ -228,18 +228,8 @@ TEST(EveryBbs, NothingToDoIsNoError) {
 // A signal puts back the run under way, keeps the runs complete before it,
 // and says which are which.
 TEST(EveryBbs, ASignalPutsBackTheRunUnderWayAndKeepsTheCompleteOnes) {
-  auto steps = [](const std::vector<std::string>& args) {
-    Tree tree;
-    CopyDemo(tree);
-    RunOptions o = Batch(args);
-    o.environment["HDRSIFT_FAIL_STEP"] = "count";
-    RunResult r = RunProgram(tree, "", o);
-    const std::string tag = "hdr-sift: ";
-    size_t at = r.errorOutput.rfind(tag);
-    return at == std::string::npos ? 0 : std::stoi(r.errorOutput.substr(at + tag.size()));
-  };
-  const int all = steps(kAll);
-  const int last = steps({"--batch", "VK2RC"});
+  const int all = FileSteps(kAll);
+  const int last = FileSteps({"--batch", "VK2RC"});
   ASSERT_GT(all, last);
   Tree tree;
   CopyDemo(tree);

@@ -28,6 +28,15 @@ std::string Show(const std::vector<std::string>& args) {
   return out;
 }
 
+// A command line that is refused, with this one line.
+void ExpectRefused(const std::vector<std::string>& args, const std::string& expected) {
+  SCOPED_TRACE(Show(args));
+  CommandLine line;
+  std::string error;
+  EXPECT_FALSE(Parse(args, line, error));
+  EXPECT_EQ(error, expected);
+}
+
 TEST(CommandLine, ModesAndBatchOptions) {
   const std::optional<Answer> none;
   struct Case {
@@ -161,13 +170,7 @@ TEST(CommandLine, BadUsageSaysWhatIsWrong) {
       {{"--serve", "--clean=3"}, "option '--clean' belongs to a batch run, not to --serve"},
       {{"--serve", "A.CFG", "B.CFG"}, "unexpected operand 'B.CFG' after the configuration file 'A.CFG'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.args));
-    CommandLine line;
-    std::string error;
-    EXPECT_FALSE(Parse(c.args, line, error));
-    EXPECT_EQ(error, c.error);
-  }
+  for (const Case& c : cases) ExpectRefused(c.args, c.error);
 }
 
 }  // namespace
@@ -211,13 +214,7 @@ TEST(CommandLine, FetchAloneNamesItsBbsAndWithBatchOrCheckIsAFlag) {
       {{"--undo", "--fetch"}, "option '--fetch' goes alone with a BBS name, or with --batch or --check"},
       {{"--show", "B", "--fetch"}, "option '--fetch' goes alone with a BBS name, or with --batch or --check"},
   };
-  for (const auto& c : bad) {
-    SCOPED_TRACE(Show(c.args));
-    CommandLine line;
-    std::string error;
-    EXPECT_FALSE(Parse(c.args, line, error));
-    EXPECT_EQ(error, c.error);
-  }
+  for (const auto& c : bad) ExpectRefused(c.args, c.error);
 }
 
 }  // namespace
