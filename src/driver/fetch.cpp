@@ -229,14 +229,15 @@ FetchReport FetchListing(const RunContext& context, const std::string& bbs, cons
   (void)dialogue.Bye();
 
   FetchReport r;
-  const CaptureReading reading = ReadCaptureWith(context.config, Lines(listing));
+  const std::vector<std::string> lines = Lines(listing);
+  const CaptureReading reading = ReadCaptureWith(context.config, lines);
   if (!reading.patternFound || reading.headerLines == 0) {
     r.outcome = "fetch: nothing new";
     r.text = "nothing new at " + bbs + " above message " + std::to_string(highest) + ": no capture written";
     // The BBS's answer says why: no messages, or a listing that the
     // configuration's pattern line does not find.
     if (!reading.patternFound) {
-      for (const std::string& line : Lines(listing))
+      for (const std::string& line : lines)
         if (line.find_first_not_of(" \r") != std::string::npos) {
           r.text += " (the BBS answered \"" + BbsSaid(line, password) + "\"; a listing is read from the pattern line of " +
                     context.configFile.name + " on)";
