@@ -182,6 +182,15 @@ const RunContext& ContextOf(const RunContext& general, const std::string& bbs, s
   return *own;
 }
 
+// Whether `bbs` is one of the menu's BBSs: a sub-directory of the lists
+// directory.
+RunError IsMenuBbs(const ProgramConfigRecord& config, const std::string& bbs, bool& listed) {
+  std::vector<std::string> names;
+  if (RunError e = ListBbsDirs(config, names)) return e;
+  listed = std::find(names.begin(), names.end(), bbs) != names.end();
+  return {};
+}
+
 int Finish(Program& program, const RunContext& context, const std::string& bbs, const FetchReport& r) {
   program.view->Notice(r.text);
   LogFetch(program.line.logFile, context, bbs, r, *program.view);
@@ -229,14 +238,15 @@ FetchReport FetchListing(const RunContext& context, const std::string& bbs, cons
   (void)dialogue.Bye();
 
   FetchReport r;
-  const CaptureReading reading = ReadCaptureWith(context.config, Lines(listing));
+  const std::vector<std::string> lines = Lines(listing);
+  const CaptureReading reading = ReadCaptureWith(context.config, lines);
   if (!reading.patternFound || reading.headerLines == 0) {
     r.outcome = "fetch: nothing new";
     r.text = "nothing new at " + bbs + " above message " + std::to_string(highest) + ": no capture written";
     // The BBS's answer says why: no messages, or a listing that the
     // configuration's pattern line does not find.
     if (!reading.patternFound) {
-      for (const std::string& line : Lines(listing))
+      for (const std::string& line : lines)
         if (line.find_first_not_of(" \r") != std::string::npos) {
           r.text += " (the BBS answered \"" + BbsSaid(line, password) + "\"; a listing is read from the pattern line of " +
                     context.configFile.name + " on)";
@@ -269,9 +279,9 @@ int FetchOnly(Program& program) {
   };
   if (RunError e = ChooseConfigFile(program.line, true, general.configFile)) return Refused(e);
   if (RunError e = LoadContext(general, view)) return Refused(e);
-  std::vector<std::string> names;
-  if (RunError e = ListBbsDirs(general.config, names)) return Refused(e);
-  if (std::find(names.begin(), names.end(), bbs) == names.end())
+  bool listed = false;
+  if (RunError e = IsMenuBbs(general.config, bbs, listed)) return Refused(e);
+  if (!listed)
     return Refused(Refusal(kBatchNotListed,
                            bbs + " is not a BBS of the menu (a sub-directory of " + general.config.listsDir + ")"));
   std::unique_ptr<RunContext> own;
@@ -287,9 +297,9 @@ int FetchOnly(Program& program) {
 RunError FetchBeforeRun(Program& program) {
   const RunContext& context = program.context;
   const std::string bbs = UpperCase(program.line.batchBbs).substr(0, kSelectedBbsCapacity);
-  std::vector<std::string> names;
-  if (RunError e = ListBbsDirs(context.config, names)) return e;
-  if (std::find(names.begin(), names.end(), bbs) == names.end()) return {};  // the run refuses it
+  bool listed = false;
+  if (RunError e = IsMenuBbs(context.config, bbs, listed)) return e;
+  if (!listed) return {};  // the run refuses it
   const std::string fetchName = FetchFileName(context.configFile, bbs);
   const FetchReport r = FetchListing(context, bbs, fetchName, program.line.verbose, *program.view);
   if (r.status == 0) {

@@ -33,9 +33,11 @@ FetchReport FetchFailure(int status, std::string text) {
 
 std::string BbsSaid(std::string_view text, const std::string& password) {
   std::string s(text);
+  // The search goes on after the stars, which may hold the password.
+  constexpr std::string_view kStars = "********";
   if (!password.empty())
-    for (size_t at = s.find(password); at != std::string::npos; at = s.find(password, at))
-      s.replace(at, password.size(), "********");
+    for (size_t at = s.find(password); at != std::string::npos; at = s.find(password, at + kStars.size()))
+      s.replace(at, password.size(), kStars);
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
   const size_t cut = s.find_last_of("\r\n");
   if (cut != std::string::npos) s = s.substr(cut + 1);

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "config/fetch_file.h"
+#include "driver/fetch_dialogue.h"
 #include "platform/netrc.h"
 #include "support/temp_dir.h"
 #include "support/whole_file.h"
@@ -160,6 +161,24 @@ TEST(Netrc, AFileOthersCanReadIsRefusedUnread) {
   EXPECT_EQ(platform::FindNetrcPassword("bbs", "N1ABC", password, problem), platform::NetrcResult::NoEntry);
   if (old) setenv("HOME", saved.c_str(), 1);
   else unsetenv("HOME");
+}
+
+// A password that the stars themselves hold, or one the BBS echoes twice,
+// is starred out each time and the line still ends.
+TEST(FetchDialogue, TheBbsEchoOfThePasswordIsStarredOut) {
+  struct Case {
+    const char* said;
+    const char* password;
+    const char* shown;
+  } cases[] = {
+      {"Password: s3cret\r\nWelcome s3cret\r\n", "s3cret", "Welcome ********"},
+      {"Password: *\r\n", "*", "Password: ********"},
+      {"Password: a**a\r\n", "**", "Password: a********a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.password);
+    EXPECT_EQ(BbsSaid(c.said, c.password), c.shown);
+  }
 }
 
 }  // namespace
