@@ -129,10 +129,15 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   return specs;
 }
 
-RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan) {
+RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan,
+                        std::vector<RunFileSpec>& specs) {
   NamePlanFiles(context.config, bbs, plan);
-  std::vector<RunFileSpec> specs;
   return ResolvePasses(context, bbs, {&plan.first, &plan.second}, specs);
+}
+
+RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan) {
+  std::vector<RunFileSpec> specs;
+  return ResolveRunPlan(context, bbs, plan, specs);
 }
 
 RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal, RunPlan& plan,
