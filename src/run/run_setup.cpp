@@ -129,10 +129,15 @@ std::vector<RunFileSpec> RunFileSpecsFor(const ProgramConfigRecord& config, std:
   return specs;
 }
 
-RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan) {
+RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan,
+                        std::vector<RunFileSpec>& specs) {
   NamePlanFiles(context.config, bbs, plan);
-  std::vector<RunFileSpec> specs;
   return ResolvePasses(context, bbs, {&plan.first, &plan.second}, specs);
+}
+
+RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan) {
+  std::vector<RunFileSpec> specs;
+  return ResolveRunPlan(context, bbs, plan, specs);
 }
 
 RunError StartJournalFor(const RunContext& context, const std::string& bbs, Journal& journal, RunPlan& plan,
@@ -144,12 +149,10 @@ RunError StartJournalFor(const RunContext& context, const std::string& bbs, Jour
 RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& journal, Reporter& report,
                   RunPlan& plan, SetUpResult& result) {
   const ProgramConfigRecord& config = context.config;
+  NamePlanFiles(config, choice.bbs, plan);
   RunPass& first = plan.first;
-  first = RunPass{};
-  first.selectedBbs = choice.bbs;
   first.keepNumbers = choice.verbose;
   first.cleaning = choice.cleaning;
-  BuildRunFiles(config, choice.bbs, CaptureFileOf(config, choice.bbs), first.files, first.backups);
   if (choice.bbs == kRegistrationSubject) {
     result = SetUpResult::Registered;
     return RegisterProgram(context, journal, report, first);
@@ -162,12 +165,8 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
   if (RunError e = CheckCapture(first)) return e;
   // The private-mail pass: its list, and the collected mail as its capture.
   RunPass& second = plan.second;
-  second = RunPass{};
-  second.privateMailPass = true;
   second.keepNumbers = choice.verbose;
-  second.selectedBbs = ListItemName(config.privateListName);
   second.cleaning.today = choice.cleaning.today;
-  BuildRunFiles(config, second.selectedBbs, PrivateMailFile(), second.files, second.backups);
   if (RunError e = StartJournal(context, choice.bbs, journal, {&first, &second})) return e;
   first.privateMail = second.files.capture;
   second.tagFileCopy = journal.CopyOf(second.files.tagFile);

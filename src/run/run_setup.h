@@ -46,8 +46,11 @@ inline constexpr std::string_view kRegistrationSubject = "ADD_EXEC";
                                 RunPlan& plan, SetUpResult& result);
 
 // The files of a run on the list `bbs`, both passes', resolved in the tree
-// and given to `plan`; nothing is changed.
+// and given to `plan`; nothing is changed. `specs`: the resolved files as
+// the journal would begin over them.
 [[nodiscard]] RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan);
+[[nodiscard]] RunError ResolveRunPlan(const RunContext& context, const std::string& bbs, RunPlan& plan,
+                                      std::vector<RunFileSpec>& specs);
 
 // The same, and the journal begun over them: the start of a run without its
 // checks, for the undo of a run. A file of `spelled` is taken at the host

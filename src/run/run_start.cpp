@@ -105,12 +105,12 @@ StartProblem RoomForNewFiles(const ProgramConfigRecord& config, const std::vecto
 StartProblem CheckRunCouldStart(const RunContext& context, const std::string& bbs, uint32_t headerLines,
                                 const std::vector<std::string>& freed) {
   const ProgramConfigRecord& config = context.config;
-  std::vector<RunFileSpec> specs = RunFileSpecsFor(config, bbs);
+  std::vector<RunFileSpec> specs;
   RunPlan plan;
   StartProblem p;
-  RunError resolved = ResolveRunFiles(config, specs, context.tree);
-  if (!resolved) resolved = ResolveRunPlan(context, bbs, plan);
-  if (resolved) {
+  // One resolution gives both the plan's files and the specs the journal
+  // would begin over.
+  if (RunError resolved = ResolveRunPlan(context, bbs, plan, specs)) {
     p.error = resolved;
     p.reason = "DOS, and TPK, see one file where this directory holds two: keep one of them";
     return p;
