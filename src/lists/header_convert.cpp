@@ -101,13 +101,29 @@ bool GapColumn(const ProgramConfigRecord& config, size_t column) {
 }
 
 // The fields in column order: the order in which one that runs on moves
-// those after it.
-std::array<size_t, kFieldCount> ColumnOrder(const ProgramConfigRecord& config) {
-  std::array<size_t, kFieldCount> order;
-  for (size_t i = 0; i < kFieldCount; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
+// those after it. Every captured line is read with the same field table, so
+// the order is kept for the last table it was worked out for.
+const std::array<size_t, kFieldCount>& ColumnOrder(const ProgramConfigRecord& config) {
+  struct Cached {
+    std::array<FieldSpec, kFieldCount> table;
+    std::array<size_t, kFieldCount> order;
+    bool valid = false;
+  };
+  thread_local Cached cached;
+  auto same = [&] {
+    for (size_t i = 0; i < kFieldCount; ++i)
+      if (cached.table[i].position != config.fieldTable[i].position ||
+          cached.table[i].length != config.fieldTable[i].length)
+        return false;
+    return true;
+  };
+  if (cached.valid && same()) return cached.order;
+  cached.table = config.fieldTable;
+  for (size_t i = 0; i < kFieldCount; ++i) cached.order[i] = i;
+  std::stable_sort(cached.order.begin(), cached.order.end(),
                    [&](size_t a, size_t b) { return config.fieldTable[a].position < config.fieldTable[b].position; });
-  return order;
+  cached.valid = true;
+  return cached.order;
 }
 
 // A BBS prints a number wider than the columns its heading gives it (a
@@ -118,10 +134,12 @@ std::array<size_t, kFieldCount> ColumnOrder(const ProgramConfigRecord& config) {
 // many of its leading blanks, and every field after it is read as many
 // columns further right. The message number is read as the layout places
 // it, since it decides what a header line is, and the last field in column
-// order, the title, is free text.
-std::array<FieldSpan, kFieldCount> FieldSpans(const ProgramConfigRecord& config, std::string_view line) {
+// order, the title, is free text. A field depends only on those before it
+// in column order, so the spans stop at `last` once it is worked out.
+std::array<FieldSpan, kFieldCount> FieldSpans(const ProgramConfigRecord& config, std::string_view line,
+                                              size_t last = kFieldCount) {
   std::array<FieldSpan, kFieldCount> spans;
-  const std::array<size_t, kFieldCount> order = ColumnOrder(config);
+  const std::array<size_t, kFieldCount>& order = ColumnOrder(config);
   size_t shift = 0;
   for (size_t k = 0; k < kFieldCount; ++k) {
     const FieldSpec& f = config.fieldTable[order[k]];
@@ -137,6 +155,7 @@ std::array<FieldSpan, kFieldCount> FieldSpans(const ProgramConfigRecord& config,
       shift += ranOn;
     }
     spans[order[k]] = span;
+    if (order[k] == last) break;
   }
   return spans;
 }
@@ -163,7 +182,7 @@ std::array<std::string_view, kFieldCount> ReadFields(const ProgramConfigRecord& 
 }
 
 std::string_view CutField(const ProgramConfigRecord& config, std::string_view line, Field field) {
-  return ReadFields(config, line)[size_t(field)];
+  return SpanOf(line, FieldSpans(config, line, size_t(field))[size_t(field)]);
 }
 
 bool DateFieldReads(const ProgramConfigRecord& config, std::string_view line) {

@@ -24,7 +24,7 @@ RunError RefuseWhileUploadsWait(const ProgramConfigRecord& config, const RunPass
 
 // A line the layout cannot read is left out of every list, so it is no
 // private mail to carry either.
-bool IsNewPrivateMail(const RunContext& context, const std::string& line) {
+bool IsNewPrivateMail(const RunContext& context, std::string_view line) {
   const FieldSpec& type = context.config.FieldOf(Field::Type);
   size_t at = size_t(type.position);  // the column after the type letter, 0-based
   if (at >= line.size() || line[at] != 'N') return false;
@@ -64,11 +64,11 @@ RunError PrescanCapture(const RunContext& context, RunPass& pass, Reporter& repo
 
   platform::TextFile capture;
   if (RunError e = Unchecked(platform::TextOpenRead(capture, pass.backups.capture.Name()), "capture open")) return e;
-  std::string read, line;
+  std::string read;
   while (!platform::TextAtEnd(capture)) {
     if (platform::Status s = platform::TextReadLine(capture, read, kCaptureReadCapacity))
       return FileError(s, pass.backups.capture.dos);
-    line = HeaderText(config, read);
+    const std::string_view line = HeaderText(config, read);
     if (MatchesFirstLine(config, line)) pass.captureValid = true;
     if (!pass.captureValid) continue;
     if (ParseMsgNumber(config, line, pass.currentMsgNumber)) {
