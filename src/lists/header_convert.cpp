@@ -101,29 +101,16 @@ bool GapColumn(const ProgramConfigRecord& config, size_t column) {
 }
 
 // The fields in column order: the order in which one that runs on moves
-// those after it. Every captured line is read with the same field table, so
-// the order is kept for the last table it was worked out for.
-const std::array<size_t, kFieldCount>& ColumnOrder(const ProgramConfigRecord& config) {
-  struct Cached {
-    std::array<FieldSpec, kFieldCount> table;
-    std::array<size_t, kFieldCount> order;
-    bool valid = false;
-  };
-  thread_local Cached cached;
-  auto same = [&] {
-    for (size_t i = 0; i < kFieldCount; ++i)
-      if (cached.table[i].position != config.fieldTable[i].position ||
-          cached.table[i].length != config.fieldTable[i].length)
-        return false;
-    return true;
-  };
-  if (cached.valid && same()) return cached.order;
-  cached.table = config.fieldTable;
-  for (size_t i = 0; i < kFieldCount; ++i) cached.order[i] = i;
-  std::stable_sort(cached.order.begin(), cached.order.end(),
-                   [&](size_t a, size_t b) { return config.fieldTable[a].position < config.fieldTable[b].position; });
-  cached.valid = true;
-  return cached.order;
+// those after it. Eight fields: an insertion sort, stable as the table's
+// own order for fields at one column, with no state kept between lines.
+std::array<size_t, kFieldCount> ColumnOrder(const ProgramConfigRecord& config) {
+  std::array<size_t, kFieldCount> order;
+  for (size_t i = 0; i < kFieldCount; ++i) {
+    size_t j = i;
+    for (; j > 0 && config.fieldTable[order[j - 1]].position > config.fieldTable[i].position; --j) order[j] = order[j - 1];
+    order[j] = i;
+  }
+  return order;
 }
 
 // A BBS prints a number wider than the columns its heading gives it (a
@@ -139,7 +126,7 @@ const std::array<size_t, kFieldCount>& ColumnOrder(const ProgramConfigRecord& co
 std::array<FieldSpan, kFieldCount> FieldSpans(const ProgramConfigRecord& config, std::string_view line,
                                               size_t last = kFieldCount) {
   std::array<FieldSpan, kFieldCount> spans;
-  const std::array<size_t, kFieldCount>& order = ColumnOrder(config);
+  const std::array<size_t, kFieldCount> order = ColumnOrder(config);
   size_t shift = 0;
   for (size_t k = 0; k < kFieldCount; ++k) {
     const FieldSpec& f = config.fieldTable[order[k]];
