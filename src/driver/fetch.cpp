@@ -147,26 +147,17 @@ FetchReport WriteCapture(const RunFile& capture, const std::string& listing) {
   return {};
 }
 
-std::string Sanitised(const std::string& text) {
-  std::string out = text.empty() ? "-" : text;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return out;
-}
-
 // The fetch's line in the run log: the run's columns, with the bytes and
 // the header lines of the capture in those of the headers added and
 // removed.
 void LogFetch(const std::string& logOption, const RunContext& context, const std::string& bbs,
               const FetchReport& r, Reporter& view) {
-  bool wanted = true;
-  const std::string file = RunLogFile(logOption, wanted);
-  if (!wanted || file.empty()) return;
-  const std::string line = Sanitised(platform::LocalTimestamp()) + "\t" + Sanitised(context.tree.main) + "\t" +
-                           Sanitised(bbs) + "\t" + r.outcome + "\t" + std::to_string(r.bytes) + "\t" +
-                           std::to_string(r.headerLines) + "\t0\t0\t" + std::to_string(r.status);
-  if (platform::Status s = platform::HostAppendLine(file, line))
-    view.Notice("hdr-sift: the run log " + file + " cannot be written (" + ErrorMessage(s) + ")");
+  std::string problem;
+  AppendRunLog(logOption,
+               RunLogLine(platform::LocalTimestamp(), context.tree.main, bbs, r.outcome,
+                          {uint64_t(r.bytes), uint64_t(r.headerLines), 0, 0}, r.status),
+               problem);
+  if (!problem.empty()) view.Notice("hdr-sift: " + problem);
 }
 
 // Each BBS's own configuration, when it has one, as --batch all takes it.

@@ -31,10 +31,16 @@ const char* OutcomeText(RunOutcome outcome) {
   return "?";
 }
 
+std::string RunLogLine(const std::string& time, const std::string& mainDirectory, const std::string& bbs,
+                       const std::string& outcome, const std::array<uint64_t, 4>& counts, int exitStatus) {
+  std::string line = Column(time) + "\t" + Column(mainDirectory) + "\t" + Column(bbs) + "\t" + outcome;
+  for (uint64_t n : counts) line += "\t" + std::to_string(n);
+  return line + "\t" + std::to_string(exitStatus);
+}
+
 std::string RunLogLine(const std::string& time, const RunRecord& r) {
-  return Column(time) + "\t" + Column(r.mainDirectory) + "\t" + Column(r.bbs) + "\t" + OutcomeText(r.outcome) +
-         "\t" + std::to_string(r.added) + "\t" + std::to_string(r.removed) + "\t" + std::to_string(r.tagged) + "\t" +
-         std::to_string(r.privateCarried) + "\t" + std::to_string(r.exitStatus);
+  return RunLogLine(time, r.mainDirectory, r.bbs, OutcomeText(r.outcome), {r.added, r.removed, r.tagged, r.privateCarried},
+                    r.exitStatus);
 }
 
 std::string RunLogFile(const std::string& logOption, bool& wanted) {
@@ -46,6 +52,10 @@ std::string RunLogFile(const std::string& logOption, bool& wanted) {
 }
 
 void WriteRunLog(const std::string& logOption, const RunRecord& record, std::string& problem) {
+  AppendRunLog(logOption, RunLogLine(platform::LocalTimestamp(), record), problem);
+}
+
+void AppendRunLog(const std::string& logOption, const std::string& line, std::string& problem) {
   problem.clear();
   bool wanted = true;
   const std::string file = RunLogFile(logOption, wanted);
@@ -58,7 +68,7 @@ void WriteRunLog(const std::string& logOption, const RunRecord& record, std::str
     problem = "the run log " + file + " is not a regular file: no line was written to it";
     return;
   }
-  if (platform::Status s = platform::HostAppendLine(file, RunLogLine(platform::LocalTimestamp(), record))) {
+  if (platform::Status s = platform::HostAppendLine(file, line)) {
     const std::string why = Trimmed(ErrorMessage(s));
     problem = "the run log " + file + " cannot be written (" + why + ")";
   }

@@ -2,6 +2,7 @@
 // files, in a file of the user's own outside the tree, for a person or a
 // script to read back what ran unattended.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,10 @@ const char* OutcomeText(RunOutcome outcome);
 // separated by tabs. A tab or line end in a name would start a column or a
 // line of its own, so control characters are written as '?'.
 std::string RunLogLine(const std::string& time, const RunRecord& record);
+// The same columns for a line that is not a run's (a fetch's): its outcome
+// in words and its four counts.
+std::string RunLogLine(const std::string& time, const std::string& mainDirectory, const std::string& bbs,
+                       const std::string& outcome, const std::array<uint64_t, 4>& counts, int exitStatus);
 
 // Where the log goes: the file --log names, none for "--log none", else
 // $XDG_STATE_HOME/hdr-sift/runs.log (default ~/.local/state/...). Empty
@@ -37,3 +42,6 @@ std::string RunLogFile(const std::string& logOption, bool& wanted);
 // Appends the record's line; a log that cannot be written gives the text of
 // a notice in `problem` and never fails the run.
 void WriteRunLog(const std::string& logOption, const RunRecord& record, std::string& problem);
+// Appends a line of those columns, with the same checks of the log's place
+// and file: a notice's text in `problem`, never a failure.
+void AppendRunLog(const std::string& logOption, const std::string& line, std::string& problem);
