@@ -2,7 +2,9 @@
 // files, read once at start-up, and where the tree's directories are.
 #pragma once
 #include <string>
+#include <string_view>
 
+#include "config/list_names.h"
 #include "config/program_config.h"
 #include "config/run_files.h"
 #include "config/terminal_config.h"
@@ -23,6 +25,12 @@ struct ConfigFileChoice {
   bool bbsSpecific = false;
   std::string bbs;
 };
+
+// Whether a run with this file may take `list`: a general file allows every
+// list, a BBS's own file its BBS and the private-mail list.
+inline bool AllowsList(const ConfigFileChoice& file, const ProgramConfigRecord& config, std::string_view list) {
+  return !file.bbsSpecific || list == file.bbs || IsPrivateList(config, list);
+}
 
 struct RunContext {
   ConfigFileChoice configFile;

@@ -7,7 +7,6 @@
 #include "base/exit_status.h"
 #include "base/reporter.h"
 #include "base/text.h"
-#include "config/list_names.h"
 #include "driver/every_bbs.h"
 #include "driver/fatal_error.h"
 #include "driver/fetch.h"
@@ -228,7 +227,7 @@ void CheckCaptures(Report& report, const RunContext& general, const std::vector<
   const ConfigFileChoice& file = general.configFile;
   Shipped shipped;
   for (const std::string& bbs : names) {
-    if (file.bbsSpecific && bbs != file.bbs && !IsPrivateList(general.config, bbs)) continue;
+    if (!AllowsList(file, general.config, bbs)) continue;
     RunContext context;
     SilentReporter quiet;
     bool found = false;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/reporter.h"
-#include "config/list_names.h"
 #include "driver/end_run.h"
 #include "driver/fetch.h"
 #include "driver/program_state.h"
@@ -95,7 +94,7 @@ RunError RunEveryBbs(Program& program) {
   const ConfigFileChoice& file = general.configFile;
   std::vector<std::pair<std::string, const RunContext*>> everyone;  // for --fetch
   for (const std::string& bbs : names) {
-    if (file.bbsSpecific && bbs != file.bbs && !IsPrivateList(general.config, bbs)) continue;
+    if (!AllowsList(file, general.config, bbs)) continue;
     const RunContext* context = nullptr;
     if (RunError e = ContextFor(program, bbs, own, context)) {
       view.RunFor(bbs);

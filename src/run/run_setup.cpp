@@ -158,7 +158,7 @@ RunError SetUpRun(const RunContext& context, const RunChoice& choice, Journal& j
     return RegisterProgram(context, journal, report, first);
   }
   const ConfigFileChoice& file = context.configFile;
-  if (file.bbsSpecific && !IsPrivateList(config, choice.bbs) && choice.bbs != file.bbs) {
+  if (!AllowsList(file, config, choice.bbs)) {
     result = SetUpResult::Refused;
     return {};
   }
